@@ -1,0 +1,31 @@
+#pragma once
+// Where per-machine state lives and where the programs are.
+//
+// The machine root ($VANTREL_ROOT, default /var/lib/vantrel) holds what the other platform kept
+// per machine: the registry file and run/ (device, RPC and service endpoints). It is read anew at
+// every call, so a test can point a process at its own root.
+//
+// Programs and shared libraries are found beside the running program, never in the program
+// directory (the registry value "Program Directory"), which holds data only.
+
+#include <string>
+#include <string_view>
+
+namespace platform::fs {
+
+inline constexpr const char* kMachineRootVariable = "VANTREL_ROOT";
+inline constexpr const char* kDefaultMachineRoot = "/var/lib/vantrel";
+
+// $VANTREL_ROOT, or /var/lib/vantrel when it is unset or empty.
+std::string MachineRoot();
+
+// MachineRoot()/run: the endpoints of devices, RPC interfaces and services.
+std::string RunDir();
+
+// The directory of the running program's executable (empty when it cannot be read).
+std::string ExecutableDir();
+
+// The path of `name` beside the running program, looked up without regard to case.
+std::string BesideExecutable(std::string_view name);
+
+}  // namespace platform::fs
