@@ -1,0 +1,45 @@
+#include "platform/log/log_line.h"
+
+#include <ctime>
+
+#include "platform/runtime/clock.h"
+
+namespace platform::log {
+
+std::string LocalTimeText(int64_t unix_seconds) {
+    const time_t t = static_cast<time_t>(unix_seconds);
+    struct tm local {};
+    if (localtime_r(&t, &local) == nullptr) return std::string();
+    char text[256];
+    const size_t n = strftime(text, sizeof(text), "%c", &local);
+    return std::string(text, n);
+}
+
+std::string CurrentLocalTimeText() {
+    return LocalTimeText(runtime::SystemTimeAsUnixSeconds());
+}
+
+std::string FormatLogLine(LineForm form, std::string_view text) {
+    std::string line;
+    switch (form) {
+    case LineForm::kTimeColon:
+        line = CurrentLocalTimeText();
+        line += ':';
+        line += text;
+        line += '\n';
+        break;
+    case LineForm::kTimeColonBlankCrLf:
+        line = CurrentLocalTimeText();
+        line += ": ";
+        line += text;
+        line += "\r\n";
+        break;
+    case LineForm::kTextOnly:
+        line = text;
+        line += '\n';
+        break;
+    }
+    return line;
+}
+
+}  // namespace platform::log

@@ -1,0 +1,76 @@
+#include "platform/log/log_file.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/platform/log/log_fixture.h"
+
+namespace platform::log {
+namespace {
+
+using LogFileTest = LogTest;
+
+TEST_F(LogFileTest, lines_are_appended_in_the_files_form) {
+    const std::string path = TempPath("VTLDATA.log");
+    LogFile engine(path, LineForm::kTimeColon);
+    ASSERT_TRUE(engine.WriteLine("VTLDATA startup 5 ms"));
+    clock_->AdvanceMilliseconds(2000);
+    ASSERT_TRUE(engine.WriteLine("Behind 3 seconds"));
+    EXPECT_EQ(ReadFile(path),
+              "Mon Jan  1 01:00:00 2001:VTLDATA startup 5 ms\n"
+              "Mon Jan  1 01:00:02 2001:Behind 3 seconds\n");
+
+    const std::string console_path = TempPath("vtl.log");
+    LogFile console(console_path, LineForm::kTimeColonBlankCrLf);
+    ASSERT_TRUE(console.WriteLine("Vantrel started"));
+    EXPECT_EQ(ReadFile(console_path), "Mon Jan  1 01:00:02 2001: Vantrel started\r\n");
+
+    const std::string diag_path = TempPath("vrdiag.log");
+    LogFile diag(diag_path, LineForm::kTextOnly);
+    ASSERT_TRUE(diag.WriteLine("Processor: 2"));
+    ASSERT_TRUE(diag.WriteLine(""));
+    EXPECT_EQ(ReadFile(diag_path), "Processor: 2\n\n");
+}
+
+TEST_F(LogFileTest, file_is_reopened_for_every_line) {
+    const std::string path = TempPath("vtldata.log");
+    LogFile log(path, LineForm::kTextOnly);
+    ASSERT_TRUE(log.WriteLine("first"));
+    // Another program removes the file between two lines: the next line starts a new one.
+    std::filesystem::remove(path);
+    ASSERT_TRUE(log.WriteLine("second"));
+    EXPECT_EQ(ReadFile(path), "second\n");
+}
+
+TEST_F(LogFileTest, empty_truncates_or_creates) {
+    const std::string path = TempPath("vrdiag.log");
+    LogFile log(path, LineForm::kTextOnly);
+    ASSERT_TRUE(log.Empty());
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(ReadFile(path), "");
+    ASSERT_TRUE(log.WriteLine("old run"));
+    ASSERT_TRUE(log.Empty());
+    ASSERT_TRUE(log.WriteLine("new run"));
+    EXPECT_EQ(ReadFile(path), "new run\n");
+}
+
+TEST_F(LogFileTest, line_to_a_missing_directory_is_dropped_and_the_caller_goes_on) {
+    LogFile lost(TempPath("no-such-dir/VTLDATA.log"), LineForm::kTimeColon);
+    EXPECT_FALSE(lost.WriteLine("dropped"));
+    EXPECT_FALSE(lost.Empty());
+    EXPECT_FALSE(std::filesystem::exists(TempPath("no-such-dir")));
+
+    LogFile kept(TempPath("VTLDATA.log"), LineForm::kTimeColon);
+    EXPECT_TRUE(kept.WriteLine("kept"));
+    EXPECT_EQ(ReadFile(TempPath("VTLDATA.log")), "Mon Jan  1 01:00:00 2001:kept\n");
+}
+
+TEST_F(LogFileTest, backslash_names_are_native_paths) {
+    const std::string dir = TempPath("");
+    LogFile log(dir + "sub\\..\\vtl.log", LineForm::kTextOnly);
+    std::filesystem::create_directory(dir + "sub");
+    ASSERT_TRUE(log.WriteLine("line"));
+    EXPECT_EQ(ReadFile(dir + "vtl.log"), "line\n");
+}
+
+}  // namespace
+}  // namespace platform::log
