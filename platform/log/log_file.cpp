@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "platform/log/log_path.h"
+#include "platform/fs/path.h"
 
 namespace platform::log {
 namespace {
@@ -30,7 +30,7 @@ bool LogFile::WriteLine(std::string_view text) {
     const std::string line = FormatLogLine(form_, text);
     std::lock_guard<std::mutex> guard(mutex_);
     // One write of the whole line: with O_APPEND, lines of other writers never interleave.
-    const int fd = open(detail::NativeLogPath(path_).c_str(),
+    const int fd = open(fs::ResolvePath(path_).c_str(),
                         O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     const bool written = WriteAll(fd, line);
@@ -40,7 +40,7 @@ bool LogFile::WriteLine(std::string_view text) {
 
 bool LogFile::Empty() {
     std::lock_guard<std::mutex> guard(mutex_);
-    const int fd = open(detail::NativeLogPath(path_).c_str(),
+    const int fd = open(fs::ResolvePath(path_).c_str(),
                         O_WRONLY | O_TRUNC | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) return false;
     close(fd);

@@ -14,7 +14,8 @@ namespace platform::log {
 
 class LogFile {
 public:
-    // `path` in the system's own form (".\vtl.log" works).
+    // `path` in the system's own form: backslashes are separators and letter case does not
+    // matter, so "VTLDATA.log" appends to an existing "vtldata.log".
     LogFile(std::string_view path, LineForm form);
 
     const std::string& Path() const { return path_; }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tests/platform/log/log_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace platform::log {
 namespace {
@@ -64,12 +67,16 @@ TEST_F(LogFileTest, line_to_a_missing_directory_is_dropped_and_the_caller_goes_o
     EXPECT_EQ(ReadFile(TempPath("VTLDATA.log")), "Mon Jan  1 01:00:00 2001:kept\n");
 }
 
-TEST_F(LogFileTest, backslash_names_are_native_paths) {
+TEST_F(LogFileTest, names_in_the_systems_form_find_the_existing_file) {
     const std::string dir = TempPath("");
-    LogFile log(dir + "sub\\..\\vtl.log", LineForm::kTextOnly);
-    std::filesystem::create_directory(dir + "sub");
-    ASSERT_TRUE(log.WriteLine("line"));
-    EXPECT_EQ(ReadFile(dir + "vtl.log"), "line\n");
+    test_support::ScopedCurrentDirectory in_dir(dir);
+    ASSERT_TRUE(LogFile("vtldata.log", LineForm::kTextOnly).WriteLine("engine"));
+    // The service host's spelling of the engine's log.
+    ASSERT_TRUE(LogFile("VTLDATA.log", LineForm::kTextOnly).WriteLine("service host"));
+    ASSERT_TRUE(LogFile(".\\VTL.LOG", LineForm::kTextOnly).WriteLine("console"));
+    EXPECT_EQ(ReadFile(dir + "vtldata.log"), "engine\nservice host\n");
+    EXPECT_EQ(ReadFile(dir + "VTL.LOG"), "console\n");
+    EXPECT_FALSE(std::filesystem::exists(dir + "VTLDATA.log"));
 }
 
 }  // namespace

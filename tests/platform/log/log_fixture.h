@@ -7,14 +7,12 @@
 #include <clocale>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <memory>
 #include <string>
 
 #include "platform/runtime/clock.h"
 #include "platform/runtime/fake_clock.h"
+#include "tests/support/temp_dir.h"
 
 namespace platform::log {
 
@@ -40,28 +38,16 @@ protected:
         tzset();
     }
 
-    // A directory of the test's own, removed after it.
-    std::string TempPath(const std::string& name) {
-        if (dir_.empty()) {
-            std::string pattern = (std::filesystem::temp_directory_path() / "vtl-log-XXXXXX");
-            if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp";
-            dir_ = pattern;
-        }
-        return dir_ + "/" + name;
-    }
-    static std::string ReadFile(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream out;
-        out << in.rdbuf();
-        return out.str();
-    }
+    // A file name in the test's own directory.
+    std::string TempPath(const std::string& name) const { return dir_.Join(name); }
+    static std::string ReadFile(const std::string& path) { return test_support::ReadFile(path); }
 
     std::shared_ptr<runtime::FakeClock> clock_ =
         std::make_shared<runtime::FakeClock>(runtime::UnixSecondsToFileTime(k2001));
     runtime::ScopedClock scoped_clock_{clock_};
 
 private:
-    std::string dir_;
+    test_support::TempDir dir_{"vtl-log"};
     bool had_tz_ = false;
     std::string saved_tz_;
 };
