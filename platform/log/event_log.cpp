@@ -26,7 +26,8 @@ void WriteEventLog(std::string_view source, uint32_t code, std::span<const std::
         std::lock_guard<std::mutex> guard(capture.mutex);
         if (capture.active) {
             capture.entries.push_back(EventLogEntry{
-                std::string(source), code, std::vector<std::string>(strings.begin(), strings.end())});
+                std::string(source), code,
+                std::vector<std::string>(strings.begin(), strings.end())});
             return;
         }
     }

@@ -16,8 +16,10 @@ TEST_F(LogLineTest, each_form_byte_for_byte) {
         const char* line;
     };
     const Case cases[] = {
-        {LineForm::kTimeColon, "VTLDATA startup 5 ms", "Mon Jan  1 01:00:00 2001:VTLDATA startup 5 ms\n"},
-        {LineForm::kTimeColonBlankCrLf, "Vantrel started", "Mon Jan  1 01:00:00 2001: Vantrel started\r\n"},
+        {LineForm::kTimeColon, "VTLDATA startup 5 ms",
+         "Mon Jan  1 01:00:00 2001:VTLDATA startup 5 ms\n"},
+        {LineForm::kTimeColonBlankCrLf, "Vantrel started",
+         "Mon Jan  1 01:00:00 2001: Vantrel started\r\n"},
         {LineForm::kTextOnly, "Windows Version 4.0", "Windows Version 4.0\n"},
         {LineForm::kTimeColon, "", "Mon Jan  1 01:00:00 2001:\n"},
         // Texts go in as they are: a "%" is no format.
