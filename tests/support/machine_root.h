@@ -1,0 +1,58 @@
+#pragma once
+// A temporary machine root for one test: $VANTREL_ROOT pointing at a new directory holding the
+// registry file, run/ and a program directory, with the Setup key HKLM
+// "SOFTWARE\Orbisal\Vantrel\Setup" whose "Program Directory" names it. The program directory
+// holds data only (settings, databases); programs and libraries are found beside the running
+// program. Everything is removed, and $VANTREL_ROOT restored, at the end of the scope.
+//
+// Set it up before the test starts threads: it changes the process environment.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/profile/profile.h"
+#include "platform/registry/registry.h"
+#include "tests/support/temp_dir.h"
+
+namespace test_support {
+
+class ScopedMachineRoot {
+public:
+    ScopedMachineRoot();
+    ~ScopedMachineRoot();
+    ScopedMachineRoot(const ScopedMachineRoot&) = delete;
+    ScopedMachineRoot& operator=(const ScopedMachineRoot&) = delete;
+
+    const std::string& Root() const { return dir_.Path(); }
+    std::string RunDir() const;
+    std::string ProgramDir() const;
+    std::string RegistryFile() const;
+    // vtldata.ini in the program directory.
+    std::string SettingsFile() const;
+
+    // Writes (replaces) vtldata.ini, or another file of the program directory; returns its path.
+    std::string WriteSettings(std::string_view text) const;
+    std::string WriteProgramFile(std::string_view name, std::string_view contents) const;
+    platform::profile::Profile Settings() const;
+
+    // The Setup key, and its values.
+    platform::registry::Key SetupKey() const;
+    void SetSetupString(std::string_view name, std::string_view text) const;
+    void SetSetupDword(std::string_view name, std::uint32_t number) const;
+
+private:
+    TempDir dir_{"vtl-root"};
+    std::optional<std::string> previous_root_;
+};
+
+// A test fixture with its own machine root.
+class MachineRootTest : public ::testing::Test {
+protected:
+    ScopedMachineRoot machine_root_;
+};
+
+}  // namespace test_support
