@@ -1,9 +1,32 @@
 #include "include/password/builtin_values.h"
 
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "platform/registry/registry.h"
+
 namespace password {
 
 BuiltinValues ReadBuiltinValues() {
-    return BuiltinValues{};
+    BuiltinValues values;
+    platform::registry::Key setup;
+    if (!platform::fs::Succeeded(
+            platform::registry::Key::Open(platform::registry::kSetupKey, &setup))) {
+        return values;
+    }
+    // The text's first seven bytes, then zeros: the starting value keeps its form of a short
+    // text and its terminator whatever the setting holds.
+    const std::optional<std::string> start = setup.GetString(kDigestStartValueName);
+    if (start && !start->empty()) {
+        values.digest_start = {};
+        std::copy_n(start->begin(), std::min<size_t>(start->size(), 7),
+                    values.digest_start.begin());
+    }
+    if (const std::optional<uint32_t> key = setup.GetDword(kRecordFileKeyValueName)) {
+        values.record_file_key = *key;
+    }
+    return values;
 }
 
 }  // namespace password

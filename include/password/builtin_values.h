@@ -23,8 +23,8 @@ struct BuiltinValues {
     uint32_t record_file_key = kDefaultRecordFileKey;
 };
 
-// Reads both values from the registry; a value that is missing or of another type gives its
-// default.
+// Reads both values from the registry at each call; a value that is missing, empty or of another
+// type gives its default, and a longer starting text is cut to its first seven bytes.
 BuiltinValues ReadBuiltinValues();
 
 }  // namespace password

@@ -11,6 +11,7 @@
 #include "include/password/group_password_file.h"
 #include "include/password/password_digest.h"
 #include "tests/include/module_log_capture.h"
+#include "tests/support/machine_root.h"
 #include "tests/support/temp_dir.h"
 
 namespace password {
@@ -47,6 +48,7 @@ class ChangePasswordTest : public ::testing::Test {
         return stat(Path(name).c_str(), &st) == 0 && st.st_mtim.tv_sec == 1000000;
     }
 
+    test_support::ScopedMachineRoot machine_root_;
     test_support::TempDir dir_;
     test_support::ScopedCurrentDirectory cwd_{dir_.Path()};
     test_support::ModuleLogCapture log_;

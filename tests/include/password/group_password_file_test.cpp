@@ -8,6 +8,7 @@
 
 #include "platform/fs/file.h"
 #include "tests/include/module_log_capture.h"
+#include "tests/support/machine_root.h"
 #include "tests/support/temp_dir.h"
 
 namespace password {
@@ -39,6 +40,7 @@ class GroupPasswordFileTest : public ::testing::Test {
     std::string Contents() const { return test_support::ReadFile(FilePath()); }
     void Write(const std::string& bytes) { dir_.WriteFile("vtldbase.vrt", bytes); }
 
+    test_support::ScopedMachineRoot machine_root_;
     test_support::TempDir dir_;
     test_support::ScopedCurrentDirectory cwd_{dir_.Path()};
     test_support::ModuleLogCapture log_;

@@ -9,6 +9,7 @@
 #include "include/password/builtin_values.h"
 #include "platform/fs/file.h"
 #include "tests/include/module_log_capture.h"
+#include "tests/support/machine_root.h"
 #include "tests/support/temp_dir.h"
 
 namespace records {
@@ -33,6 +34,7 @@ class EncryptFileTest : public ::testing::Test {
   protected:
     std::string Path(const char* name = "records.bin") const { return dir_.Join(name); }
 
+    test_support::ScopedMachineRoot machine_root_;
     test_support::TempDir dir_;
     test_support::ModuleLogCapture log_;
 };
