@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "include/capture/block_builder.h"
-#include "include/capture/capture_record.h"
+#include "include/capture/capture_block.h"
 #include "include/capture/little_endian.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "include/capture/capture_record.h"
+#include "include/capture/capture_block.h"
 #include "include/capture/little_endian.h"
 
 namespace capture {

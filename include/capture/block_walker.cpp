@@ -8,17 +8,13 @@ namespace {
 constexpr std::size_t kUnfetchedMarkSize = 4;
 }  // namespace
 
-BlockWalker::BlockWalker(std::span<std::uint8_t> block, std::optional<Medium> skip_unfetched)
+BlockWalker::BlockWalker(CaptureBlock block, std::optional<Medium> skip_unfetched)
     : block_(block), skip_unfetched_(skip_unfetched) {
-    if (block_.size() >= kSequenceSize) {
+    if (block_.Bytes().size() >= kSequenceSize) {
         cursor_ = kSequenceSize;
-        left_ = block_.size() - kSequenceSize;
+        left_ = block_.Bytes().size() - kSequenceSize;
         end_ = End::kNotYet;
     }
-}
-
-std::uint32_t BlockWalker::Sequence() const {
-    return block_.size() >= kSequenceSize ? LoadLe32(block_.data()) : 0;
 }
 
 std::optional<CaptureRecord> BlockWalker::Next() {
@@ -30,7 +26,7 @@ std::optional<CaptureRecord> BlockWalker::Next() {
 
 std::optional<CaptureRecord> BlockWalker::NextInBlock() {
     if (end_ != End::kNotYet) return std::nullopt;
-    const std::uint8_t* at = block_.data() + cursor_;
+    const std::uint8_t* at = block_.Bytes().data() + cursor_;
     if (left_ < kEndMarkSize || LoadLe32(at) == 0) {
         end_ = End::kEndMark;
         return std::nullopt;
@@ -53,7 +49,7 @@ std::optional<CaptureRecord> BlockWalker::NextInBlock() {
         end_ = End::kRefused;
         return std::nullopt;
     }
-    CaptureRecord record(block_.subspan(cursor_, length));
+    CaptureRecord record(block_.Bytes().subspan(cursor_, length));
     cursor_ += length;
     left_ -= length;
     return record;

@@ -6,7 +6,7 @@
 #include <optional>
 #include <span>
 
-#include "include/capture/capture_record.h"
+#include "include/capture/capture_block.h"
 #include "include/capture/link_header.h"
 
 namespace capture {
@@ -23,10 +23,12 @@ public:
     // `block` holds exactly the bytes the read returned. With a medium, records whose data begins
     // with four zero bytes (data the driver could not fetch) are skipped; without one every record
     // is handed out, as a recording's playback needs.
-    explicit BlockWalker(std::span<std::uint8_t> block, std::optional<Medium> skip_unfetched = std::nullopt);
+    explicit BlockWalker(CaptureBlock block, std::optional<Medium> skip_unfetched = std::nullopt);
+    explicit BlockWalker(std::span<std::uint8_t> block, std::optional<Medium> skip_unfetched = std::nullopt)
+        : BlockWalker(CaptureBlock(block), skip_unfetched) {}
 
     // The block's sequence number; 0 when the block is shorter than one.
-    std::uint32_t Sequence() const;
+    std::uint32_t Sequence() const { return block_.Sequence(); }
 
     // The next record, or none at the end of the walk (which then stays ended).
     std::optional<CaptureRecord> Next();
@@ -36,7 +38,7 @@ public:
 private:
     std::optional<CaptureRecord> NextInBlock();
 
-    std::span<std::uint8_t> block_;
+    CaptureBlock block_{{}};
     std::optional<Medium> skip_unfetched_;
     std::size_t cursor_ = 0;
     std::size_t left_ = 0;

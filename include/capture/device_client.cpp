@@ -115,7 +115,7 @@ IoResult DeviceClient::Read(std::span<std::uint8_t> buffer) {
     waiter.kind = RequestKind::kRead;
     waiter.buffer = buffer;
     Call(RequestKind::kRead, static_cast<std::uint32_t>(buffer.size()), {}, waiter);
-    return {waiter.status, waiter.status == kStatusCancelled ? 0 : waiter.information};
+    return {waiter.status, waiter.information};
 }
 
 IoResult DeviceClient::Write(std::span<const std::uint8_t> frame) {
@@ -125,7 +125,7 @@ IoResult DeviceClient::Write(std::span<const std::uint8_t> frame) {
     Waiter waiter;
     waiter.kind = RequestKind::kWrite;
     Call(RequestKind::kWrite, static_cast<std::uint32_t>(frame.size()), frame, waiter);
-    return {waiter.status, waiter.status == kStatusCancelled ? 0 : waiter.information};
+    return {waiter.status, waiter.information};
 }
 
 AdapterResult DeviceClient::QueryAdapter() {

@@ -1,6 +1,7 @@
 #include "include/capture/device_protocol.h"
 
 #include "include/capture/little_endian.h"
+#include "platform/fs/machine_root.h"
 
 namespace capture {
 
@@ -88,6 +89,8 @@ ReadTarget SelectBufferSet(std::uint32_t length, std::uint32_t multi_cpu) {
     if (length == kReadSizeSet2 && multi_cpu >= 2) return {2, kStatusSuccess};
     return {0, kStatusBufferTooSmall};
 }
+
+std::filesystem::path DeviceSocketPath() { return DeviceSocketPath(platform::fs::RunDir()); }
 
 std::filesystem::path DeviceSocketPath(const std::filesystem::path& run_dir) { return run_dir / kDeviceSocketName; }
 

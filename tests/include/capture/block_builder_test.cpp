@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "include/capture/capture_record.h"
+#include "include/capture/capture_block.h"
 #include "tests/include/capture/block_fixtures.h"
 
 namespace {

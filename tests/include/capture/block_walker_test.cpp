@@ -57,6 +57,13 @@ TEST(BlockWalker, WithoutAMediumHandsOutEveryRecord) {
     EXPECT_EQ(WalkOffsets(block, std::nullopt), (std::vector<std::size_t>{kRecord1, kRecord2, kRecord3}));
 }
 
+TEST(CaptureBlock, SequenceNeedsFourBytes) {
+    std::vector<std::uint8_t> block = EthernetBlock();
+    EXPECT_EQ(capture::CaptureBlock(block).Sequence(), 7u);
+    EXPECT_EQ(capture::CaptureBlock(std::span(block).first(3)).Sequence(), 0u);
+    EXPECT_EQ(capture::CaptureBlock({}).Sequence(), 0u);
+}
+
 TEST(BlockWalker, EmptyBlockHasASequenceAndNoRecords) {
     std::vector<std::uint8_t> block = EmptyBlock();
     BlockWalker walker(block, Medium::Ethernet);

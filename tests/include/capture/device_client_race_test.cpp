@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "include/capture/block_builder.h"
-#include "include/capture/capture_record.h"
-#include "tests/include/capture/temp_run_dir.h"
+#include "include/capture/capture_block.h"
+#include "tests/include/capture/test_machine_root.h"
 #include "tests/support/capture/fake_capture_device.h"
 
 namespace {
@@ -47,9 +47,9 @@ Bytes MakeFrame(int writer, std::uint32_t index) {
 // Reads pending on both buffer sets, writes from two more threads and adapter requests from a
 // fifth share one open: every thread must get exactly the replies to its own requests.
 TEST(DeviceClientRace, EveryReplyReachesTheThreadThatAsked) {
-    capture_fixtures::TempRunDir run_dir;
-    ASSERT_FALSE(run_dir.path().empty());
-    test_support::FakeCaptureDevice device(capture::DeviceSocketPath(run_dir.path()));
+    capture_fixtures::TestMachineRoot root;
+    ASSERT_FALSE(root.Path().empty());
+    test_support::FakeCaptureDevice device(capture::DeviceSocketPath());
     device.SetMultiCpu(2);
     device.SetAdapterAddress(kMac);
     ASSERT_TRUE(device.Start());

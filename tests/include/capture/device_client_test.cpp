@@ -11,10 +11,11 @@
 #include <thread>
 #include <vector>
 
-#include "include/capture/capture_record.h"
+#include "include/capture/capture_block.h"
 #include "tests/include/capture/block_fixtures.h"
-#include "tests/include/capture/temp_run_dir.h"
+#include "tests/include/capture/test_machine_root.h"
 #include "tests/support/capture/fake_capture_device.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -22,24 +23,28 @@ using capture::DeviceClient;
 using capture::IoResult;
 using test_support::FakeCaptureDevice;
 using Bytes = std::vector<std::uint8_t>;
-using capture_fixtures::TempRunDir;
 
 class DeviceClientTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(run_dir_.path().empty());
+        ASSERT_FALSE(root_.Path().empty());
         ASSERT_TRUE(device_.Start());
     }
 
     void OpenClient() { ASSERT_EQ(client_.Open(device_.SocketPath()), capture::kStatusSuccess); }
 
-    TempRunDir run_dir_;
-    FakeCaptureDevice device_{capture::DeviceSocketPath(run_dir_.path())};
+    capture_fixtures::TestMachineRoot root_;
+    FakeCaptureDevice device_{capture::DeviceSocketPath()};
     DeviceClient client_;
 };
 
 Bytes Prefix(const Bytes& buffer, std::uint32_t bytes) {
     return {buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(bytes)};
+}
+
+TEST_F(DeviceClientTest, DeviceSocketLivesInTheMachineRootsRunFolder) {
+    EXPECT_EQ(device_.SocketPath(), std::filesystem::path(root_.Path()) / "run" / "OrbisalVR01");
+    EXPECT_TRUE(std::filesystem::is_socket(device_.SocketPath()));
 }
 
 TEST_F(DeviceClientTest, ReadLengthsGetTheirReplies) {
@@ -157,7 +162,7 @@ TEST_F(DeviceClientTest, SecondOpenIsRefusedUntilTheFirstCloses) {
 
 TEST_F(DeviceClientTest, OpenWithoutADeviceReportsTheSystemError) {
     int error = 0;
-    EXPECT_EQ(client_.Open(run_dir_.path() / "NoSuchDevice", &error), capture::kStatusObjectNameNotFound);
+    EXPECT_EQ(client_.Open(std::filesystem::path(root_.Path()) / "run" / "NoSuchDevice", &error), capture::kStatusObjectNameNotFound);
     EXPECT_EQ(error, ENOENT);
     EXPECT_FALSE(client_.IsOpen());
     Bytes buffer(capture::kReadSizeSet1);
@@ -239,11 +244,11 @@ private:
 };
 
 TEST(DeviceClientWire, SpeaksTheProtocolByteForByte) {
-    TempRunDir run_dir;
-    ScriptedPeer peer(capture::DeviceSocketPath(run_dir.path()));
+    test_support::TempDir run_dir("vtl-capture");
+    ScriptedPeer peer(capture::DeviceSocketPath(run_dir.Path()));
     ASSERT_TRUE(peer.ok());
     DeviceClient client;
-    auto opened = std::async(std::launch::async, [&] { return client.Open(capture::DeviceSocketPath(run_dir.path())); });
+    auto opened = std::async(std::launch::async, [&] { return client.Open(capture::DeviceSocketPath(run_dir.Path())); });
     ASSERT_TRUE(peer.Accept());
     EXPECT_EQ(peer.Receive(), (Bytes{0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}));
     peer.Send({0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00});

@@ -23,6 +23,8 @@ bool FakeCaptureDevice::Start() {
     address.sun_family = AF_UNIX;
     const std::string path = socket_path_.string();
     if (path.size() >= sizeof(address.sun_path)) return false;
+    std::error_code ec;
+    std::filesystem::create_directories(socket_path_.parent_path(), ec);
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
 
     listen_fd_ = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);

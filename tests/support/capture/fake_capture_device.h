@@ -25,6 +25,8 @@ public:
     // A bound on how long a test waits for the device before it fails; no test relies on it.
     static constexpr std::chrono::seconds kWaitLimit{20};
 
+    // Serves at `socket_path`, normally capture::DeviceSocketPath() of a test's machine root;
+    // its folder is made when missing.
     explicit FakeCaptureDevice(std::filesystem::path socket_path);
     ~FakeCaptureDevice();
     FakeCaptureDevice(const FakeCaptureDevice&) = delete;

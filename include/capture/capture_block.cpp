@@ -1,8 +1,12 @@
-#include "include/capture/capture_record.h"
+#include "include/capture/capture_block.h"
 
 #include "include/capture/little_endian.h"
 
 namespace capture {
+
+std::uint32_t CaptureBlock::Sequence() const {
+    return bytes_.size() >= kSequenceSize ? LoadLe32(bytes_.data()) : 0;
+}
 
 std::uint64_t CaptureRecord::Timestamp() const { return LoadLe64(bytes_.data() + kRecordTimestampOffset); }
 
