@@ -9,8 +9,8 @@
 
 #include "include/capture/block_builder.h"
 #include "include/capture/capture_block.h"
-#include "tests/include/capture/test_machine_root.h"
 #include "tests/support/capture/fake_capture_device.h"
+#include "tests/support/machine_root.h"
 
 namespace {
 
@@ -47,8 +47,8 @@ Bytes MakeFrame(int writer, std::uint32_t index) {
 // Reads pending on both buffer sets, writes from two more threads and adapter requests from a
 // fifth share one open: every thread must get exactly the replies to its own requests.
 TEST(DeviceClientRace, EveryReplyReachesTheThreadThatAsked) {
-    capture_fixtures::TestMachineRoot root;
-    ASSERT_FALSE(root.Path().empty());
+    test_support::ScopedMachineRoot root;
+    ASSERT_FALSE(root.Root().empty());
     test_support::FakeCaptureDevice device(capture::DeviceSocketPath());
     device.SetMultiCpu(2);
     device.SetAdapterAddress(kMac);

@@ -13,8 +13,8 @@
 
 #include "include/capture/capture_block.h"
 #include "tests/include/capture/block_fixtures.h"
-#include "tests/include/capture/test_machine_root.h"
 #include "tests/support/capture/fake_capture_device.h"
+#include "tests/support/machine_root.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -27,13 +27,13 @@ using Bytes = std::vector<std::uint8_t>;
 class DeviceClientTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(root_.Path().empty());
+        ASSERT_FALSE(root_.Root().empty());
         ASSERT_TRUE(device_.Start());
     }
 
     void OpenClient() { ASSERT_EQ(client_.Open(device_.SocketPath()), capture::kStatusSuccess); }
 
-    capture_fixtures::TestMachineRoot root_;
+    test_support::ScopedMachineRoot root_;
     FakeCaptureDevice device_{capture::DeviceSocketPath()};
     DeviceClient client_;
 };
@@ -43,7 +43,7 @@ Bytes Prefix(const Bytes& buffer, std::uint32_t bytes) {
 }
 
 TEST_F(DeviceClientTest, DeviceSocketLivesInTheMachineRootsRunFolder) {
-    EXPECT_EQ(device_.SocketPath(), std::filesystem::path(root_.Path()) / "run" / "OrbisalVR01");
+    EXPECT_EQ(device_.SocketPath(), std::filesystem::path(root_.RunDir()) / "OrbisalVR01");
     EXPECT_TRUE(std::filesystem::is_socket(device_.SocketPath()));
 }
 
@@ -162,7 +162,7 @@ TEST_F(DeviceClientTest, SecondOpenIsRefusedUntilTheFirstCloses) {
 
 TEST_F(DeviceClientTest, OpenWithoutADeviceReportsTheSystemError) {
     int error = 0;
-    EXPECT_EQ(client_.Open(std::filesystem::path(root_.Path()) / "run" / "NoSuchDevice", &error), capture::kStatusObjectNameNotFound);
+    EXPECT_EQ(client_.Open(std::filesystem::path(root_.RunDir()) / "NoSuchDevice", &error), capture::kStatusObjectNameNotFound);
     EXPECT_EQ(error, ENOENT);
     EXPECT_FALSE(client_.IsOpen());
     Bytes buffer(capture::kReadSizeSet1);
