@@ -1,7 +1,6 @@
 #include "engine/tables/connection_entry.h"
 
 #include <cstring>
-#include <utility>
 
 #include "engine/tables/memory_form.h"
 
