@@ -8,9 +8,11 @@
 
 #include <mutex>
 
+#include "platform/runtime/critical_section.h"
+
 namespace engine {
 
-using TableLock = std::mutex;
+using TableLock = platform::runtime::CriticalSection;
 using TableGuard = std::lock_guard<TableLock>;
 
 }  // namespace engine
