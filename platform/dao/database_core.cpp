@@ -1,0 +1,230 @@
+#include "platform/dao/database_core.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/dao/schema.h"
+
+namespace platform::dao {
+
+namespace {
+
+constexpr char kSource[] = "DAO.Database";
+
+bool FileExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+DatabaseCore::DatabaseCore(std::string name, bool read_only, const EngineOptions& options)
+    : name_(std::move(name)), read_only_(read_only), options_(options) {
+    if (!options_.clock) options_.clock = std::make_shared<SteadyBatchClock>();
+}
+
+DatabaseCore::~DatabaseCore() { Close(); }
+
+HRESULT DatabaseCore::OpenConnection(Connection* conn, bool read_only) {
+    const int rc = conn->Open(name_, read_only, false, options_.busy_timeout_ms);
+    if (rc != SQLITE_OK) {
+        const HRESULT hr = SqliteFailure(rc, *conn, kSource);
+        conn->Close();
+        return hr;
+    }
+    // FULL: a commit is on disk when it returns, so only the open batch can be lost.
+    conn->Exec("PRAGMA synchronous = FULL");
+    return kOk;
+}
+
+HRESULT DatabaseCore::Open(bool exclusive) {
+    if (!FileExists(name_)) {
+        return Fail(kFileNotFound, "DAO.Workspace", "Could not find file '" + name_ + "'.");
+    }
+    // DAO's exclusive open, among the programs that use this layer: an advisory lock on the file
+    // (SQLite's own locks are POSIX record locks, which this does not touch).
+    lock_fd_ = ::open(name_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (lock_fd_ < 0) {
+        return Fail(kCannotOpenFile, "DAO.Workspace",
+                    "The database engine cannot open the file '" + name_ + "'.");
+    }
+    if (::flock(lock_fd_, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+        ::close(lock_fd_);
+        lock_fd_ = -1;
+        return Fail(kFileInUse, "DAO.Workspace",
+                    "Could not use '" + name_ + "'; file already in use.");
+    }
+    HRESULT hr = OpenConnection(&writer_, read_only_);
+    if (hr == kOk) {
+        // Reading the schema tells a database from any other file.
+        const int rc = writer_.Exec("SELECT count(*) FROM sqlite_master");
+        if (rc != SQLITE_OK) {
+            hr = SqliteFailure(rc, writer_, "DAO.Workspace");
+            if (hr == kBadFormat) {
+                hr = Fail(kBadFormat, "DAO.Workspace",
+                          "Unrecognized database format '" + name_ + "'.");
+            }
+        }
+    }
+    if (hr == kOk && !read_only_) {
+        // WAL lets readers of other processes and the report queries read while the engine
+        // writes; a file that another program made is switched over on its first writable open.
+        writer_.Exec("PRAGMA journal_mode = WAL");
+    }
+    if (hr != kOk) {
+        writer_.Close();
+        ::close(lock_fd_);
+        lock_fd_ = -1;
+        return hr;
+    }
+    open_ = true;
+    if (!read_only_) flusher_ = std::thread([this] { FlushLoop(); });
+    return kOk;
+}
+
+HRESULT DatabaseCore::Create() {
+    if (FileExists(name_)) {
+        return Fail(kDatabaseExists, "DAO.Workspace", "Database '" + name_ + "' already exists.");
+    }
+    {
+        Connection conn;
+        int rc = conn.Open(name_, false, true, options_.busy_timeout_ms);
+        if (rc == SQLITE_OK) rc = conn.Exec("PRAGMA journal_mode = WAL");
+        if (rc != SQLITE_OK) {
+            const HRESULT hr = SqliteFailure(rc, conn, "DAO.Workspace");
+            conn.Close();
+            ::unlink(name_.c_str());
+            return hr;
+        }
+        if (HRESULT hr = EnsureCatalog(conn); hr != kOk) {
+            conn.Close();
+            ::unlink(name_.c_str());
+            return hr;
+        }
+    }
+    return Open(false);
+}
+
+void DatabaseCore::Close() {
+    std::thread flusher;
+    {
+        std::lock_guard<std::mutex> lk(mu_);
+        if (!open_) return;
+        CommitLocked();
+        open_ = false;
+        stopping_ = true;
+        flusher = std::move(flusher_);
+    }
+    cv_.notify_all();
+    if (flusher.joinable()) flusher.join();
+    std::lock_guard<std::mutex> lk(mu_);
+    readers_.clear();
+    writer_.Close();
+    if (lock_fd_ >= 0) ::close(lock_fd_);
+    lock_fd_ = -1;
+}
+
+HRESULT DatabaseCore::Lock(std::unique_lock<std::mutex>* lock, const char* source) {
+    *lock = std::unique_lock<std::mutex>(mu_);
+    if (!open_) {
+        lock->unlock();
+        return Fail(kObjectInvalid, source);
+    }
+    return kOk;
+}
+
+HRESULT DatabaseCore::BeginWrite(const char* source) {
+    if (read_only_) return Fail(kReadOnly, source);
+    if (pending_error_ != kOk) {
+        const HRESULT hr = pending_error_;
+        pending_error_ = kOk;
+        return Fail(hr, source, std::move(pending_text_));
+    }
+    if (in_batch_) return kOk;
+    const int rc = writer_.Exec("BEGIN IMMEDIATE");
+    if (rc != SQLITE_OK) return SqliteFailure(rc, writer_, source);
+    in_batch_ = true;
+    batch_count_ = 0;
+    batch_start_ = options_.clock->NowMs();
+    cv_.notify_all();
+    return kOk;
+}
+
+void DatabaseCore::EndWrite(bool row) {
+    if (!in_batch_) return;
+    if (sqlite3_get_autocommit(writer_.get()) != 0) {
+        // SQLite rolled the batch back on its own (disk full, I/O error): nothing is open now.
+        in_batch_ = false;
+        return;
+    }
+    if (row) ++batch_count_;
+    if (batch_count_ >= options_.batch_rows ||
+        options_.clock->NowMs() - batch_start_ >= options_.batch_ms) {
+        CommitLocked();
+    }
+}
+
+HRESULT DatabaseCore::CommitBatch() {
+    const HRESULT hr = CommitLocked();
+    if (hr != kOk) return hr;
+    if (pending_error_ != kOk) {
+        const HRESULT pending = pending_error_;
+        pending_error_ = kOk;
+        return Fail(pending, kSource, std::move(pending_text_));
+    }
+    return kOk;
+}
+
+HRESULT DatabaseCore::CommitLocked() {
+    if (!in_batch_) return kOk;
+    in_batch_ = false;
+    const int rc = writer_.Exec("COMMIT");
+    if (rc == SQLITE_OK) return kOk;
+    // The rows of the batch were reported written; the next write hears that they are lost.
+    pending_error_ = SqliteFailure(rc, writer_, kSource);
+    pending_text_ = TakeErrorInfo().value_or(ErrorInfo{}).description;
+    if (sqlite3_get_autocommit(writer_.get()) == 0) writer_.Exec("ROLLBACK");
+    return kOk;
+}
+
+void DatabaseCore::FlushLoop() {
+    std::unique_lock<std::mutex> lk(mu_);
+    while (!stopping_) {
+        if (!in_batch_) {
+            cv_.wait(lk);
+            continue;
+        }
+        cv_.wait_for(lk, std::chrono::milliseconds(options_.flush_poll_ms));
+        if (in_batch_ && options_.clock->NowMs() - batch_start_ >= options_.batch_ms) {
+            CommitLocked();
+        }
+    }
+}
+
+HRESULT DatabaseCore::AcquireReader(std::unique_ptr<Connection>* reader, const char* source) {
+    {
+        std::unique_lock<std::mutex> lk;
+        if (HRESULT hr = Lock(&lk, source); hr != kOk) return hr;
+        if (HRESULT hr = CommitBatch(); hr != kOk) return hr;
+        if (!readers_.empty()) {
+            *reader = std::move(readers_.back());
+            readers_.pop_back();
+            return kOk;
+        }
+    }
+    auto conn = std::make_unique<Connection>();
+    if (HRESULT hr = OpenConnection(conn.get(), true); hr != kOk) return hr;
+    *reader = std::move(conn);
+    return kOk;
+}
+
+void DatabaseCore::ReleaseReader(std::unique_ptr<Connection> reader) {
+    std::lock_guard<std::mutex> lk(mu_);
+    if (open_ && readers_.size() < 8) readers_.push_back(std::move(reader));
+}
+
+}  // namespace platform::dao
