@@ -23,8 +23,10 @@ bool FileExists(const std::string& path) {
 }  // namespace
 
 DatabaseCore::DatabaseCore(std::string name, bool read_only, const EngineOptions& options)
-    : name_(std::move(name)), read_only_(read_only), options_(options) {
-    if (!options_.clock) options_.clock = std::make_shared<SteadyBatchClock>();
+    : name_(std::move(name)), read_only_(read_only), options_(options) {}
+
+std::int64_t DatabaseCore::NowMs() {
+    return runtime::CurrentClock()->Monotonic() / runtime::kTicksPerMillisecond;
 }
 
 DatabaseCore::~DatabaseCore() { Close(); }
@@ -119,7 +121,7 @@ void DatabaseCore::Close() {
         stopping_ = true;
         flusher = std::move(flusher_);
     }
-    cv_.notify_all();
+    WakeFlusher();
     if (flusher.joinable()) flusher.join();
     std::lock_guard<std::mutex> lk(mu_);
     readers_.clear();
@@ -149,8 +151,8 @@ HRESULT DatabaseCore::BeginWrite(const char* source) {
     if (rc != SQLITE_OK) return SqliteFailure(rc, writer_, source);
     in_batch_ = true;
     batch_count_ = 0;
-    batch_start_ = options_.clock->NowMs();
-    cv_.notify_all();
+    batch_start_ = NowMs();
+    WakeFlusher();
     return kOk;
 }
 
@@ -163,7 +165,7 @@ void DatabaseCore::EndWrite(bool row) {
     }
     if (row) ++batch_count_;
     if (batch_count_ >= options_.batch_rows ||
-        options_.clock->NowMs() - batch_start_ >= options_.batch_ms) {
+        NowMs() - batch_start_ >= options_.batch_ms) {
         CommitLocked();
     }
 }
@@ -191,17 +193,46 @@ HRESULT DatabaseCore::CommitLocked() {
     return kOk;
 }
 
+void DatabaseCore::WakeFlusher() {
+    {
+        std::lock_guard<std::mutex> lk(sleeper_.mutex);
+        wake_ = true;
+    }
+    sleeper_.cv.notify_all();
+}
+
 void DatabaseCore::FlushLoop() {
-    std::unique_lock<std::mutex> lk(mu_);
-    while (!stopping_) {
-        if (!in_batch_) {
-            cv_.wait(lk);
-            continue;
+    for (;;) {
+        std::int64_t deadline = 0;
+        std::shared_ptr<runtime::Clock> clock;
+        {
+            std::lock_guard<std::mutex> lk(mu_);
+            if (stopping_) return;
+            if (in_batch_) {
+                clock = runtime::CurrentClock();
+                if (clock->Monotonic() / runtime::kTicksPerMillisecond - batch_start_ >=
+                    options_.batch_ms) {
+                    CommitLocked();
+                    continue;
+                }
+                deadline = (batch_start_ + options_.batch_ms) * runtime::kTicksPerMillisecond;
+            }
         }
-        cv_.wait_for(lk, std::chrono::milliseconds(options_.flush_poll_ms));
-        if (in_batch_ && options_.clock->NowMs() - batch_start_ >= options_.batch_ms) {
-            CommitLocked();
+        // Sleep until the open batch is due, or without end while none is open; a new batch or
+        // the close wakes us. The clock is asked again after every wake.
+        if (clock) clock->AddSleeper(sleeper_, deadline);
+        {
+            std::unique_lock<std::mutex> sl(sleeper_.mutex);
+            if (!wake_) {
+                if (clock) {
+                    clock->BlockUntil(sl, sleeper_, deadline);
+                } else {
+                    sleeper_.cv.wait(sl, [this] { return wake_; });
+                }
+            }
+            wake_ = false;
         }
+        if (clock) clock->RemoveSleeper(sleeper_);
     }
 }
 

@@ -20,6 +20,7 @@
 
 #include "platform/dao/batch_clock.h"
 #include "platform/dao/connection.h"
+#include "platform/runtime/clock.h"
 
 namespace platform::dao {
 
@@ -60,14 +61,15 @@ public:
 private:
     HRESULT OpenConnection(Connection* conn, bool read_only);
     void FlushLoop();
+    void WakeFlusher();
     HRESULT CommitLocked();
+    static std::int64_t NowMs();
 
     const std::string name_;
     const bool read_only_;
     EngineOptions options_;
 
     std::mutex mu_;
-    std::condition_variable cv_;
     bool open_ = false;
     bool stopping_ = false;
     int lock_fd_ = -1;
@@ -79,6 +81,9 @@ private:
     std::string pending_text_;
     std::vector<std::unique_ptr<Connection>> readers_;
     std::thread flusher_;
+    // The flusher sleeps on this until the open batch is due, under the clock in force.
+    runtime::Clock::Sleeper sleeper_;
+    bool wake_ = false;  // guarded by sleeper_.mutex
 };
 
 }  // namespace platform::dao
