@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "platform/dao/schema.h"
+#include "platform/fs/path.h"
 
 namespace platform::dao {
 
@@ -23,7 +24,10 @@ bool FileExists(const std::string& path) {
 }  // namespace
 
 DatabaseCore::DatabaseCore(std::string name, bool read_only, const EngineOptions& options)
-    : name_(std::move(name)), read_only_(read_only), options_(options) {}
+    : name_(std::move(name)),
+      path_(fs::ResolvePath(name_)),
+      read_only_(read_only),
+      options_(options) {}
 
 std::int64_t DatabaseCore::NowMs() {
     return runtime::CurrentClock()->Monotonic() / runtime::kTicksPerMillisecond;
@@ -32,7 +36,7 @@ std::int64_t DatabaseCore::NowMs() {
 DatabaseCore::~DatabaseCore() { Close(); }
 
 HRESULT DatabaseCore::OpenConnection(Connection* conn, bool read_only) {
-    const int rc = conn->Open(name_, read_only, false, options_.busy_timeout_ms);
+    const int rc = conn->Open(path_, read_only, false, options_.busy_timeout_ms);
     if (rc != SQLITE_OK) {
         const HRESULT hr = SqliteFailure(rc, *conn, kSource);
         conn->Close();
@@ -44,12 +48,12 @@ HRESULT DatabaseCore::OpenConnection(Connection* conn, bool read_only) {
 }
 
 HRESULT DatabaseCore::Open(bool exclusive) {
-    if (!FileExists(name_)) {
+    if (!FileExists(path_)) {
         return Fail(kFileNotFound, "DAO.Workspace", "Could not find file '" + name_ + "'.");
     }
     // DAO's exclusive open, among the programs that use this layer: an advisory lock on the file
     // (SQLite's own locks are POSIX record locks, which this does not touch).
-    lock_fd_ = ::open(name_.c_str(), O_RDONLY | O_CLOEXEC);
+    lock_fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
     if (lock_fd_ < 0) {
         return Fail(kCannotOpenFile, "DAO.Workspace",
                     "The database engine cannot open the file '" + name_ + "'.");
@@ -89,22 +93,22 @@ HRESULT DatabaseCore::Open(bool exclusive) {
 }
 
 HRESULT DatabaseCore::Create() {
-    if (FileExists(name_)) {
+    if (FileExists(path_)) {
         return Fail(kDatabaseExists, "DAO.Workspace", "Database '" + name_ + "' already exists.");
     }
     {
         Connection conn;
-        int rc = conn.Open(name_, false, true, options_.busy_timeout_ms);
+        int rc = conn.Open(path_, false, true, options_.busy_timeout_ms);
         if (rc == SQLITE_OK) rc = conn.Exec("PRAGMA journal_mode = WAL");
         if (rc != SQLITE_OK) {
             const HRESULT hr = SqliteFailure(rc, conn, "DAO.Workspace");
             conn.Close();
-            ::unlink(name_.c_str());
+            ::unlink(path_.c_str());
             return hr;
         }
         if (HRESULT hr = EnsureCatalog(conn); hr != kOk) {
             conn.Close();
-            ::unlink(name_.c_str());
+            ::unlink(path_.c_str());
             return hr;
         }
     }

@@ -65,7 +65,8 @@ private:
     HRESULT CommitLocked();
     static std::int64_t NowMs();
 
-    const std::string name_;
+    const std::string name_;  // as the caller gave it, for messages
+    const std::string path_;  // the file: the name resolved as the system resolves names
     const bool read_only_;
     EngineOptions options_;
 

@@ -47,6 +47,10 @@ TEST_F(DaoDatabase, OpenNeverCreatesAndCreateNeverOverwrites) {
     db->Close();
     EXPECT_EQ(engine_.CreateDatabase(file_, "", kMissing, &db), kDatabaseExists);
     EXPECT_EQ(engine_.OpenDatabase(file_, false, false, "", &db), kOk);
+    db->Close();
+    // Names are found without case, as the system's other files are.
+    EXPECT_EQ(engine_.OpenDatabase(dir_.File("vtldbase.mdb"), false, true, "", &db), kOk);
+    EXPECT_FALSE(std::filesystem::exists(dir_.File("vtldbase.mdb")));
 }
 
 TEST_F(DaoDatabase, ForeignFileIsNotADatabase) {
