@@ -221,7 +221,7 @@ HRESULT TableRecordset::Step(bool forward) {
                 prefix += cols[k] + " IS ?" + std::to_string(values.size()) + " AND ";
             }
             if (depth == n) {
-                values.push_back(cur_rowid_);
+                values.emplace_back(std::in_place_type<std::int64_t>, cur_rowid_);
                 probes.push_back({prefix + "rowid " + (forward ? ">" : "<") + " ?" +
                                       std::to_string(values.size()),
                                   values, !forward});
