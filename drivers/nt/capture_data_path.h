@@ -1,0 +1,109 @@
+#pragma once
+// The capture driver's data path: frames indicated by the adapter are filtered, stored as
+// `CaptureRecord`s in the current block of one of two buffer sets and handed to the set's
+// pending read at the end of each receive burst; raw frames written by user mode are sent.
+//
+// The device's requests (open, cleanup, close, read, write) are plain calls here; the driver
+// host maps the device protocol onto them. Every read and write completes exactly once through
+// its completion: at once, before the call returns, or later from another call (a read when its
+// set's block is handed over or the handle is cleaned up; a write at the next read, write,
+// receive-complete or cleanup after its send finished).
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <span>
+#include <vector>
+
+#include "drivers/nt/adapter_port.h"
+#include "drivers/nt/capture_blocks.h"
+#include "drivers/nt/driver_settings.h"
+#include "drivers/nt/packet_pool.h"
+#include "include/capture/device_protocol.h"
+
+namespace driver {
+
+// What a dispatch call answers when it keeps the request for a later completion.
+inline constexpr capture::DeviceStatus kStatusPending = 0x00000103;
+
+class CaptureDataPath {
+public:
+    // `largest_frame_size`: the adapter's largest frame, link header included.
+    CaptureDataPath(const DriverSettings& settings, const LocalNetwork& local,
+                    std::uint32_t largest_frame_size, AdapterPort& adapter);
+    ~CaptureDataPath();
+
+    CaptureDataPath(const CaptureDataPath&) = delete;
+    CaptureDataPath& operator=(const CaptureDataPath&) = delete;
+
+    // Device requests. Each returns the status it completed with, or kStatusPending.
+
+    // One open at a time: a second gets kStatusDeviceBusy.
+    capture::DeviceStatus DriverCreate();
+    // The handle is going away: its pending reads complete with 0 bytes, its finished writes are
+    // completed.
+    capture::DeviceStatus DriverCleanup();
+    // kStatusDeviceBusy when not open. Stops capture into both sets; reads still pending complete
+    // with 0 bytes.
+    capture::DeviceStatus DriverClose();
+    // `length` 8192 reads buffer set 1, 8200 buffer set 2 (with `MultiCPU` 2 or more).
+    capture::DeviceStatus DriverRead(std::uint32_t length, ReadCompletion done);
+    // Sends one frame shorter than 640 bytes.
+    capture::DeviceStatus DriverWrite(std::span<const std::uint8_t> frame, WriteCompletion done);
+
+    // Adapter side (see adapter_port.h).
+
+    // `packet_size`: the whole frame after the link header; `lookahead` may hold fewer bytes.
+    NdisStatus ProtocolReceive(ReceiveContext context, std::span<const std::uint8_t> header,
+                               std::span<const std::uint8_t> lookahead, std::uint32_t packet_size);
+    void ProtocolTransferDataComplete(Packet* packet, NdisStatus status,
+                                      std::uint32_t bytes_transferred);
+    void ProtocolReceiveComplete();
+    void ProtocolSendComplete(Packet* packet, NdisStatus status);
+
+private:
+    struct StoredRecord {
+        bool needs_transfer = false;
+        std::uint8_t* data = nullptr;
+        std::uint32_t count = 0;
+        BlockDescriptor* descriptor = nullptr;
+        std::uint64_t generation = 0;
+    };
+
+    BufferSet& Set(int number) { return number == 2 ? set2_ : set1_; }
+
+    // Receive path (receive_path.cpp).
+    bool StoreCaptureRecord(std::span<const std::uint8_t> header,
+                            std::span<const std::uint8_t> lookahead, std::uint32_t packet_size,
+                            StoredRecord& record);
+    bool ReserveRecord(BufferSet& set, std::size_t length, std::uint8_t*& place,
+                       BlockDescriptor*& descriptor, std::uint64_t& generation);
+    void SwapCaptureBlock(BufferSet& set);
+    bool DeliverCaptureBlock(BufferSet& set);
+    NdisStatus StartTransfer(ReceiveContext context, const StoredRecord& record,
+                             std::uint32_t packet_size);
+
+    // Device side (device_requests.cpp).
+    void ResetSet(BufferSet& set);
+    void StopSet(BufferSet& set);
+    void CompletePendingRead(BufferSet& set);
+    void CompleteQueuedWrites();
+
+    const DriverSettings settings_;
+    const LocalNetwork local_;
+    AdapterPort& adapter_;
+
+    std::vector<std::uint8_t> areas_;  // four blocks: set 1 A and B, set 2 A and B
+    BufferSet set1_;
+    BufferSet set2_;
+    PacketPools pools_;
+
+    std::mutex open_lock_;  // serialises open and close
+    std::atomic<bool> open_{false};
+
+    std::mutex write_queue_lock_;
+    PendingWrite* write_queue_head_ = nullptr;
+    PendingWrite* write_queue_tail_ = nullptr;
+};
+
+}  // namespace driver

@@ -1,0 +1,260 @@
+// The receive side of the data path: frames stored as records, blocks closed and handed over,
+// transfers of the part of a frame the look-ahead did not hold, and send completions.
+
+#include <algorithm>
+#include <cstring>
+
+#include "drivers/nt/capture_data_path.h"
+#include "drivers/nt/capture_filter.h"
+#include "include/capture/little_endian.h"
+#include "platform/runtime/clock.h"
+
+namespace driver {
+
+NdisStatus CaptureDataPath::ProtocolReceive(ReceiveContext context,
+                                            std::span<const std::uint8_t> header,
+                                            std::span<const std::uint8_t> lookahead,
+                                            std::uint32_t packet_size) {
+    if (!open_.load(std::memory_order_acquire)) return kNdisStatusSuccess;
+    StoredRecord record;
+    if (!StoreCaptureRecord(header, lookahead, packet_size, record)) return kNdisStatusSuccess;
+    if (!record.needs_transfer) return kNdisStatusSuccess;
+    return StartTransfer(context, record, packet_size);
+}
+
+bool CaptureDataPath::StoreCaptureRecord(std::span<const std::uint8_t> header,
+                                         std::span<const std::uint8_t> lookahead,
+                                         std::uint32_t packet_size, StoredRecord& record) {
+    const std::size_t lookahead_size = lookahead.size();
+    std::size_t count = 0;
+    std::uint32_t key = 0;
+    switch (settings_.diagnostic_mode) {
+        case 1: count = std::min<std::size_t>(lookahead_size, packet_size); break;
+        case 2: count = packet_size; break;
+        default: {
+            // The filter trusts the look-ahead less its last byte.
+            const auto available = lookahead.first(lookahead_size == 0 ? 0 : lookahead_size - 1);
+            const FilterResult kept = CaptureFilter(settings_, local_, header, available, packet_size);
+            count = std::min(kept.count, packet_size);
+            key = kept.key;
+            break;
+        }
+    }
+    if (count == 0) return false;
+
+    // A record that would not fit even an empty block is dropped before it can close the
+    // current one: closing blocks for frames that are never stored would push unread blocks out.
+    const std::size_t length = count + header.size() + capture::kRecordOverhead;
+    if (length > capture::kMaxRecordLength) return false;
+
+    BufferSet& set = settings_.multi_cpu >= 2 && key == 1 ? set2_ : set1_;
+    std::uint8_t* place = nullptr;
+    if (!ReserveRecord(set, length, place, record.descriptor, record.generation)) return false;
+
+    // The reservation made the place private: it is filled outside every lock.
+    capture::StoreLe64(place + capture::kRecordTimestampOffset,
+                       static_cast<std::uint64_t>(platform::runtime::PerformanceCounter()));
+    capture::StoreLe16(place + capture::kRecordLengthOffset, static_cast<std::uint16_t>(length));
+    capture::StoreLe16(place + capture::kRecordFrameLengthOffset,
+                       static_cast<std::uint16_t>(header.size() + packet_size));
+    std::uint8_t* const data = place + capture::kRecordHeadSize + header.size();
+    if (!header.empty()) std::memcpy(place + capture::kRecordHeadSize, header.data(), header.size());
+    place[length - 1] = 0;
+    if (count >= lookahead_size) {
+        // Until the transfer lands, readers must see the record as holding no data.
+        std::memset(data, 0, std::min<std::size_t>(count, 4));
+        record.needs_transfer = true;
+        record.data = data;
+        record.count = static_cast<std::uint32_t>(count);
+    } else {
+        std::memcpy(data, lookahead.data(), count);
+    }
+    return true;
+}
+
+bool CaptureDataPath::ReserveRecord(BufferSet& set, std::size_t length, std::uint8_t*& place,
+                                    BlockDescriptor*& descriptor, std::uint64_t& generation) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        BlockDescriptor* current = nullptr;
+        {
+            std::lock_guard set_guard(set.lock);
+            current = set.current;
+        }
+        if (current == nullptr) return false;
+        {
+            std::lock_guard guard(current->lock);
+            {
+                // The device may have been closed since: a closed set takes no record.
+                std::lock_guard set_guard(set.lock);
+                if (set.current != current) return false;
+            }
+            if (current->free >= length) {
+                place = current->base + current->cursor;
+                current->cursor += length;
+                current->free -= length;
+                descriptor = current;
+                generation = current->generation;
+                return true;
+            }
+        }
+        if (attempt == 0) SwapCaptureBlock(set);
+    }
+    return false;
+}
+
+void CaptureDataPath::SwapCaptureBlock(BufferSet& set) {
+    BlockDescriptor* closing = nullptr;
+    BlockDescriptor* next = nullptr;
+    std::uint32_t sequence = 0;
+    {
+        std::lock_guard set_guard(set.lock);
+        if (set.current == nullptr) return;
+        closing = set.current;
+        next = (set.counter & 1) != 0 ? &set.area_a : &set.area_b;
+        sequence = ++set.counter;
+        // A block still waiting for a read is replaced: the reader sees a gap in the numbers.
+        set.closed = closing;
+        set.current = next;
+    }
+    {
+        std::lock_guard guard(closing->lock);
+        capture::StoreLe32(closing->base, sequence);
+        capture::StoreLe32(closing->base + closing->cursor, 0);
+    }
+    next->Initialise();
+}
+
+NdisStatus CaptureDataPath::StartTransfer(ReceiveContext context, const StoredRecord& record,
+                                          std::uint32_t packet_size) {
+    const std::uint32_t transfer_size = pools_.transfer_size();
+    if (packet_size > transfer_size) return kNdisStatusFailure;
+    Packet* packet = nullptr;
+    if (record.count > kSmallTransferSize) {
+        if (record.count > transfer_size) return kNdisStatusFailure;
+        packet = pools_.Pop(PacketKind::kLargeTransfer);
+    } else {
+        packet = pools_.Pop(PacketKind::kSmallTransfer);
+    }
+    // Without a packet the record keeps its zeroed data start, which readers skip.
+    if (packet == nullptr) return kNdisStatusResources;
+
+    packet->data = record.data;
+    packet->count = record.count;
+    packet->descriptor = record.descriptor;
+    {
+        std::lock_guard guard(record.descriptor->lock);
+        if (record.descriptor->generation != record.generation) {
+            // The block was started afresh since the record was reserved (the device was closed):
+            // the bytes would land in someone else's record.
+            packet->data = nullptr;
+            packet->descriptor = nullptr;
+            pools_.Push(packet);
+            return kNdisStatusSuccess;
+        }
+        packet->state = TransferState::kInFlight;
+        record.descriptor->AddInFlight(packet);
+    }
+    std::uint32_t transferred = 0;
+    const NdisStatus status = adapter_.TransferData(
+        context, 0, std::span<std::uint8_t>(packet->buffer.data(), record.count), packet,
+        transferred);
+    if (status != kNdisStatusPending) ProtocolTransferDataComplete(packet, status, transferred);
+    return kNdisStatusSuccess;
+}
+
+void CaptureDataPath::ProtocolTransferDataComplete(Packet* packet, NdisStatus status,
+                                                   std::uint32_t bytes_transferred) {
+    BlockDescriptor* descriptor = packet->descriptor;
+    {
+        // The copy stays under the lock, so that a hand-over of the block, which abandons its
+        // transfers under the same lock, never copies a record half written.
+        std::lock_guard guard(descriptor->lock);
+        if (packet->state == TransferState::kInFlight) {
+            descriptor->RemoveInFlight(packet);
+            if (status == kNdisStatusSuccess && bytes_transferred == packet->count) {
+                std::memcpy(packet->data, packet->buffer.data(), packet->count);
+            }
+        }
+        packet->state = TransferState::kIdle;
+    }
+    packet->data = nullptr;
+    packet->descriptor = nullptr;
+    pools_.Push(packet);
+}
+
+bool CaptureDataPath::DeliverCaptureBlock(BufferSet& set) {
+    BlockDescriptor* current = nullptr;
+    BlockDescriptor* closed = nullptr;
+    bool pending = false;
+    {
+        std::lock_guard set_guard(set.lock);
+        current = set.current;
+        closed = set.closed;
+        pending = set.pending != nullptr;
+    }
+    if (closed == nullptr && pending && current != nullptr) {
+        bool transfer_in_flight = false;
+        {
+            std::lock_guard guard(current->lock);
+            transfer_in_flight = current->in_flight != nullptr;
+        }
+        if (!transfer_in_flight) SwapCaptureBlock(set);
+    }
+
+    std::unique_ptr<PendingRead> read;
+    {
+        std::lock_guard set_guard(set.lock);
+        if (set.closed == nullptr || set.pending == nullptr) return false;
+        read = std::move(set.pending);
+        closed = set.closed;
+    }
+    std::size_t size = 0;
+    {
+        std::lock_guard guard(closed->lock);
+        bool still_closed = false;
+        {
+            std::lock_guard set_guard(set.lock);
+            still_closed = set.closed == closed;
+        }
+        // A close in between took the block away: the read gets nothing.
+        if (still_closed) {
+            closed->AbandonInFlight();
+            size = capture::kMaxBlockSize - closed->free;
+            if (size < 1 || size > capture::kMaxBlockSize) size = 0;
+            if (size != 0) std::memcpy(read->buffer.data(), closed->base, size);
+        }
+    }
+    {
+        std::lock_guard set_guard(set.lock);
+        if (set.closed == closed) set.closed = nullptr;
+    }
+    read->done(capture::kStatusSuccess, std::span<const std::uint8_t>(read->buffer.data(), size));
+    return true;
+}
+
+void CaptureDataPath::ProtocolReceiveComplete() {
+    DeliverCaptureBlock(set1_);
+    if (settings_.multi_cpu >= 2) DeliverCaptureBlock(set2_);
+    CompleteQueuedWrites();
+}
+
+void CaptureDataPath::ProtocolSendComplete(Packet* packet, NdisStatus status) {
+    PendingWrite* request = packet->request;
+    packet->request = nullptr;
+    request->status = status;
+    request->bytes_written = status == kNdisStatusSuccess ? request->length : 0;
+    {
+        std::lock_guard guard(write_queue_lock_);
+        request->next = nullptr;
+        if (write_queue_tail_ != nullptr) {
+            write_queue_tail_->next = request;
+        } else {
+            write_queue_head_ = request;
+        }
+        write_queue_tail_ = request;
+    }
+    packet->length = static_cast<std::uint32_t>(packet->buffer.size());
+    pools_.Push(packet);
+}
+
+}  // namespace driver
