@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "fuzz/corpus_generator/capture_data_path_seeds.h"
 #include "include/capture/block_builder.h"
 #include "include/capture/capture_block.h"
 #include "include/capture/little_endian.h"
@@ -61,6 +63,18 @@ bool Write(const std::filesystem::path& folder, const std::string& name, const B
     std::ofstream out(folder / name, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);
+}
+
+bool WriteSeeds(const std::filesystem::path& folder, const std::vector<std::pair<std::string, Bytes>>& seeds) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    for (const auto& [name, bytes] : seeds) {
+        if (!Write(folder, name, bytes)) {
+            std::fprintf(stderr, "cannot write %s\n", (folder / name).c_str());
+            return false;
+        }
+    }
+    return true;
 }
 
 bool WriteBlockWalkerCorpus(const std::filesystem::path& folder) {
@@ -136,5 +150,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path root = argv[1];
-    return WriteBlockWalkerCorpus(root / "block_walker") ? 0 : 1;
+    if (!WriteBlockWalkerCorpus(root / "block_walker")) return 1;
+    return WriteSeeds(root / "capture_data_path", CaptureDataPathSeeds()) ? 0 : 1;
 }
