@@ -38,11 +38,19 @@ Ids LookUpIds(const ConnectionEntry& e, PreloadCache* cache) {
     };
 
     Ids ids{e.id1, e.id2};
-    // A completed SOCKS request: the SOCKS tracker gave the proxy's end the ID of the requested
-    // site; that end keeps it.
+    // A completed SOCKS request: the SOCKS tracker gave the proxy's end (end 1 with 0x100000, else
+    // end 2) the ID of the requested site, which it keeps; the client's end is looked up. The
+    // name field then holds the request bytes, not a name, so it is never looked up.
     if (socks3) {
-        if (!name_is_end1) ids.id1 = node(e.address1, e.hw_address1);
-    } else if (named && name_is_end1) {
+        if (name_is_end1) {
+            ids.id2 = node(e.address2, e.hw_address2);
+        } else {
+            ids.id1 = node(e.address1, e.hw_address1);
+        }
+        return ids;
+    }
+
+    if (named && name_is_end1) {
         ids.id1 = by_name();
     } else if (IsIpx(e.type)) {
         ids.id1 = calls.GetIPXNodeID(e.hw_address1, e.address1);
