@@ -14,9 +14,9 @@ constexpr uint16_t kEtherTypeAppleTalk = 0x809B;
 // Type-or-length values up to this are 802.3 lengths.
 constexpr uint16_t kMaxFrameLength = 1500;
 
-constexpr size_t kEthernetHeader = 14;
-constexpr size_t kTokenRingHeader = 14;  // without the routing information
-constexpr size_t kFddiHeader = 13;
+using capture::kEthernetHeaderLength;
+using capture::kFddiHeaderLength;
+using capture::kTokenRingHeaderLength;  // without the routing information
 constexpr uint8_t kSourceRouted = 0x80;
 
 constexpr uint8_t kSapIp = 0x06;
@@ -165,48 +165,48 @@ bool ParseFrameHeaders(std::span<uint8_t> captured, const FrameSettings& setting
     bool llc = false;     // an 802.2 header follows the link header
     Network network = Network::kUnknown;
     switch (settings.medium) {
-        case LinkMedium::kEthernet: {
-            if (size < kEthernetHeader) return false;
+        case capture::Medium::Ethernet: {
+            if (size < kEthernetHeaderLength) return false;
             out.dst_hw = b;
             out.src_hw = b + 6;
-            link_end = kEthernetHeader;
+            link_end = kEthernetHeaderLength;
             const uint16_t type = LoadBe16(b + 12);
             if (type <= kMaxFrameLength) {
                 // 802.3: raw IPX begins with its checksum field, always FF FF; else 802.2.
-                if (size >= kEthernetHeader + 2 && b[14] == 0xFF && b[15] == 0xFF) {
+                if (size >= kEthernetHeaderLength + 2 && b[14] == 0xFF && b[15] == 0xFF) {
                     network = Network::kIpx;
-                    net = kEthernetHeader;
+                    net = kEthernetHeaderLength;
                 } else {
                     llc = true;
                 }
             } else {
                 network = NetworkOfType(type);
-                net = kEthernetHeader;
+                net = kEthernetHeaderLength;
                 if (network == Network::kUnknown) TraceUnknown(__LINE__);
             }
             break;
         }
-        case LinkMedium::kTokenRing: {
-            if (size < kTokenRingHeader) return false;
+        case capture::Medium::TokenRing: {
+            if (size < kTokenRingHeaderLength) return false;
             if ((b[1] & 0xC0) != 0x40) return false;  // MAC frames carry no LLC data
             out.dst_hw = b + 2;
             out.src_hw = b + 8;
-            link_end = kTokenRingHeader;
+            link_end = kTokenRingHeaderLength;
             if (b[8] & kSourceRouted) {
                 // The routing indicator is not part of the station's address.
                 b[8] &= static_cast<uint8_t>(~kSourceRouted);
-                if (size <= kTokenRingHeader) return false;
-                link_end += b[kTokenRingHeader] & 0x1F;
+                if (size <= kTokenRingHeaderLength) return false;
+                link_end += b[kTokenRingHeaderLength] & 0x1F;
             }
             llc = true;
             break;
         }
-        case LinkMedium::kFddi: {
-            if (size < kFddiHeader) return false;
+        case capture::Medium::Fddi: {
+            if (size < kFddiHeaderLength) return false;
             if ((b[0] & 0x70) != 0x50) return false;  // only LLC frames
             out.dst_hw = b + 1;
             out.src_hw = b + 7;
-            link_end = kFddiHeader;
+            link_end = kFddiHeaderLength;
             llc = true;
             break;
         }

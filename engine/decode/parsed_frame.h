@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "include/capture/link_header.h"
+
 namespace engine {
 
 // Frame kinds (the kind of a key; the type of a record unless an application type replaces it).
@@ -20,12 +22,9 @@ inline constexpr uint16_t kIcmp = 8;
 inline constexpr uint16_t kAppleTalk = 9;
 }  // namespace frame_kind
 
-// The media a capture record's link header can come from.
-enum class LinkMedium : uint8_t { kEthernet, kTokenRing, kFddi };
-
 // What ParseFrameHeaders needs to know besides the bytes: the medium and the decoding switches.
 struct FrameSettings {
-    LinkMedium medium = LinkMedium::kEthernet;
+    capture::Medium medium = capture::Medium::Ethernet;
     bool http_only = false;  // registry HttpOnly: every non-IP frame is refused
     bool ipx = true;         // registry IPX
     bool appletalk = true;   // registry AT

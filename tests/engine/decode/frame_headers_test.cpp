@@ -24,7 +24,7 @@ const uint32_t kSite = Ip(93, 184, 216, 34);
 
 const Bytes kData = Text("DATA!");
 
-FrameSettings Medium(LinkMedium medium) {
+FrameSettings Medium(capture::Medium medium) {
     FrameSettings s;
     s.medium = medium;
     return s;
@@ -126,8 +126,8 @@ const Bytes kNoRouting;
 
 std::vector<Case> Cases() {
     const FrameSettings eth;
-    const FrameSettings tr = Medium(LinkMedium::kTokenRing);
-    const FrameSettings fddi = Medium(LinkMedium::kFddi);
+    const FrameSettings tr = Medium(capture::Medium::TokenRing);
+    const FrameSettings fddi = Medium(capture::Medium::Fddi);
     const Bytes routing{0x06, 0x30, 0x00, 0x11, 0x00, 0x20};  // 6 bytes of routing information
     std::vector<Case> cases = {
         // Ethernet II
@@ -211,7 +211,7 @@ TEST(FrameHeaders, token_ring_source_loses_its_routing_bit_in_the_record) {
     Bytes frame = TokenRing(0x40, kB, kA, routing, Join({Snap(kTypeIp), IpTcp()}));
     ASSERT_EQ(frame[8], 0x82);
     ParsedFrame f;
-    ASSERT_TRUE(ParseFrameHeaders(frame, Medium(LinkMedium::kTokenRing), f));
+    ASSERT_TRUE(ParseFrameHeaders(frame, Medium(capture::Medium::TokenRing), f));
     EXPECT_EQ(frame[8], 0x02);
     EXPECT_EQ(std::vector<uint8_t>(f.src_hw, f.src_hw + 6), std::vector<uint8_t>(kA.begin(), kA.end()));
 }
@@ -231,11 +231,11 @@ TEST(FrameHeaders, every_truncation_stays_inside_the_captured_bytes) {
         {{}, EthernetII(kB, kA, kTypeIp, Ipv4(kHost, kSite, 1, Icmp(8, 0))), 35},
         {{}, Ethernet8023(kB, kA, IpxPacket()), 44},
         {{}, Ethernet8023(kB, kA, Join({Snap(kTypeAppleTalk), DdpPacket()})), 35},
-        {Medium(LinkMedium::kTokenRing),
+        {Medium(capture::Medium::TokenRing),
          TokenRing(0x40, kB, kA, Bytes{0x08, 0x30, 0, 0x11, 0, 0x20, 0, 0x30},
                    Join({Snap(kTypeIp), IpTcp(Bytes{})})),
          70},
-        {Medium(LinkMedium::kFddi), Fddi(0x50, kB, kA, Join({Snap(kTypeIp), IpUdp()})), 49},
+        {Medium(capture::Medium::Fddi), Fddi(0x50, kB, kA, Join({Snap(kTypeIp), IpUdp()})), 49},
     };
     for (const Whole& w : frames) {
         for (size_t n = 0; n <= w.frame.size(); ++n) {
