@@ -1,0 +1,98 @@
+// Real public captures through the frame parser: every frame, malformed ones included, is parsed
+// under the sanitizers, and the frames of known content come out as what they are.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "engine/decode/frame_headers.h"
+#include "tests/engine/decode/frames/pcap_frames.h"
+#include "tests/support/shared_captures.h"
+
+namespace engine {
+namespace {
+
+using test_frames::PcapFile;
+
+// Kinds of the frames accepted, counted.
+std::map<uint16_t, int> Kinds(const PcapFile& file, const FrameSettings& settings, int* refused = nullptr) {
+    std::map<uint16_t, int> kinds;
+    for (const auto& frame : file.frames) {
+        // A copy of exactly the captured bytes, so that any read past them is a finding.
+        std::vector<uint8_t> bytes = frame.captured;
+        ParsedFrame f;
+        if (ParseFrameHeaders(bytes, settings, f)) {
+            ++kinds[f.kind];
+        } else if (refused) {
+            ++*refused;
+        }
+    }
+    return kinds;
+}
+
+PcapFile Read(const std::filesystem::path& path) {
+    std::optional<PcapFile> file = test_frames::ReadPcap(path);
+    EXPECT_TRUE(file.has_value()) << path;
+    return file.value_or(PcapFile{});
+}
+
+TEST(SharedCaptures, every_frame_of_every_capture_parses_within_its_bytes) {
+    const std::filesystem::path dir = test_support::SharedCapturesDir();
+    if (dir.empty()) GTEST_SKIP() << "shared captures are absent";
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+        if (entry.path().extension() != ".pcap") continue;
+        std::optional<PcapFile> file = test_frames::ReadPcap(entry.path());
+        if (!file) continue;  // a file libpcap refuses outright has no frames to give
+        ++files;
+        for (int bits = 0; bits < 8; ++bits) {
+            FrameSettings settings;
+            settings.http_only = bits & 1;
+            settings.ipx = !(bits & 2);
+            settings.appletalk = !(bits & 4);
+            Kinds(*file, settings);
+        }
+    }
+    EXPECT_GT(files, 10);
+}
+
+TEST(SharedCaptures, ipx_over_802_2_is_ipx_and_goes_when_ipx_is_off) {
+    VTL_REQUIRE_SHARED_CAPTURE(path, "tcpdump/ipx.pcap");
+    const PcapFile file = Read(path);
+    ASSERT_FALSE(file.frames.empty());
+    const std::map<uint16_t, int> kinds = Kinds(file, {});
+    EXPECT_EQ(kinds.size(), 1u);
+    EXPECT_EQ(kinds.count(frame_kind::kIpx), 1u);
+    FrameSettings off;
+    off.ipx = false;
+    EXPECT_TRUE(Kinds(file, off).empty());
+}
+
+TEST(SharedCaptures, dns_over_udp_and_tcp) {
+    VTL_REQUIRE_SHARED_CAPTURE(udp, "tcpdump/dns_udp.pcap");
+    VTL_REQUIRE_SHARED_CAPTURE(tcp, "tcpdump/dns_tcp.pcap");
+    EXPECT_GT(Kinds(Read(udp), {})[frame_kind::kUdp], 0);
+    EXPECT_GT(Kinds(Read(tcp), {})[frame_kind::kTcp], 0);
+}
+
+TEST(SharedCaptures, a_reset_carrying_data_is_not_taken) {
+    VTL_REQUIRE_SHARED_CAPTURE(path, "tcpdump/tcp_rst_data.pcap");
+    int refused = 0;
+    Kinds(Read(path), {}, &refused);
+    EXPECT_GT(refused, 0);
+}
+
+TEST(SharedCaptures, http_only_keeps_the_web_conversation) {
+    VTL_REQUIRE_SHARED_CAPTURE(path, "dpkt/http.pcap");
+    const PcapFile file = Read(path);
+    FrameSettings http_only;
+    http_only.http_only = true;
+    const std::map<uint16_t, int> all = Kinds(file, {});
+    const std::map<uint16_t, int> web = Kinds(file, http_only);
+    EXPECT_GT(web.at(frame_kind::kTcp), 0);
+    EXPECT_EQ(web.at(frame_kind::kTcp), all.at(frame_kind::kTcp));
+}
+
+}  // namespace
+}  // namespace engine
