@@ -6,21 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/tables/connection_entry.h"
 #include "include/capture/link_header.h"
 
 namespace engine {
-
-// Frame kinds (the kind of a key; the type of a record unless an application type replaces it).
-namespace frame_kind {
-inline constexpr uint16_t kEngineEvent = 1;
-inline constexpr uint16_t kOtherIp = 2;
-inline constexpr uint16_t kTcp = 4;
-inline constexpr uint16_t kUdp = 5;
-inline constexpr uint16_t kIpx = 6;
-inline constexpr uint16_t kSpx = 7;
-inline constexpr uint16_t kIcmp = 8;
-inline constexpr uint16_t kAppleTalk = 9;
-}  // namespace frame_kind
 
 // What ParseFrameHeaders needs to know besides the bytes: the medium and the decoding switches.
 struct FrameSettings {
