@@ -1,0 +1,20 @@
+#pragma once
+// The text form of the subnet list in the registry value `Subnets`: entries "%u:%lx:%lx" (flag in
+// decimal, address and mask in hexadecimal) separated by commas. The hexadecimal numbers are the
+// network-order bytes read as a little-endian integer, so 192.168.1.0 is written 1a8c0.
+
+#include <string>
+#include <vector>
+
+#include "include/vtldata/vtldata.h"
+
+namespace engine {
+
+constexpr size_t kMaxSubnetsInText = 199;
+constexpr uint32_t kDetectSubnetsFlag = 666;  // as the first entry's flag: detect the subnets
+
+// The entries that read as three numbers, in order; malformed ones are skipped. Reading stops
+// after the last entry, at an empty text after a comma, or after kMaxSubnetsInText entries.
+std::vector<Subnet> ParseSubnetsText(const std::string& text);
+
+}  // namespace engine
