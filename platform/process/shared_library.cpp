@@ -57,6 +57,11 @@ void* SharedLibrary::Find(const std::string& symbol) {
     return address;
 }
 
+void SharedLibrary::KeepLoaded() {
+    handle_ = nullptr;
+    path_.clear();
+}
+
 void SharedLibrary::Close() {
     if (handle_ != nullptr) dlclose(handle_);
     handle_ = nullptr;

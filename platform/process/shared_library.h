@@ -28,6 +28,8 @@ public:
 
     // Unloads the library (a library that pinned itself stays in memory).
     void Close();
+    // Gives up the handle without unloading: the library stays loaded for the rest of the process.
+    void KeepLoaded();
 
     bool is_open() const { return handle_ != nullptr; }
     const std::string& path() const { return path_; }

@@ -1,0 +1,90 @@
+// The stop: QsnVtlDataCleanup asks, the start-up thread shuts the engine down (once), and the
+// caller waits for it unless it is one of the engine's own threads.
+
+#include <dlfcn.h>
+
+#include "engine/capture/capture_source_seam.h"
+#include "engine/core/engine_lifecycle.h"
+#include "engine/core/engine_run.h"
+#include "engine/core/engine_threads.h"
+#include "engine/net/local_addresses.h"
+#include "engine/services/services_seam.h"
+#include "engine/storage/engine_database_seam.h"
+#include "platform/runtime/clock.h"
+#include "platform/runtime/live_threads.h"
+#include "platform/runtime/message_queue.h"
+
+namespace engine {
+namespace rt = platform::runtime;
+
+namespace {
+
+// A thread that did not end in time runs on with the library's code under it: Linux cannot end a
+// thread safely, so the library must stay loaded for good.
+void Abandon(rt::Thread& thread) {
+    thread.Detach();
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&Abandon), &info) != 0 && info.dli_fname != nullptr) {
+        dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    }
+}
+
+uint32_t Remaining(uint32_t start_tick, uint32_t limit_ms) {
+    const uint32_t spent = rt::TickCount() - start_tick;
+    return spent >= limit_ms ? 0 : limit_ms - spent;
+}
+
+}  // namespace
+
+void ShutdownEngine() {
+    EngineRun& run = Run();
+    if (run.shutdown_ran.exchange(true)) return;
+
+    CloseCaptureSource();
+
+    std::vector<rt::Thread> slots;
+    rt::Thread lpc;
+    {
+        std::lock_guard<std::mutex> hold(run.threads_lock);
+        slots.swap(run.slots);
+        lpc = std::move(run.lpc_thread);
+    }
+    const uint32_t start = rt::TickCount();
+    for (rt::Thread& thread : slots) {
+        if (!thread.Join(Remaining(start, kSlotThreadsWaitMs))) Abandon(thread);
+    }
+    if (lpc.Valid()) {
+        ServicesSeam().StopLPC();
+        if (!lpc.Join(kLpcThreadWaitMs)) Abandon(lpc);
+    }
+
+    EngineDatabaseSeam().Close();
+    FreeLocalAddressList();
+
+    run.shutdown_completed = true;
+    run.shutdown_done.Set();
+}
+
+void StopEngine() {
+    EngineRun& run = Run();
+    if (!run.started || run.shutdown_completed) return;
+    if (run.cleanup_called.exchange(true)) return;
+
+    run.stopping = true;
+    run.stop.Set();
+    if (const rt::ThreadId loop = run.resolving_thread) rt::PostQuit(loop);
+
+    // On an engine thread (a host callback that stops the engine): that thread ends on the stop
+    // event once the callback returns, and the start-up thread completes the shutdown.
+    if (OnEngineThread()) return;
+
+    run.shutdown_done.Wait(rt::kInfinite);
+    rt::LiveThreadsAtMost gone(0);
+    rt::Wait(gone, kRemainingThreadsWaitMs);
+}
+
+bool EngineStarted() { return Run().started; }
+
+bool ShutdownCompleted() { return Run().shutdown_completed; }
+
+}  // namespace engine

@@ -1,0 +1,29 @@
+#include "engine/services/services_seam.h"
+
+#include "engine/core/engine_state.h"
+#include "platform/runtime/clock.h"
+
+namespace engine {
+
+// No servers are built yet: both threads idle until the engine stops (the shutdown sets the stop
+// event before it stops the web RPC server).
+ServicesCalls DefaultServicesCalls() {
+    ServicesCalls calls;
+    calls.GetRPC = [] {
+        StopEvent().Wait(platform::runtime::kInfinite);
+        return 0;
+    };
+    calls.StartLPC = [] {
+        StopEvent().Wait(platform::runtime::kInfinite);
+        return 0;
+    };
+    calls.StopLPC = [] {};
+    return calls;
+}
+
+ServicesCalls& ServicesSeam() {
+    static ServicesCalls calls = DefaultServicesCalls();
+    return calls;
+}
+
+}  // namespace engine

@@ -1,0 +1,108 @@
+// The engine's time under the injected clock: GetTimeNow's one reading per tick window, and the
+// resolving loop's slices with a clock that goes back.
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "engine/core/db_time.h"
+#include "engine/core/time_now.h"
+#include "platform/runtime/fake_clock.h"
+#include "tests/engine/support/engine_fixture.h"
+
+namespace {
+
+using engine_test::EngineTest;
+using engine_test::WaitUntil;
+namespace rt = platform::runtime;
+
+constexpr DBTime kFakeStart = 978307200;  // the fake clock's system time: 2001-01-01 00:00 UTC
+
+TEST(GetTimeNow, ReadsTheClockOncePerTickWindow) {
+    auto clock = std::make_shared<rt::FakeClock>();
+    rt::ScopedClock in_force(clock);
+    engine::ForgetTimeNow();
+
+    DBTime out = 0;
+    EXPECT_EQ(engine::GetTimeNow(&out), kFakeStart);
+    EXPECT_EQ(out, kFakeStart);
+    clock->SetSystemTime(rt::UnixSecondsToFileTime(kFakeStart + 500));
+    clock->AdvanceMilliseconds(999);  // still the window that began at tick 0
+    EXPECT_EQ(engine::GetTimeNow(), kFakeStart);
+    clock->AdvanceMilliseconds(1);  // tick 1000: a new window
+    EXPECT_EQ(engine::GetTimeNow(), kFakeStart + 501);
+    clock->SetSystemTime(rt::UnixSecondsToFileTime(kFakeStart + 7));
+    clock->AdvanceMilliseconds(1500);
+    EXPECT_EQ(engine::GetTimeNow(), kFakeStart + 8);
+    engine::ForgetTimeNow();
+}
+
+struct UpdateCall {
+    DBTime slice;
+    bool ended;
+};
+
+class ResolvingLoopClock : public EngineTest {
+protected:
+    void Record(std::vector<UpdateCall>* into, UpdateCall call) {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            into->push_back(call);
+        }
+        changed_.notify_all();
+    }
+    void WaitFor(const std::vector<UpdateCall>& list, size_t n) {
+        std::unique_lock<std::mutex> hold(lock_);
+        changed_.wait(hold, [&] { return list.size() >= n; });
+    }
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::vector<UpdateCall> updates_;
+    std::vector<UpdateCall> truncates_;
+};
+
+TEST_F(ResolvingLoopClock, ClockSetBackCutsTheStatisticsFileAtTheNewSlice) {
+    auto clock = std::make_shared<rt::FakeClock>();
+    rt::ScopedClock in_force(clock);
+    engine::ForgetTimeNow();
+    root().SetSetupString("Subnets", "0:1a8c0:ffffff");
+    ASSERT_TRUE(Load());
+    engine::EngineDatabaseSeam().Update = [&](DBTime s, bool ended) {
+        Record(&updates_, {s, ended});
+        return true;
+    };
+    engine::EngineDatabaseSeam().TruncateAfter = [&](DBTime t) { Record(&truncates_, {t, false}); };
+
+    ASSERT_EQ(ServeInit(), 1);
+    WaitUntil([] { return engine::PostToResolvingLoop(0); });  // the loop is running
+
+    clock->AdvanceMilliseconds(60'000);
+    ASSERT_TRUE(engine::PostToResolvingLoop(engine::kMinuteMessage));
+    WaitFor(updates_, 1);
+
+    // An hour back, then the next minute.
+    clock->SetSystemTime(rt::UnixSecondsToFileTime(kFakeStart + 60 - 3600));
+    clock->AdvanceMilliseconds(60'000);
+    ASSERT_TRUE(engine::PostToResolvingLoop(engine::kMinuteMessage));
+    WaitFor(updates_, 2);
+
+    // Past the end of that slice.
+    clock->AdvanceMilliseconds(900'000);
+    ASSERT_TRUE(engine::PostToResolvingLoop(engine::kMinuteMessage));
+    WaitFor(updates_, 3);
+    engine::StopEngine();
+
+    const DBTime back = kFakeStart + 120 - 3600;  // the clock's reading at the second message
+    ASSERT_EQ(truncates_.size(), 1u);
+    EXPECT_EQ(truncates_[0].slice, engine::SliceStart(back, 900));
+    ASSERT_EQ(updates_.size(), 3u);
+    EXPECT_EQ(updates_[0].slice, kFakeStart);
+    EXPECT_FALSE(updates_[0].ended);
+    EXPECT_EQ(updates_[1].slice, engine::SliceStart(back, 900));
+    EXPECT_FALSE(updates_[1].ended);
+    EXPECT_EQ(updates_[2].slice, engine::SliceStart(back, 900));
+    EXPECT_TRUE(updates_[2].ended);
+}
+
+}  // namespace
