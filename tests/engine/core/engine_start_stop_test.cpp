@@ -2,7 +2,9 @@
 // and QsnVtlDataCleanup from every place a host may call it.
 
 #include <atomic>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "engine/core/engine_settings.h"
 #include "engine/core/engine_strings.h"
@@ -10,6 +12,7 @@
 #include "platform/log/event_log.h"
 #include "platform/registry/registry.h"
 #include "platform/runtime/clock.h"
+#include "platform/runtime/fake_clock.h"
 #include "tests/engine/support/engine_fixture.h"
 
 namespace {
@@ -300,6 +303,38 @@ TEST_F(EngineStartStop, WithCaptureTheServersAndNameDiscoveryRunInOrder) {
                                                "close database"};
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(engine::Settings().ShowLastData, 0);
+}
+
+TEST_F(EngineStartStop, SlotThreadThatDoesNotEndInTimeIsAbandoned) {
+    auto clock = std::make_shared<rt::FakeClock>();
+    rt::ScopedClock in_force(clock);
+    root().SetSetupString("Subnets", "0:1a8c0:ffffff");
+    ASSERT_TRUE(Load());
+    std::atomic<bool> release{false};
+    std::atomic<bool> ended{false};
+    engine::ServicesSeam().GetRPC = [&] {  // a listener that does not heed the stop
+        WaitUntil([&] { return release.load(); });
+        ended = true;
+        return 0;
+    };
+    ASSERT_EQ(ServeInit(), 1);
+
+    std::atomic<bool> stop_returned{false};
+    std::thread host([&] {
+        engine::StopEngine();
+        stop_returned = true;
+    });
+    clock->WaitForSleepers(1);  // the shutdown waits 15 seconds for the listener
+    clock->AdvanceMilliseconds(15'000);
+    WaitUntil([] { return engine::ShutdownCompleted(); });
+    EXPECT_FALSE(ended);
+    clock->WaitForSleepers(1);  // then up to 5 seconds for the remaining threads
+    clock->AdvanceMilliseconds(5'000);
+    host.join();
+    EXPECT_TRUE(stop_returned);
+    EXPECT_FALSE(ended);  // abandoned, not cut off
+    release = true;
+    WaitUntil([&] { return ended.load(); });
 }
 
 }  // namespace
