@@ -5,6 +5,7 @@
 
 #include "include/password/group_password_file.h"
 #include "include/password/password_digest.h"
+#include "include/records/stats_header.h"
 #include "platform/fs/file.h"
 #include "platform/log/module_log.h"
 
@@ -13,13 +14,7 @@ namespace {
 
 using platform::fs::Error;
 
-// The statistics header as this module writes it into an empty file: the magic text with its
-// zero byte, the administrator digest, zeros to the end.
-constexpr char kStatisticsMagic[] = "VTLRDBMF ver-04";
-constexpr size_t kStatisticsHeaderSize = 52;
-constexpr size_t kDigestOffset = 16;
-static_assert(sizeof(kStatisticsMagic) == kDigestOffset);
-static_assert(kDigestOffset + 8 <= kStatisticsHeaderSize);
+using records::kStatsDigestOffset;
 
 constexpr char kSourceName[] = "password";
 
@@ -57,21 +52,19 @@ uint32_t ChangePassword(uint32_t group, const char* old_text, const char* new_te
         std::array<uint8_t, 8> stored{};
         size_t done = 0;
         if (!platform::fs::Succeeded(
-                file.ReadAt(kDigestOffset, stored.data(), stored.size(), &done)) ||
+                file.ReadAt(kStatsDigestOffset, stored.data(), stored.size(), &done)) ||
             done != stored.size() || stored != DigestBytes(old_digest)) {
             return kPasswordInvalid;
         }
         if (group == kAdministratorGroup) {
             if (std::strcmp(old_text, new_text) == 0) return kPasswordOk;
-            return WriteAt(file, kDigestOffset, new_bytes.data(), new_bytes.size());
+            return WriteAt(file, kStatsDigestOffset, new_bytes.data(), new_bytes.size());
         }
     } else {
         // A new installation: the administrator password is still the empty one.
         if (*old_text != 0) return kPasswordInvalid;
         if (group == kAdministratorGroup) {
-            std::array<uint8_t, kStatisticsHeaderSize> header{};
-            std::memcpy(header.data(), kStatisticsMagic, sizeof(kStatisticsMagic));
-            std::memcpy(&header[kDigestOffset], new_bytes.data(), new_bytes.size());
+            const records::StatsHeaderBytes header = records::EncodeStatsHeader(new_bytes);
             return WriteAt(file, 0, header.data(), header.size());
         }
     }

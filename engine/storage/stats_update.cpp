@@ -1,0 +1,118 @@
+// The minute's update of the current slice, and the cut after a clock set back.
+
+#include <algorithm>
+
+#include "engine/accesslog/access_log_seam.h"
+#include "engine/storage/engine_database.h"
+#include "engine/storage/stats_log.h"
+#include "engine/storage/stats_record_builder.h"
+#include "engine/tables/connection_table_list.h"
+
+namespace engine {
+
+namespace fs = platform::fs;
+
+void EngineDatabase::CollectSlice(DBTime slice_start, bool ended, std::vector<uint8_t>& out) {
+    if (tables_ == nullptr) return;
+    tables_->ForEach([&](ConnectionTable& table) {
+        ConnectionTable::Locked locked(table);
+        for (int32_t slot = 0; slot < locked.capacity(); ++slot) {
+            ConnectionEntry& e = locked.entry(slot);
+            if ((e.volume1 == 0 && e.volume2 == 0) ||
+                (e.flags & connection_flags::kToBeWritten) == 0) {
+                continue;
+            }
+            if ((e.kind == frame_kind::kTcp || e.kind == frame_kind::kUdp) && excluded_ &&
+                (excluded_(e.address1) || excluded_(e.address2))) {
+                continue;
+            }
+            const size_t at = out.size();
+            out.resize(at + kRecordSize);
+            records::EncodeStatsRecord(MakeStatsRecord(e, slice_start, interval_), &out[at]);
+            if (ended) {
+                // The slice is final: the entry starts the next one from zero, keeping its flags.
+                e.volume1 = 0;
+                e.volume2 = 0;
+                e.active_minutes = 0;
+                e.data_bytes = 0;
+                e.overhead_bytes = 0;
+                e.error_bytes = 0;
+                e.frames1 = 0;
+                e.error_frames1 = 0;
+                e.frames2 = 0;
+                e.error_frames2 = 0;
+            }
+        }
+    });
+}
+
+bool EngineDatabase::Update(DBTime slice_start, bool ended) {
+    bool written = false;
+    {
+        std::lock_guard stats(stats_lock_);
+        if (!file_.IsOpen() || read_only_) return false;
+        // The header is never written over, whatever the position says.
+        const uint64_t position = std::max(write_position_, kFirstRecordOffset);
+
+        std::vector<uint8_t> bytes;
+        CollectSlice(slice_start, ended, bytes);
+        const uint64_t records_end = position + bytes.size();
+        const records::StatsRecordBytes mark = records::EncodeStatsRecord(
+            records::StatsEvent::Make(records::StatsEvent::kTimeMark, Slice(StatsNow())));
+        bytes.insert(bytes.end(), mark.begin(), mark.end());
+        written = WriteRecordsAt(position, bytes);
+
+        if (written) {
+            std::lock_guard file(file_lock_);
+            // A slice with fewer records than the minute before leaves nothing of that minute
+            // behind its time mark. Cutting waits for the file lock, so no report has the file
+            // mapped meanwhile.
+            const uint64_t end = position + bytes.size();
+            if (FileSizeLocked() > end) {
+                const fs::Error error = file_.Truncate(end);
+                if (!fs::Succeeded(error)) LogStatsSystemError(__LINE__, fs::ErrorCode(error));
+            }
+            // A failed write keeps the position, so the next minute rewrites the slice there
+            // instead of leaving a hole in the file.
+            if (ended) {
+                if (next_day_ == 0) next_day_ = StartOfLocalDay(slice_start);
+                while (next_day_ <= slice_start) {
+                    day_index_.Enter(next_day_, position);
+                    const DBTime following = NextLocalMidnight(next_day_);
+                    if (following <= next_day_) break;
+                    next_day_ = following;
+                }
+                write_position_ = records_end;
+            }
+        }
+    }
+    AccessLogSeam().FlushIdleSessions(StatsNow());
+    return written;
+}
+
+void EngineDatabase::TruncateAfter(DBTime t) {
+    std::lock_guard stats(stats_lock_);
+    std::lock_guard file(file_lock_);
+    if (!file_.IsOpen() || read_only_) return;
+    const uint64_t position = FindTimeLocked(t);
+    if (position != 0) {
+        if (day_index_.Find(t)) {
+            day_index_.EraseDaysAfter(t);
+        } else {
+            day_index_.Clear();
+            day_index_.Enter(t, kFirstRecordOffset);
+        }
+        const fs::Error error = file_.Truncate(position);
+        if (!fs::Succeeded(error)) LogStatsSystemError(__LINE__, fs::ErrorCode(error));
+        write_position_ = position;
+    } else {
+        // No record to keep or cut: the next update starts right after the header.
+        write_position_ = kFirstRecordOffset;
+    }
+    if (t < first_time_) first_time_ = Slice(t);
+    // The day of t keeps its entry; the next one to enter is the first midnight after t.
+    const DBTime first_midnight_after = NextLocalMidnight(t);
+    if (next_day_ > first_midnight_after) next_day_ = first_midnight_after;
+}
+
+}  // namespace engine
