@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 
+#include "engine/groups/address_order.h"
 #include "engine/rules/rule_calls.h"
 
 namespace engine {
@@ -62,13 +62,6 @@ void DecodeUrlForKeywords(std::string_view url, std::string& out) {
     }
 }
 
-uint32_t NetworkOrderValue(uint32_t memory_form) {
-    uint8_t octets[4];
-    std::memcpy(octets, &memory_form, sizeof octets);
-    return (static_cast<uint32_t>(octets[0]) << 24) | (static_cast<uint32_t>(octets[1]) << 16) |
-           (static_cast<uint32_t>(octets[2]) << 8) | octets[3];
-}
-
 bool MatchRuleTarget(const Rule& rule, uint32_t remote, uint16_t port) {
     const RuleCalls& calls = RuleCallsSeam();
     switch (rule.info.type) {
@@ -109,12 +102,9 @@ bool MatchRuleUsers(const Rule& rule, uint32_t id, uint32_t group, bool exclusiv
 }
 
 bool MatchRuleRange(const Rule& rule, uint32_t address) {
-    const uint32_t value = NetworkOrderValue(address);
     const std::vector<uint32_t>& pairs = rule.members;
     for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
-        if (NetworkOrderValue(pairs[i]) <= value && value <= NetworkOrderValue(pairs[i + 1])) {
-            return true;
-        }
+        if (AddressInRange(pairs[i], pairs[i + 1], address)) return true;
     }
     return false;
 }

@@ -43,7 +43,4 @@ bool MatchRuleRange(const Rule& rule, uint32_t address);
 // URL.
 bool MatchRuleUrlText(const Rule& rule, std::string_view site_name, std::string_view url);
 
-// The address in network order as a number, so that ranges compare octet by octet.
-uint32_t NetworkOrderValue(uint32_t memory_form);
-
 }  // namespace engine

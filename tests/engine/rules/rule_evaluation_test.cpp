@@ -8,6 +8,7 @@
 #include "engine/rules/rule_matching.h"
 #include "engine/rules/rule_table.h"
 #include "tests/engine/rules/rules_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace rules_test {
 namespace {
@@ -218,6 +219,20 @@ TEST_F(RuleEvaluation, RuleMasksPerEnd) {
     EXPECT_EQ(GetRuleMaskForID(kShop), 0b001110u);
     EXPECT_EQ(GetRuleMaskForID(kNews), 0b001111u);  // port 0: a negative category is covered
     EXPECT_EQ(GetRuleMaskForID(kCasino), 0b001100u);
+}
+
+TEST_F(RuleEvaluation, UserGroupsComeFromTheSettingsFile) {
+    test_support::ScopedCurrentDirectory in_program_dir(machine_root_.ProgramDir());
+    RuleCallsSeam().SettingsFile = DefaultRuleCalls().SettingsFile;
+    RuleCallsSeam().FindUserGroup = DefaultRuleCalls().FindUserGroup;
+    machine_root_.WriteSettings(
+        "[UserGroups]\n7fff0001=\n"
+        "[UserGroup7fff0001]\nName=Sales\nnUsers=2\nUsers=2,6,\n");
+    AddRule(Info(false, kRuleAnySite), {kSales});
+    EXPECT_EQ(Evaluate(kBob, kShop), (Verdict{2, 0}));
+    EXPECT_EQ(Evaluate(kCarl, kShop), (Verdict{2, 0}));
+    EXPECT_EQ(Evaluate(kAnn, kShop), kNone);
+    EXPECT_EQ(GetRuleMaskForID(kBob), 1u);
 }
 
 }  // namespace
