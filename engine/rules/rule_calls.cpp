@@ -1,21 +1,25 @@
 #include "engine/rules/rule_calls.h"
 
 #include "engine/categories/engine_settings_file.h"
+#include "engine/core/connection_tables_seam.h"
+#include "engine/core/engine_settings.h"
+#include "engine/core/host_reports.h"
+#include "engine/core/time_now.h"
 #include "engine/groups/group_membership.h"
 #include "engine/rules/rule_masks.h"
-#include "platform/runtime/clock.h"
 
 namespace engine {
 
-// Parts not yet wired in answer as an engine without them would: no identities, no categories
-// beyond their own number, no connection table and no cache.
+// Parts not yet wired in answer as an engine without them would: no identities and no categories
+// beyond their own number.
 RuleCalls DefaultRuleCalls() {
     RuleCalls calls;
-    calls.SettingsFile = [] { return std::string(kEngineSettingsFile); };
-    calls.ReportWarning = [](unsigned) {};
-    calls.TimeNow = [] {
-        return static_cast<uint32_t>(platform::runtime::SystemTimeAsUnixSeconds());
+    calls.SettingsFile = [] {
+        const std::string& path = Settings().SettingsFile;
+        return path.empty() ? std::string(kEngineSettingsFile) : path;
     };
+    calls.ReportWarning = [](unsigned message_id) { ReportError(message_id, NotifyWarning); };
+    calls.TimeNow = [] { return GetTimeNow(); };
     calls.ResolveCategory = [](uint32_t category) { return category < 128 ? category : 0u; };
     calls.GetCategoryRating = [](uint32_t) { return 0u; };
     calls.FindUserGroup = [](uint32_t id) { return FindUserGroup(id); };
@@ -29,9 +33,9 @@ RuleCalls DefaultRuleCalls() {
     calls.GetSiteID = [](std::string_view, PreloadCache*) { return 0u; };
     calls.GetNewsGroupID = [](std::string_view) { return 0u; };
     calls.GetIPXNodeID = [](const uint8_t*, uint32_t) { return 0u; };
-    calls.EngineConnectionTable = []() -> ConnectionTable* { return nullptr; };
-    calls.CachedRuleMask = [](uint32_t id) { return GetRuleMaskForID(id); };
-    calls.ClearRuleMaskCache = [] {};
+    calls.EngineConnectionTable = []() -> ConnectionTable* { return &Tables().connections(); };
+    calls.CachedRuleMask = [](uint32_t id) { return Tables().rule_masks().GetRuleMask(id); };
+    calls.ClearRuleMaskCache = [] { Tables().rule_masks().Clear(); };
     return calls;
 }
 

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "engine/core/time_now.h"
+#include "engine/rules/rule_calls.h"
 #include "engine/rules/rule_table.h"
 #include "platform/runtime/clock.h"
 #include "platform/runtime/fake_clock.h"
@@ -33,14 +35,21 @@ class RuleMasks : public RulesTest {
         RulesTest::SetUp();
         clock_ = std::make_shared<rt::FakeClock>(rt::UnixSecondsToFileTime(kMonday));
         scoped_ = std::make_unique<rt::ScopedClock>(clock_);
+        // The engine's own reading of the time, under the fake clock.
+        RuleCallsSeam().TimeNow = DefaultRuleCalls().TimeNow;
+        ForgetTimeNow();
     }
     void TearDown() override {
         scoped_.reset();
         RulesTest::TearDown();
     }
 
-    void At(int hour, int minute) {
-        clock_->SetSystemTime(rt::UnixSecondsToFileTime(kMonday + hour * 3600 + minute * 60));
+    // Moves the clock forward to hour:minute of the given day after Monday.
+    void At(int hour, int minute, int day = 0) {
+        const int64_t target = kMonday + day * 86400 + hour * 3600 + minute * 60;
+        const int64_t now = rt::SystemTimeAsUnixSeconds();
+        ASSERT_GE(target, now);
+        clock_->Advance((target - now) * rt::kTicksPerSecond);
     }
 
     std::shared_ptr<rt::FakeClock> clock_;
@@ -63,22 +72,19 @@ TEST_F(RuleMasks, StartEmptyAndFollowTheQuarterHour) {
     EXPECT_EQ(GetUrlRuleMask(), 0u);
 
     struct Case {
-        int hour, minute;
+        int day, hour, minute;
         uint32_t mask;
     };
     const Case cases[] = {
-        {8, 59, 0b10010}, {9, 0, 0b10011},  {9, 14, 0b10011}, {9, 15, 0b10010},
-        {9, 29, 0b10010}, {9, 44, 0b10011}, {9, 45, 0b10010}, {0, 0, 0b10010},
+        {0, 8, 59, 0b10010}, {0, 9, 0, 0b10011},  {0, 9, 14, 0b10011}, {0, 9, 15, 0b10010},
+        {0, 9, 29, 0b10010}, {0, 9, 44, 0b10011}, {0, 9, 45, 0b10010},
+        {1, 9, 0, 0b10010},  // Tuesday
     };
     for (const Case& c : cases) {
-        At(c.hour, c.minute);
+        At(c.hour, c.minute, c.day);
         UpdateRuleTimeMask();
-        EXPECT_EQ(GetTimeRuleMask(), c.mask) << c.hour << ":" << c.minute;
+        EXPECT_EQ(GetTimeRuleMask(), c.mask) << "day " << c.day << " " << c.hour << ":" << c.minute;
     }
-    // Another weekday: Tuesday 9:00.
-    clock_->SetSystemTime(rt::UnixSecondsToFileTime(kMonday + 86400 + 9 * 3600));
-    UpdateRuleTimeMask();
-    EXPECT_EQ(GetTimeRuleMask(), 0b10010u);
 }
 
 TEST_F(RuleMasks, FollowTheLocalTime) {
@@ -112,7 +118,7 @@ TEST_F(RuleMasks, UpdateRuleMasksFollowsRuleChanges) {
     const uint32_t member = Machine(2);
     Rules().SetUserList(later, &member, 1);
     EXPECT_EQ(GetTimeRuleMask(), 0b01u) << "nothing moves before the masks are rebuilt";
-    clock_->Advance(60 * rt::kTicksPerSecond);
+    At(10, 1);
     UpdateRuleMasks();
     EXPECT_EQ(GetTimeRuleMask(), 0b11u);
     EXPECT_EQ(RuleStateTime(), static_cast<uint32_t>(kMonday + 10 * 3600 + 60));
