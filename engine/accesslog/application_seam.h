@@ -1,0 +1,29 @@
+#pragma once
+// Where the packet decoder meets the application recognisers (web, news, streams, SOCKS) and the
+// access-log sessions: each is called with the facts of one TCP or UDP frame (frame_facts.h) and
+// may change them. They take the connection table's, the stream table's and the URL-session
+// table's locks themselves, one at a time. The calls in force can be replaced (tests); until the
+// recognisers exist every frame stays what its ports make it.
+
+#include <functional>
+
+namespace engine {
+
+struct FrameFacts;
+
+struct ApplicationCalls {
+    // The request and reply lines, news commands and stream registrations of a TCP or UDP
+    // payload.
+    std::function<void(FrameFacts&)> RecogniseApplication;
+    // The group selection reply of a news server (service value 119).
+    std::function<void(FrameFacts&)> RecogniseNewsReply;
+    // The SOCKS 4 request of a connection on service value 1080.
+    std::function<void(FrameFacts&)> TrackSocks;
+    // TrackSession: the access-log session of the frame and the entry's packet counters.
+    std::function<void(FrameFacts&)> TrackSession;
+};
+
+ApplicationCalls& ApplicationSeam();
+ApplicationCalls DefaultApplicationCalls();
+
+}  // namespace engine
