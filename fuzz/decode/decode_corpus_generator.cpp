@@ -65,7 +65,7 @@ std::vector<std::pair<std::string, Bytes>> Seeds() {
     const Bytes ddp = Ddp(2, 0xFE, 2, NbpReply());
     const Bytes routing{0x06, 0x30, 0x00, 0x11, 0x00, 0x20};
     std::vector<std::pair<std::string, Bytes>> seeds = {
-        {"ethernet_web_conversation", Input(decode_fuzz::kOwnAddressFromFirstFrame, WebConversation())},
+        {"ethernet_web_conversation", Input(decode_fuzz::kAdapterAddressKnown, WebConversation())},
         {"ethernet_dns_reply", Input(0, {UdpFrame(kHostMac, kRouterMac, kSite, kHost, 53, 1050, DnsReply())})},
         {"ethernet_local_dns_not_counted",
          Input(decode_fuzz::kIntranetNotCounted, {UdpFrame(kHostMac, kPeerMac, kPeer, kHost, 53, 1050, DnsReply())})},

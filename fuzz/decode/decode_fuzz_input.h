@@ -2,7 +2,7 @@
 // The input of the decoder's fuzz target, shared with its seed generator:
 //   byte 0        settings: bits 0-1 medium (0 and 3 Ethernet, 1 Token Ring, 2 FDDI),
 //                 bit 2 HttpOnly, bit 3 IPX off, bit 4 AppleTalk off, bit 5 IncludeIntranet 0,
-//                 bit 6 BlockOnlyMode, bit 7 the engine's IP is the first frame's source
+//                 bit 6 BlockOnlyMode, bit 7 the capture adapter's own address is known
 //   then frames   each a u16 little-endian length and the captured bytes (link header and data);
 //                 a last frame shorter than its length takes what is left.
 
@@ -21,7 +21,7 @@ enum Bits : uint8_t {
     kAppleTalkOff = 0x10,
     kIntranetNotCounted = 0x20,
     kBlockOnly = 0x40,
-    kOwnAddressFromFirstFrame = 0x80,
+    kAdapterAddressKnown = 0x80,
 };
 
 struct Input {

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "engine/decode/frame_headers.h"
+#include "tests/engine/decode/decoder_fixture.h"
 #include "tests/engine/decode/frames/pcap_frames.h"
 #include "tests/support/shared_captures.h"
 
@@ -92,6 +93,62 @@ TEST(SharedCaptures, http_only_keeps_the_web_conversation) {
     const std::map<uint16_t, int> web = Kinds(file, http_only);
     EXPECT_GT(web.at(frame_kind::kTcp), 0);
     EXPECT_EQ(web.at(frame_kind::kTcp), all.at(frame_kind::kTcp));
+}
+
+// The whole decoder on every frame of every capture, with recording fakes behind its seams.
+class SharedCapturesDecode : public test_frames::DecoderTest {
+protected:
+    // Plays a capture; false when libpcap cannot open it.
+    bool Play(const std::filesystem::path& path) {
+        std::optional<PcapFile> file = test_frames::ReadPcap(path);
+        if (!file) return false;
+        context_.settings.frame.medium = file->link_type == test_frames::kLinkTokenRing ? capture::Medium::TokenRing
+                                         : file->link_type == test_frames::kLinkFddi  ? capture::Medium::Fddi
+                                                                                       : capture::Medium::Ethernet;
+        for (const auto& frame : file->frames) {
+            Decode(frame.captured, frame.frame_length);
+            AdvanceSeconds(1);
+        }
+        return true;
+    }
+};
+
+TEST_F(SharedCapturesDecode, every_frame_of_every_capture_goes_through_the_decoder) {
+    const std::filesystem::path dir = test_support::SharedCapturesDir();
+    if (dir.empty()) GTEST_SKIP() << "shared captures are absent";
+    int files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+        if (entry.path().extension() == ".pcap" && Play(entry.path())) ++files;
+    }
+    EXPECT_GT(files, 10);
+    EXPECT_FALSE(Entries().empty());
+}
+
+TEST_F(SharedCapturesDecode, name_traffic_reaches_its_parsers) {
+    VTL_REQUIRE_SHARED_CAPTURE(windows_lan, "tcpdump/eapon1.pcap");
+    VTL_REQUIRE_SHARED_CAPTURE(ipx, "tcpdump/ipx.pcap");
+    VTL_REQUIRE_SHARED_CAPTURE(dns, "tcpdump/dns_udp.pcap");
+    ASSERT_TRUE(Play(windows_lan));
+    ASSERT_TRUE(Play(ipx));
+    ASSERT_TRUE(Play(dns));
+    EXPECT_FALSE(seams_.CallsOf("ParseNodeStatusReply").empty());
+    EXPECT_FALSE(seams_.CallsOf("ParseDhcp").empty());
+    EXPECT_FALSE(seams_.CallsOf("ParseSapReply").empty());
+    EXPECT_FALSE(seams_.CallsOf("ParseDnsReply").empty());
+}
+
+TEST_F(SharedCapturesDecode, a_web_conversation_counts_in_its_entry) {
+    VTL_REQUIRE_SHARED_CAPTURE(path, "dpkt/http.pcap");
+    ASSERT_TRUE(Play(path));
+    int web = 0;
+    for (const ConnectionEntry& e : Entries()) {
+        if (e.kind == frame_kind::kTcp && e.service_port == 80) {
+            ++web;
+            EXPECT_GT(e.volume1, 0);
+            EXPECT_GT(e.volume2, 0);
+        }
+    }
+    EXPECT_GE(web, 1);
 }
 
 }  // namespace

@@ -1,0 +1,13 @@
+#pragma once
+// The body of a packet-analysis thread (index 0 or 1, one per capture buffer set), which the
+// engine runs as AnalyzePackets (analysis_seam.h). It owns its packet buffer of 8192 + 8 x index
+// bytes (the read size selects the driver's buffer set) and decodes packets until the engine's
+// stop event is set.
+
+namespace engine {
+
+// 0 when the stop event ended it; 1 when its buffer could not be allocated (message 7 was
+// reported as an error).
+int RunAnalyzePackets(int thread_index);
+
+}  // namespace engine

@@ -1,0 +1,75 @@
+#include "engine/decode/blocking_step.h"
+
+#include <cstring>
+
+#include "engine/actions/blocking_actions_seam.h"
+#include "engine/rules/connection_rules_seam.h"
+#include "engine/tables/engine_events.h"
+
+namespace engine {
+
+namespace {
+
+constexpr uint16_t kHttpPort = 80;
+
+bool HasName(const ConnectionEntry& e) {
+    return (e.flags & connection_flags::kNameKinds) != 0 && e.name[0] != '\0';
+}
+
+// Marks the frame's entry under the table's lock, when its slot still holds the frame's key.
+template <typename Change>
+void ChangeEntry(FrameFacts& facts, Change change) {
+    ConnectionTable::Locked table(*facts.table);
+    if (ConnectionEntry* e = FrameEntry(table, facts)) change(*e);
+}
+
+}  // namespace
+
+void BlockingStep(const DecoderContext& context, FrameFacts& facts) {
+    ConnectionEntry entry;
+    {
+        ConnectionTable::Locked table(*facts.table);
+        const ConnectionEntry* e = FrameEntry(table, facts);
+        if (!e || !(e->flags & connection_flags::kBlocked)) return;
+        entry = *e;
+    }
+    const DecoderSettings& s = context.settings;
+    BlockingActionCalls& actions = BlockingActionsSeam();
+    const ParsedFrame& f = facts.frame;
+    const std::span<const uint8_t> packet(f.network_header, f.end);
+    const uint32_t sender = facts.swapped ? entry.id2 : entry.id1;
+    const uint32_t other = facts.swapped ? entry.id1 : entry.id2;
+
+    if (facts.get_request && s.send_http_block_message) {
+        const bool page_sent = (actions.SendHttpBlockPage(entry, facts.swapped, packet) & 0xFF) != 0;
+        if (s.log_blocking) actions.LogBlock(sender, other, kBlockActionHttp, page_sent);
+        if (!page_sent) return;
+    } else if (s.send_http_block_message &&
+               (entry.subtype == kHttpPort || facts.service_value == kHttpPort) &&
+               !(entry.flags & connection_flags::kRequestLineSeen)) {
+        // The page can only answer a request line: wait for it.
+        return;
+    } else {
+        capture::HardwareAddress sender_hw;
+        std::memcpy(sender_hw.data(), f.src_hw, sender_hw.size());
+        int action = 0;
+        const bool plain = !HasName(entry) && !s.send_http_block_message;
+        if (!actions.BlockConnection(sender, f.kind, sender_hw, packet, &action, plain, facts.url != nullptr)) {
+            if (s.log_blocking) actions.LogBlock(sender, other, action, false);
+            return;
+        }
+        if (!(entry.flags & connection_flags::kNoticeSent) ||
+            facts.now - entry.noticed_at > s.block_message_interval) {
+            if (s.log_blocking) actions.LogBlock(sender, other, action, true);
+            ChangeEntry(facts, [&](ConnectionEntry& e) { e.noticed_at = facts.now; });
+            const std::optional<std::string> message = ConnectionRulesSeam().GetRuleMessage(entry.rule_index);
+            const std::optional<std::string_view> text =
+                message ? std::optional<std::string_view>(*message) : std::nullopt;
+            if (actions.NotifyBlockedUser(sender, other, text) != 0)
+                ChangeEntry(facts, [](ConnectionEntry& e) { e.flags |= connection_flags::kNoticeSent; });
+        }
+    }
+    CountBlock(*facts.table, facts.key, entry.id1, entry.id2, facts.minute);
+}
+
+}  // namespace engine

@@ -1,0 +1,198 @@
+#include "engine/decode/decode_packet.h"
+
+#include <cstring>
+
+#include "engine/accesslog/application_seam.h"
+#include "engine/actions/blocking_actions_seam.h"
+#include "engine/core/engine_state.h"
+#include "engine/core/time_now.h"
+#include "engine/decode/blocking_step.h"
+#include "engine/decode/frame_dispatch.h"
+#include "engine/decode/frame_facts.h"
+#include "engine/decode/frame_headers.h"
+#include "engine/decode/frame_key.h"
+#include "engine/names/name_parsers_seam.h"
+#include "engine/net/local_addresses.h"
+#include "engine/net/subnet_table.h"
+#include "engine/rules/connection_rules_seam.h"
+#include "engine/tables/connection_table.h"
+
+namespace engine {
+
+namespace {
+
+constexpr uint32_t kMinute = 60;
+constexpr uint32_t kIdleHandOver = 3600;  // an entry idle longer is handed over again
+constexpr uint16_t kConsolePort = 16233;
+constexpr uint16_t kDnsPort = 53;
+constexpr uint16_t kHttpPort = 80;
+
+uint32_t Address(const uint8_t* bytes) {
+    uint32_t address;
+    std::memcpy(&address, bytes, 4);
+    return address;
+}
+
+capture::HardwareAddress HardwareAddressAt(const uint8_t* bytes) {
+    capture::HardwareAddress address;
+    std::memcpy(address.data(), bytes, address.size());
+    return address;
+}
+
+// The volume wraps past 2^31; the statistics update makes megabytes of it then.
+int32_t Added(int32_t volume, uint32_t bytes) {
+    return static_cast<int32_t>(static_cast<uint32_t>(volume) + bytes);
+}
+
+bool IsTcpOrUdp(uint16_t kind) { return kind == frame_kind::kTcp || kind == frame_kind::kUdp; }
+
+// Step 5: the first frame from or to the engine's IP address gives its hardware address, unless
+// the capture adapter's own address is known for the run.
+void LearnOwnHardwareAddress(DecoderState& state, const ParsedFrame& f) {
+    if (state.OwnHardwareAddressLearned()) return;
+    const uint32_t own = LocalAddress();
+    if (own == 0) return;  // not known yet: address 0 is any unconfigured node
+    if (Address(f.src_net) == own) {
+        state.LearnOwnHardwareAddress(f.src_hw);
+    } else if (Address(f.dst_net) == own) {
+        state.LearnOwnHardwareAddress(f.dst_hw);
+    }
+}
+
+// Step 8: the first frame between a local and a remote node shows the router's address.
+void LearnGatewayHardwareAddress(DecoderState& state, const FrameFacts& facts) {
+    if (state.GatewayHardwareAddressLearned()) return;
+    if (facts.src_local && !facts.dst_local) {
+        state.LearnGatewayHardwareAddress(facts.frame.dst_hw);
+    } else if (!facts.src_local) {
+        state.LearnGatewayHardwareAddress(facts.frame.src_hw);
+    }
+}
+
+// Step 14: the frame's bytes count for the end that sent it, and its minute as active.
+void CountVolume(FrameFacts& facts) {
+    ConnectionTable::Locked table(*facts.table);
+    ConnectionEntry* e = FrameEntry(table, facts);
+    if (!e) return;
+    if (!(e->flags & connection_flags::kToBeWritten) && e->volume1 == 0 && e->volume2 == 0)
+        facts.hand_over = true;
+    if (facts.swapped) {
+        e->volume2 = Added(e->volume2, facts.record.FrameLength());
+    } else {
+        e->volume1 = Added(e->volume1, facts.record.FrameLength());
+    }
+    if (e->last_minute < facts.minute) {
+        if (facts.minute - e->last_minute > kIdleHandOver) facts.hand_over = true;
+        e->last_minute = facts.minute;
+        ++e->active_minutes;
+    }
+}
+
+// A SOCKS connection that starts over counts from this frame on.
+void RestartSocks(FrameFacts& facts) {
+    ConnectionTable::Locked table(*facts.table);
+    ConnectionEntry* e = FrameEntry(table, facts);
+    if (!e) return;
+    const auto length = static_cast<int32_t>(facts.record.FrameLength());
+    e->volume1 = facts.swapped ? 0 : length;
+    e->volume2 = facts.swapped ? length : 0;
+    e->last_minute = facts.minute;
+    e->active_minutes = 1;
+    facts.hand_over = true;
+}
+
+// Step 13: with IncludeIntranet 0, DNS between two local nodes is read for names only.
+bool IsUncountedIntranetDns(const DecoderContext& context, FrameFacts& facts) {
+    if (context.settings.include_intranet || !facts.src_local || !facts.dst_local) return false;
+    if (!IsTcpOrUdp(facts.frame.kind) || facts.service_value != kDnsPort) return false;
+    ConnectionTable::Locked table(*facts.table);
+    const ConnectionEntry* e = FrameEntry(table, facts);
+    return e && (e->flags & 0xFFFF) == 0;
+}
+
+// Step 16.
+bool WantsResolution(const DecoderContext& context, FrameFacts& facts, uint32_t rule_state_time) {
+    if (facts.hand_over) return true;
+    if (context.settings.frame.http_only && !facts.request_line && facts.service_value != kHttpPort)
+        return false;
+    if (facts.url || facts.resolve) return true;
+    ConnectionTable::Locked table(*facts.table);
+    const ConnectionEntry* e = FrameEntry(table, facts);
+    return e && e->resolved_at < rule_state_time;
+}
+
+}  // namespace
+
+void DecodePacket(const DecoderContext& context, PacketBuffer& buffer) {
+    DecoderState& state = *context.state;
+    const DecoderSettings& settings = context.settings;
+
+    const uint32_t now = GetTimeNow();
+    const std::optional<capture::CaptureRecord> record = buffer.ReadCaptureRecord();
+    // The minute message goes out whether or not a record came, so an idle capture still has
+    // its minutes written.
+    if (!settings.block_only_mode && state.TakeNewMinute(now)) PostToResolvingLoop(kMinuteMessage);
+    if (!record) return;
+
+    FrameFacts facts(*record);
+    facts.now = now;
+    facts.minute = now - now % kMinute;
+    facts.table = context.connections;
+    facts.cache = context.cache;
+    if (!ParseFrameHeaders(record->Captured(), settings.frame, facts.frame)) return;
+    const ParsedFrame& f = facts.frame;
+
+    if (f.is_ip()) LearnOwnHardwareAddress(state, f);
+
+    ConnectionRuleCalls& rules = ConnectionRulesSeam();
+    if (rules.RulesChanged()) rules.UpdateRuleMasks();
+    if (state.RuleTimeTick(now)) rules.UpdateRuleTimeMask();
+
+    if (f.is_ip()) {
+        facts.src_local = IsLocalAddress(Address(f.src_net));
+        facts.dst_local = IsLocalAddress(Address(f.dst_net));
+        LearnGatewayHardwareAddress(state, facts);
+    }
+    StartKey(facts);
+    facts.app_type = f.kind;
+
+    const bool tcp_or_udp = IsTcpOrUdp(f.kind);
+    const std::span<const uint8_t> payload(f.payload, f.payload_length());
+    if (tcp_or_udp && facts.service_value == kConsolePort) {
+        const std::span<const uint8_t> ip(f.network_header, f.end);
+        if (BlockingActionsSeam().PolicyMessage(HardwareAddressAt(f.dst_hw), ip, payload)) {
+            facts.key.service_port = 0;
+            facts.service_value = 0;
+        }
+    }
+
+    facts.swapped = NormalizeKey(facts.key);
+    {
+        const bool syn_without_ack =
+            f.kind == frame_kind::kTcp && (f.tcp_flags() & (kTcpSyn | kTcpAck)) == kTcpSyn;
+        ConnectionTable::Locked table(*facts.table);
+        const ConnectionTable::FindResult found = table.FindOrInsert(facts.key, syn_without_ack);
+        if (found.slot < 0) return;  // the tables are not allocated
+        facts.slot = found.slot;
+    }
+
+    if (tcp_or_udp) ApplicationSeam().RecogniseApplication(facts);
+
+    if (IsUncountedIntranetDns(context, facts)) {
+        NameParsersSeam().ParseDnsReply(payload);
+        return;
+    }
+
+    if (!settings.frame.http_only || (f.kind == frame_kind::kTcp && facts.service_value == kHttpPort))
+        CountVolume(facts);
+
+    DispatchFrame(context, facts);
+    if (facts.socks_restart) RestartSocks(facts);
+
+    if (WantsResolution(context, facts, rules.RuleStateTime()))
+        rules.ResolveConnection(facts.slot, facts.hand_over, facts.url, facts.cache);
+
+    BlockingStep(context, facts);
+}
+
+}  // namespace engine

@@ -1,0 +1,66 @@
+#pragma once
+// A decoder on a small connection table of its own, with a fake clock, the local subnet
+// 192.168.1.0/24 (the engine at .10), recording fakes of every seam DecodePacket calls, and this
+// thread's message queue standing in for the resolving loop.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/decode/decode_packet.h"
+#include "engine/tables/connection_table.h"
+#include "engine/tables/stream_table.h"
+#include "platform/runtime/fake_clock.h"
+#include "platform/runtime/message_queue.h"
+#include "tests/engine/decode/frames/frame_builder.h"
+#include "tests/engine/decode/recording_seams.h"
+#include "tests/engine/decode/scripted_buffer.h"
+
+namespace test_frames {
+
+// 2001-01-01 00:00:00 UTC, the fake clock's start: a whole minute and a whole quarter hour.
+inline constexpr uint32_t kStartTime = 978307200;
+
+inline const Mac kHostMac = MacOf(0x10);    // a local workstation
+inline const Mac kPeerMac = MacOf(0x20);    // another local node
+inline const Mac kRouterMac = MacOf(0x01);  // the way to remote sites
+inline const Mac kEngineMac = MacOf(0xEE);  // the monitoring machine's adapter
+inline const Mac kBroadcastMac{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+inline const uint32_t kHost = Ip(192, 168, 1, 50);
+inline const uint32_t kPeer = Ip(192, 168, 1, 60);
+inline const uint32_t kEngine = Ip(192, 168, 1, 10);
+inline const uint32_t kSite = Ip(93, 184, 216, 34);
+
+class DecoderTest : public ::testing::Test {
+protected:
+    DecoderTest();
+    ~DecoderTest() override;
+
+    // Plays one frame (or an idle read) through DecodePacket.
+    void Decode(const Bytes& frame, uint16_t frame_length = 0, uint64_t timestamp = 0);
+    void DecodeIdle();
+    void AdvanceSeconds(int64_t seconds);
+
+    // Minute messages posted to the resolving loop since the last call.
+    int TakeMinuteMessages();
+
+    // The entry of a key as the decoder builds it from a frame between these ends (in either
+    // direction), or null.
+    const engine::ConnectionEntry* Entry(const Mac& mac1, uint32_t ip1, const Mac& mac2, uint32_t ip2,
+                                         uint16_t kind, uint16_t service, uint16_t client = 0);
+    // Every entry in use, in slot order.
+    std::vector<engine::ConnectionEntry> Entries();
+
+    std::shared_ptr<platform::runtime::FakeClock> clock_;
+    std::unique_ptr<platform::runtime::ScopedClock> scoped_clock_;
+    engine::ConnectionTable table_;
+    engine::StreamTable streams_;
+    engine::DecoderState state_;
+    engine::DecoderContext context_;
+    RecordingSeams seams_{table_};
+    ScriptedBuffer buffer_;
+    std::unique_ptr<platform::runtime::MessageQueue> queue_;
+};
+
+}  // namespace test_frames

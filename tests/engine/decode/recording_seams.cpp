@@ -1,0 +1,140 @@
+#include "tests/engine/decode/recording_seams.h"
+
+#include <cstdio>
+
+#include "engine/accesslog/application_seam.h"
+#include "engine/actions/blocking_actions_seam.h"
+#include "engine/core/time_now.h"
+#include "engine/names/name_parsers_seam.h"
+#include "engine/netmap/route_trace_reply_seam.h"
+#include "engine/rules/connection_rules_seam.h"
+
+namespace test_frames {
+
+namespace {
+
+std::string Hex(uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%X", value);
+    return text;
+}
+
+std::string Dotted(uint32_t memory_form) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%u.%u.%u.%u", memory_form & 0xFF, (memory_form >> 8) & 0xFF,
+                  (memory_form >> 16) & 0xFF, memory_form >> 24);
+    return text;
+}
+
+}  // namespace
+
+RecordingSeams::RecordingSeams(engine::ConnectionTable& table) : table_(table) {
+    using namespace engine;
+    ConnectionRulesSeam() = ConnectionRuleCalls{
+        [this] { return rules_changed; },
+        [this] {
+            calls.push_back("UpdateRuleMasks");
+            rules_changed = false;
+        },
+        [this] { calls.push_back("UpdateRuleTimeMask"); },
+        [this] { return rule_state_time; },
+        [this](int32_t slot, bool resolve_ids, const char* url, PreloadCache*) {
+            calls.push_back(std::string("ResolveConnection(") + (resolve_ids ? "ids" : "") +
+                            (url ? std::string(resolve_ids ? "," : "") + url : "") + ")");
+            ConnectionTable::Locked t(table_);
+            ConnectionEntry& e = t.entry(slot);
+            if (resolve_ids) {
+                e.id1 = id1;
+                e.id2 = id2;
+            }
+            e.flags |= connection_flags::kToBeWritten;
+            e.flags &= ~connection_flags::kNoticeSent;
+            if (block(e)) {
+                e.flags |= connection_flags::kBlocked;
+                e.rule_index = rule_index;
+            } else {
+                e.flags &= ~connection_flags::kBlocked;
+            }
+            e.resolved_at = GetTimeNow() - 1;
+        },
+        [this](uint32_t index) {
+            calls.push_back("GetRuleMessage(" + std::to_string(index) + ")");
+            return rule_message;
+        },
+    };
+    NameParsersSeam() = NameParserCalls{
+        [this](std::span<const uint8_t> m) { calls.push_back("ParseDnsReply(" + std::to_string(m.size()) + ")"); },
+        [this](std::span<const uint8_t> m) { calls.push_back("ParseDhcp(" + std::to_string(m.size()) + ")"); },
+        [this](uint32_t source, std::span<const uint8_t> m) {
+            calls.push_back("ParseNodeStatusReply(" + Dotted(source) + "," + std::to_string(m.size()) + ")");
+        },
+        [this](const uint8_t* hw, std::span<const uint8_t> m) {
+            calls.push_back("ParseSapReply(" + Hex(hw[5]) + "," + std::to_string(m.size()) + ")");
+        },
+        [this](std::span<const uint8_t> m, const uint8_t* hw) {
+            calls.push_back("ParseNbpReply(" + Hex(hw[5]) + "," + std::to_string(m.size()) + ")");
+        },
+    };
+    RouteTraceReplySeam() = RouteTraceReplyCalls{
+        [this] { return network_map_enabled; },
+        [this](std::span<const uint8_t> packet, uint64_t timestamp) {
+            calls.push_back("RouteTraceReply(" + std::to_string(packet.size()) + "," + std::to_string(timestamp) + ")");
+        },
+    };
+    ApplicationSeam() = ApplicationCalls{
+        [this](FrameFacts& facts) {
+            calls.push_back("RecogniseApplication");
+            if (recognise) recognise(facts);
+        },
+        [this](FrameFacts&) { calls.push_back("RecogniseNewsReply"); },
+        [this](FrameFacts& facts) {
+            calls.push_back("TrackSocks");
+            if (track_socks) track_socks(facts);
+        },
+        [this](FrameFacts&) { calls.push_back("TrackSession"); },
+    };
+    BlockingActionsSeam() = BlockingActionCalls{
+        [this](const capture::HardwareAddress&, std::span<const uint8_t>, std::span<const uint8_t>) {
+            calls.push_back("PolicyMessage");
+            return policy_handled;
+        },
+        [this](const ConnectionEntry&, bool swapped, std::span<const uint8_t>) {
+            calls.push_back(std::string("SendHttpBlockPage(") + (swapped ? "swapped" : "") + ")");
+            return page_result;
+        },
+        [this](uint32_t sender, uint16_t kind, const capture::HardwareAddress&, std::span<const uint8_t>,
+               int* action, bool plain, bool force) {
+            calls.push_back("BlockConnection(" + Hex(sender) + "," + std::to_string(kind) + "," +
+                            (plain ? "plain" : "") + "," + (force ? "force" : "") + ")");
+            *action = block_result ? block_action : 0;
+            return block_result;
+        },
+        [this](uint32_t from, uint32_t to, int action, bool success) {
+            calls.push_back("LogBlock(" + Hex(from) + "," + Hex(to) + "," + std::to_string(action) + "," +
+                            (success ? "OK" : "Fail") + ")");
+        },
+        [this](uint32_t a, uint32_t b, std::optional<std::string_view> text) {
+            calls.push_back("NotifyBlockedUser(" + Hex(a) + "," + Hex(b) + "," + std::string(text.value_or("-")) + ")");
+            return notify_result;
+        },
+    };
+}
+
+RecordingSeams::~RecordingSeams() {
+    using namespace engine;
+    ConnectionRulesSeam() = DefaultConnectionRuleCalls();
+    NameParsersSeam() = DefaultNameParserCalls();
+    RouteTraceReplySeam() = DefaultRouteTraceReplyCalls();
+    ApplicationSeam() = DefaultApplicationCalls();
+    BlockingActionsSeam() = DefaultBlockingActionCalls();
+}
+
+std::vector<std::string> RecordingSeams::CallsOf(const std::string& prefix) const {
+    std::vector<std::string> out;
+    for (const std::string& call : calls) {
+        if (call.compare(0, prefix.size(), prefix) == 0) out.push_back(call);
+    }
+    return out;
+}
+
+}  // namespace test_frames
