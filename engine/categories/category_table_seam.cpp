@@ -1,10 +1,13 @@
 #include "engine/categories/category_table_seam.h"
 
+#include "engine/categories/category_table.h"
+
 namespace engine {
 
-// No category table is built yet: it stays empty.
 CategoryTableCalls DefaultCategoryTableCalls() {
-    return CategoryTableCalls{[](const std::string&, const std::string&) { return true; }};
+    return CategoryTableCalls{[](const std::string& settings_file, const std::string& ratings_key) {
+        return EngineCategoryTable().Load(settings_file, ratings_key);
+    }};
 }
 
 CategoryTableCalls& CategoryTableSeam() {

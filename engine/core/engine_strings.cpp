@@ -31,6 +31,7 @@ constexpr platform::strings::StringEntry kStrings[] = {
     {29, "A maximum of 30 blocking rules may be defined."},
     {30, "Unable to load driver: Unknown error. Monitoring features are disabled."},
     {31, "Unable to load driver. %1. Monitoring features are disabled."},
+    {32, "Not Rated;Neutral;Unproductive;Productive"},
     {34, "From Vantrel on %s: %s"},
     {37, "Failed to initialize network monitor"},
     {40, "%-30s usage %-20s exceeded threshold value of %s\n"},

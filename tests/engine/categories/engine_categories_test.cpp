@@ -1,0 +1,52 @@
+// The engine's own category table and exclusion lists: the table is filled while the library
+// loads, from the engine's texts; a malformed exclusion list goes to the engine log once.
+// Each test touches one of these process-wide objects, which are filled once per process.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/categories/category_table.h"
+#include "engine/groups/address_order.h"
+#include "engine/groups/exclusion_lists.h"
+#include "tests/engine/support/engine_fixture.h"
+
+namespace {
+
+using engine_test::EngineTest;
+
+size_t Occurrences(const std::string& text, const std::string& what) {
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST_F(EngineTest, TheCategoryTableIsLoadedWithTheLibrary) {
+    root().WriteSettings(
+        "[Categories]\r\nVersion=3\r\n0=Other\r\n4=News\r\n9=#4\r\n"
+        "[Ratings]\r\nDefault=00003\r\n");
+    ASSERT_TRUE(Load());
+    const engine::CategoryTable& table = engine::EngineCategoryTable();
+    ASSERT_TRUE(table.Loaded());
+    EXPECT_EQ(table.GetCount(), 2);
+    EXPECT_EQ(table.Version(), 3);
+    EXPECT_EQ(table.GetName(9), "News");
+    EXPECT_EQ(table.GetRating(9), 3);
+    EXPECT_EQ(table.GetRatingName(table.GetRating(9)), "Productive");
+    EXPECT_EQ(table.GetRatingName(0), "Not Rated");
+    EXPECT_EQ(table.GetTrafficKindName(1), "Network Overhead");
+    EXPECT_EQ(table.GetDirectionName(1), "Outgoing");
+}
+
+TEST_F(EngineTest, AMalformedExcludeListIsLoggedOnceToTheEngineLog) {
+    root().WriteSettings("[VTLDATA]\r\nExclude=10.0.0.1;10.0.0.256;\r\nExclude User=alice\r\n");
+    ASSERT_TRUE(Load());
+    EXPECT_FALSE(engine::IsExcludedAddress(engine::StoredAddress(10, 0, 0, 1)));
+    EXPECT_FALSE(engine::IsExcludedAddress(engine::StoredAddress(10, 0, 0, 1)));
+    EXPECT_TRUE(engine::IsExcludedUser("Alice"));
+    EXPECT_EQ(Occurrences(Log(), "Exclude list has bad entry"), 1u);
+    EXPECT_EQ(Occurrences(Log(), "Exclude list has bad format"), 0u);
+}
+
+}  // namespace
