@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/storage/day_index.h"
+#include "engine/storage/orbdao.h"
 #include "engine/storage/stats_query.h"
 #include "engine/storage/stats_time.h"
 #include "include/password/password_digest.h"
@@ -76,7 +77,27 @@ public:
     void SetFreeSpaceSource(std::function<bool(uint64_t* free_bytes)> source) {
         free_space_ = std::move(source);
     }
-    void SetShowLastData(bool on) { show_last_data_ = on; }
+
+    // The expiry (days, 0 or less = keep all) and size limit (-1 = automatic) of the daily
+    // trim, as the start hands them over.
+    void SetLimits(int32_t expire_days, int32_t size_limit) {
+        expire_days_ = expire_days;
+        size_limit_ = size_limit;
+    }
+
+    // ---- The database.
+    // Opens <base name>.MDB and <base name>.VR in the current directory and prepares what the
+    // engine keeps in them: the rating files, the identity tables, the access log and, when
+    // enabled, the network map. False when any of it fails (reported or logged).
+    bool Open(const std::string& base_name, const char* password_text, bool read_only);
+    // Writes the last update (unless read-only), then closes the statistics file, the access-log
+    // recordset and the database. The object is not used again.
+    void Close();
+    // The daily expiry: a due ratings update, the trim, the network map's purge, the debug file.
+    void RunExpiry();
+    // Writes LastReset and asks the host to run the reset.
+    bool StartDatabaseReset();
+    DaoDatabase& database() { return database_; }
 
     // ---- The statistics file.
     // Opens (or creates) the file at `path` for reading and writing, or for reading only, and
@@ -112,6 +133,8 @@ public:
     size_t DayCount();
 
 private:
+    bool AddSourceColumn();
+
     // The caller holds the file lock (FindTime) or the statistics lock (the rest).
     uint64_t FindTimeLocked(DBTime t);
     void ResolveTimeRangeLocked(StatsQuery& query);
@@ -127,6 +150,11 @@ private:
     bool RecordMayFollow(const records::StatsRecord* previous, const records::StatsRecord& record,
                          DBTime now) const;
 
+    DaoEngine dao_engine_;
+    DaoDatabase database_;
+    int32_t expire_days_ = 0;
+    int32_t size_limit_ = -1;
+
     std::mutex stats_lock_;
     std::mutex file_lock_;
 
@@ -139,7 +167,6 @@ private:
     ConnectionTable* login_table_ = nullptr;
     std::function<bool(uint32_t)> excluded_;
     std::function<bool(uint64_t*)> free_space_;
-    bool show_last_data_ = false;
 
     // Guarded by the file lock (whose writers also hold the statistics lock).
     DBTime first_time_ = 0;
@@ -152,5 +179,15 @@ private:
     bool first_pass_ = true;
     size_t granularity_ = 0;
 };
+
+// The engine's one database object.
+EngineDatabase& TheEngineDatabase();
+
+// The operations the engine's other parts call on it.
+void RunExpiry();
+int GatherStats(StatsQuery* query);
+// The DBTime of the next database reset, kNoReset (0x7FFFFFFF) for none.
+DBTime ScheduleReset();
+bool StartDatabaseReset();
 
 }  // namespace engine

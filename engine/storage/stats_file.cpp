@@ -20,6 +20,14 @@ StatsFileOpen EngineDatabase::OpenStatsFile(const std::string& path, const char*
     file_name_ = path;
     read_only_ = read_only;
     granularity_ = fs::AllocationGranularity();
+    // A new start: nothing is known of the file until the first trim and the start mark.
+    first_time_ = 0;
+    next_day_ = 0;
+    day_index_.Clear();
+    write_position_ = 0;
+    current_slice_ = 0;
+    last_time_ = 0;
+    first_pass_ = true;
     // Shared for reading and writing: reports, the administration program's password change and
     // the login check open the file beside the engine.
     fs::Error error = file_.Open(path, read_only ? fs::Access::kRead : fs::Access::kReadWrite,

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/storage/engine_database.h"
+
+#include "engine/core/engine_settings.h"
 #include "engine/storage/stats_log.h"
 #include "platform/fs/mapped_view.h"
 #include "platform/log/debug_trace.h"
@@ -66,7 +68,7 @@ void EngineDatabase::ResolveTimeRangeLocked(StatsQuery& query) {
     DBTime base = StatsNow();
     const uint64_t end = RecordEndLocked();
     StatsRecord last{};
-    if (show_last_data_ && end > kFirstRecordOffset && ReadRecordAt(end - kRecordSize, last)) {
+    if (Settings().ShowLastData != 0 && end > kFirstRecordOffset && ReadRecordAt(end - kRecordSize, last)) {
         base = last.time;
     }
     if (query.start > kRelative) query.start = base + query.start;

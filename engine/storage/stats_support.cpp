@@ -1,14 +1,12 @@
+#include "engine/core/engine_log.h"
+#include "engine/core/time_now.h"
 #include "engine/storage/stats_log.h"
 #include "engine/storage/stats_time.h"
-#include "platform/log/module_log.h"
-#include "platform/runtime/clock.h"
 
 namespace engine {
 
-DBTime StatsNow() { return static_cast<DBTime>(platform::runtime::SystemTimeAsUnixSeconds()); }
+DBTime StatsNow() { return GetTimeNow(); }
 
-void LogStatsSystemError(int line, int code) {
-    platform::log::ModuleLogSystemError(kStatsUnit, line, code);
-}
+void LogStatsSystemError(int line, int code) { LogSystemError(kStatsUnit, line, code); }
 
 }  // namespace engine

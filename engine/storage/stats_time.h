@@ -3,17 +3,13 @@
 
 #include <cstdint>
 
-namespace engine {
+#include "include/vtldata/vtldata.h"
 
-using DBTime = uint32_t;  // seconds since 1970-01-01 00:00 UTC
+namespace engine {
 
 constexpr DBTime SliceOf(DBTime t, uint32_t interval) { return t - t % interval; }
 
-}  // namespace engine
-
-namespace engine {
-
-// The current time as the statistics store reads it.
+// The current time as the statistics store reads it (the engine's GetTimeNow).
 DBTime StatsNow();
 
 }  // namespace engine

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/core/time_now.h"
 #include "engine/storage/engine_database.h"
 #include "platform/fs/machine_root.h"
 #include "platform/runtime/clock.h"
@@ -90,6 +91,7 @@ TEST(StatsFileCrash, KilledWhileWritingKeepsEveryFinishedSlice) {
     tzset();
     platform::runtime::ScopedClock clock(std::make_shared<platform::runtime::FakeClock>(
         platform::runtime::UnixSecondsToFileTime(SliceStart(next_slice + 100))));
+    engine::ForgetTimeNow();
     engine::EngineDatabase db;
     db.SetTimeInterval(kInterval);
     ASSERT_EQ(db.OpenStatsFile(file, nullptr, false), engine::StatsFileOpen::kOpen);

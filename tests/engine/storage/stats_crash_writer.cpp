@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "engine/core/time_now.h"
 #include "engine/storage/engine_database.h"
 #include "engine/tables/connection_table.h"
 #include "engine/tables/connection_table_list.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
         const uint32_t s = SliceStart(k);
         for (uint32_t m = 1; m <= 15; ++m) {
             clock->SetSystemTime(platform::runtime::UnixSecondsToFileTime(s + 60 * m + 5));
+            engine::ForgetTimeNow();
             {
                 engine::ConnectionTable::Locked t(connections);
                 for (uint32_t i = 0; i < kConnections; ++i) {

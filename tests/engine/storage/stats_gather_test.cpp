@@ -151,7 +151,7 @@ TEST_F(GatherStatsTest, RelativeTimesCountBackFromNowOrFromTheNewestRecord) {
         {true, 500, 1000, 500, 999},
     };
     for (const Case& c : cases) {
-        db_.SetShowLastData(c.show_last_data);
+        engine::Settings().ShowLastData = c.show_last_data ? 1 : 0;
         StatsQuery query;
         query.start = c.start;
         query.end = c.end;
@@ -162,7 +162,7 @@ TEST_F(GatherStatsTest, RelativeTimesCountBackFromNowOrFromTheNewestRecord) {
 }
 
 TEST_F(GatherStatsTest, LastHourBeforeTheNewestRecordWithShowLastData) {
-    db_.SetShowLastData(true);
+    engine::Settings().ShowLastData = 1;
     SetNow(s0_ + 40 * kInterval);  // long after the last record
     Seen seen;
     StatsQuery query = Query(seen, static_cast<DBTime>(-3600), 0);
@@ -170,7 +170,7 @@ TEST_F(GatherStatsTest, LastHourBeforeTheNewestRecordWithShowLastData) {
     EXPECT_EQ(seen.records, (std::vector<StatsRecord>(records_.begin() + 10, records_.end() - 1)))
         << "the slices of the hour before the time mark at 12:15";
 
-    db_.SetShowLastData(false);
+    engine::Settings().ShowLastData = 0;
     Seen none;
     StatsQuery by_now = Query(none, static_cast<DBTime>(-3600), 0);
     db_.Gather(by_now);

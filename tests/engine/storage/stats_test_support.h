@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/engine_settings.h"
+#include "engine/core/time_now.h"
 #include "engine/storage/engine_database.h"
 #include "engine/tables/connection_table.h"
 #include "engine/tables/connection_table_list.h"
@@ -26,7 +28,6 @@
 
 namespace engine_test {
 
-using engine::DBTime;
 using records::StatsRecord;
 
 // A zone with daylight saving time, so that local days are not UTC days.
@@ -139,16 +140,23 @@ public:
 
 protected:
     StatsFileTest() {
+        engine::ResetSettings();
         tables_.Add(connections_);
         db_.SetTimeInterval(kInterval);
         db_.AttachTables(&tables_, &connections_);
         db_.SetFreeSpaceSource([](uint64_t*) { return false; });
     }
 
+    ~StatsFileTest() override {
+        engine::ResetSettings();
+        engine::ForgetTimeNow();
+    }
+
     void SetUp() override { ASSERT_TRUE(connections_.Init(32)); }
 
     void SetNow(DBTime t) {
         clock_->SetSystemTime(platform::runtime::UnixSecondsToFileTime(t));
+        engine::ForgetTimeNow();  // the engine reads the clock once a second otherwise
     }
 
     std::string Path() const { return dir_.Join("VTLDBASE.VR"); }
