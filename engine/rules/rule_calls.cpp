@@ -1,5 +1,6 @@
 #include "engine/rules/rule_calls.h"
 
+#include "engine/categories/category_table.h"
 #include "engine/categories/engine_settings_file.h"
 #include "engine/core/connection_tables_seam.h"
 #include "engine/core/engine_settings.h"
@@ -10,8 +11,7 @@
 
 namespace engine {
 
-// Parts not yet wired in answer as an engine without them would: no identities and no categories
-// beyond their own number.
+// Parts not yet wired in answer as an engine without them would: no identities.
 RuleCalls DefaultRuleCalls() {
     RuleCalls calls;
     calls.SettingsFile = [] {
@@ -20,8 +20,12 @@ RuleCalls DefaultRuleCalls() {
     };
     calls.ReportWarning = [](unsigned message_id) { ReportError(message_id, NotifyWarning); };
     calls.TimeNow = [] { return GetTimeNow(); };
-    calls.ResolveCategory = [](uint32_t category) { return category < 128 ? category : 0u; };
-    calls.GetCategoryRating = [](uint32_t) { return 0u; };
+    calls.ResolveCategory = [](uint32_t category) {
+        return EngineCategoryTable().Resolve(category);
+    };
+    calls.GetCategoryRating = [](uint32_t category) -> uint32_t {
+        return EngineCategoryTable().GetRating(category);
+    };
     calls.FindUserGroup = [](uint32_t id) { return FindUserGroup(id); };
     calls.GetIDAddress = [](uint32_t) { return 0u; };
     calls.GetSiteName = [](uint32_t) { return std::string(); };

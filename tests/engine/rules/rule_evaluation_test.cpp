@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/categories/category_table.h"
 #include "engine/rules/rule_masks.h"
 #include "engine/rules/rule_matching.h"
 #include "engine/rules/rule_table.h"
@@ -233,6 +234,27 @@ TEST_F(RuleEvaluation, UserGroupsComeFromTheSettingsFile) {
     EXPECT_EQ(Evaluate(kCarl, kShop), (Verdict{2, 0}));
     EXPECT_EQ(Evaluate(kAnn, kShop), kNone);
     EXPECT_EQ(GetRuleMaskForID(kBob), 1u);
+}
+
+TEST_F(RuleEvaluation, CategoriesComeFromTheEngineCategoryTable) {
+    machine_root_.WriteSettings(
+        "[Categories]\r\n4=Shopping\r\n9=Gambling\r\n12=#9\r\n"
+        "[Ratings]\r\nDefault=0000200002\r\n");
+    ASSERT_TRUE(EngineCategoryTable().Load(machine_root_.SettingsFile()));
+    RuleCallsSeam().ResolveCategory = DefaultRuleCalls().ResolveCategory;
+    RuleCallsSeam().GetCategoryRating = DefaultRuleCalls().GetCategoryRating;
+
+    // A rule on an alias is kept, and matches, as the category the alias stands for.
+    const int by_alias = AddRule(Info(false, kRuleCategory, 12), {kAnn});
+    EXPECT_EQ(GetRuleUnlocked(by_alias)->info.ValueNumber(), 9u);
+    EXPECT_EQ(Evaluate(kAnn, kCasino), (Verdict{2, 0}));
+    EXPECT_EQ(Evaluate(kAnn, kShop), kNone);
+
+    // Level 2 ("Unproductive") is that of categories 4 and 9; an unrated site has none.
+    AddRule(Info(false, kRuleRatingLevel, 2), {kBob});
+    EXPECT_EQ(Evaluate(kBob, kShop), (Verdict{2, 1}));
+    EXPECT_EQ(Evaluate(kBob, kCasino), (Verdict{2, 1}));
+    EXPECT_EQ(Evaluate(kBob, kNews), kNone);
 }
 
 }  // namespace
