@@ -3,9 +3,12 @@
 #include <memory>
 
 #include "engine/core/connection_tables_seam.h"
+#include "engine/core/engine_settings.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/host_reports.h"
 #include "engine/decode/decode_packet.h"
+#include "engine/decode/preload_setup.h"
+#include "engine/tables/preload_cache.h"
 #include "include/capture/capture_block.h"
 
 namespace engine {
@@ -31,7 +34,22 @@ int RunAnalyzePackets(int thread_index) {
     context.connections = &tables.connections();
     context.streams = &tables.streams();
 
+    std::unique_ptr<PreloadCache> cache;
+    if (PreloadEnabled(Settings().SettingsFile)) {
+        cache = std::make_unique<PreloadCache>();
+        if (SetUpPreloadCache(*cache, Settings().NetSize)) {
+            tables.connection_tables().Add(cache->connection_table());
+            context.connections = &cache->connection_table();
+            context.cache = cache.get();
+        } else {
+            cache.reset();
+        }
+    }
+
     while (!StopEvent().IsSet()) DecodePacket(context, *buffer);
+
+    // The statistics update walks the list: the table leaves it before the cache goes.
+    if (cache) tables.connection_tables().Remove(cache->connection_table());
     return 0;
 }
 

@@ -1,0 +1,172 @@
+// The analysis thread's body on a loaded engine: its packet buffer, and with [PreLoad] Enable the
+// cache whose connection table joins the engine's list while the thread runs.
+
+#include "engine/decode/analyze_packets.h"
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "engine/capture/packet_buffer_seam.h"
+#include "engine/core/connection_tables_seam.h"
+#include "engine/decode/decoder_state.h"
+#include "engine/rules/connection_rules_seam.h"
+#include "engine/tables/preload_cache.h"
+#include "tests/engine/decode/fake_preload_sources.h"
+#include "tests/engine/decode/frames/frame_builder.h"
+#include "tests/engine/decode/scripted_buffer.h"
+#include "tests/engine/support/engine_fixture.h"
+
+namespace {
+
+using engine::ConnectionTable;
+using engine::PreloadCache;
+using engine_test::Reports;
+using test_frames::Bytes;
+using test_frames::Ip;
+
+const uint32_t kHost = Ip(192, 168, 1, 50);
+const uint32_t kSite = Ip(93, 184, 216, 34);
+const uint32_t kSiteId = 0x80000001;
+
+// Plays its frames, then calls `at_end` and sets the stop event.
+class PlayThenStop final : public engine::PacketBuffer {
+public:
+    PlayThenStop(const std::vector<Bytes>& frames, std::function<void()> at_end)
+        : left_(frames.size()), at_end_(std::move(at_end)) {
+        for (const Bytes& frame : frames) script_.Add(frame);
+    }
+    std::optional<capture::CaptureRecord> ReadCaptureRecord() override {
+        if (left_ > 0) {
+            --left_;
+            return script_.ReadCaptureRecord();
+        }
+        if (at_end_) std::exchange(at_end_, nullptr)();
+        engine::StopEvent().Set();
+        return std::nullopt;
+    }
+
+private:
+    test_frames::ScriptedBuffer script_;
+    size_t left_;
+    std::function<void()> at_end_;
+};
+
+std::vector<ConnectionTable*> ListedTables() {
+    std::vector<ConnectionTable*> tables;
+    engine::Tables().connection_tables().ForEach([&](ConnectionTable& t) { tables.push_back(&t); });
+    return tables;
+}
+
+size_t EntriesIn(ConnectionTable& table) {
+    ConnectionTable::Locked locked(table);
+    size_t n = 0;
+    for (int32_t slot = 0; slot < locked.capacity(); ++slot) n += locked.entry(slot).kind != 0 ? 1 : 0;
+    return n;
+}
+
+class AnalyzePacketsTest : public engine_test::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        saved_buffers_ = engine::PacketBufferSeam();
+        saved_rules_ = engine::ConnectionRulesSeam();
+        engine::SharedDecoderState().Reset();
+        engine::ConnectionRulesSeam() = engine::ConnectionRuleCalls{
+            [] { return false; },
+            [] {},
+            [] {},
+            [] { return uint32_t{0}; },
+            [this](int32_t slot, bool, const char*, PreloadCache* cache) {
+                resolved_with_.push_back(cache);
+                // The slot is one of the cache's table when the thread has a cache.
+                ConnectionTable& table = cache ? cache->connection_table() : engine::Tables().connections();
+                ConnectionTable::Locked locked(table);
+                resolved_kinds_.push_back(locked.entry(slot).kind);
+                if (cache) site_in_cache_ = cache->Get(kSite);
+            },
+            [](uint32_t) { return std::optional<std::string>(); },
+        };
+        sources_.sites = {{kSiteId, test_frames::kPreloadedCategory, kSite, "www.example.com"}};
+        sources_.counts = {1, 1};
+    }
+    void TearDown() override {
+        engine::PacketBufferSeam() = saved_buffers_;
+        engine::ConnectionRulesSeam() = saved_rules_;
+        EngineTest::TearDown();
+    }
+
+    // Loads the engine with the settings file's text and runs thread 0 over one web frame.
+    int Run(const std::string& settings) {
+        root().WriteSettings(settings);
+        EXPECT_TRUE(Load());
+        engine::RegisterStatusCallback(&Reports::Callback);
+        EXPECT_TRUE(engine::Tables().AllocateConnectionTables(0));
+        engine::PacketBufferSeam().CreatePacketBuffer = [this](size_t capacity) {
+            capacity_ = capacity;
+            const Bytes frame = test_frames::TcpFrame(test_frames::MacOf(1), test_frames::MacOf(0x10), kHost,
+                                                      kSite, 1050, 80, test_frames::kSyn);
+            return std::make_unique<PlayThenStop>(std::vector<Bytes>{frame},
+                                                  [this] { listed_while_running_ = ListedTables(); });
+        };
+        return engine::RunAnalyzePackets(0);
+    }
+
+    test_frames::FakePreloadSources sources_;
+    std::vector<PreloadCache*> resolved_with_;
+    std::vector<uint16_t> resolved_kinds_;
+    uint32_t site_in_cache_ = 0;
+    std::vector<ConnectionTable*> listed_while_running_;
+    size_t capacity_ = 0;
+
+private:
+    engine::PacketBufferCalls saved_buffers_;
+    engine::ConnectionRuleCalls saved_rules_;
+};
+
+TEST_F(AnalyzePacketsTest, with_preload_enabled_the_thread_decodes_into_its_cache_while_it_is_listed) {
+    const std::vector<ConnectionTable*> before = ListedTables();
+    const size_t engine_entries = EntriesIn(engine::Tables().connections());
+    sources_.names = true;
+    sources_.addresses = true;
+
+    EXPECT_EQ(Run("[PreLoad]\nEnable=1\n"), 0);
+
+    ASSERT_EQ(resolved_with_.size(), 1u);
+    PreloadCache* cache = resolved_with_[0];
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(resolved_kinds_[0], 4) << "the TCP frame's entry lies in the cache's table";
+    EXPECT_EQ(site_in_cache_, kSiteId) << "the preloaded site is in the cache's address map";
+    ASSERT_EQ(listed_while_running_.size(), before.size() + 1);
+    EXPECT_EQ(listed_while_running_.back(), &cache->connection_table());
+    EXPECT_EQ(ListedTables(), before) << "the table leaves the list when the thread ends";
+    EXPECT_EQ(EntriesIn(engine::Tables().connections()), engine_entries);
+}
+
+TEST_F(AnalyzePacketsTest, without_preload_the_thread_decodes_into_the_engines_table) {
+    const std::vector<ConnectionTable*> before = ListedTables();
+    EXPECT_EQ(Run("[PreLoad]\nEnable=0\n"), 0);
+    ASSERT_EQ(resolved_with_.size(), 1u);
+    EXPECT_EQ(resolved_with_[0], nullptr);
+    EXPECT_EQ(resolved_kinds_[0], 4);
+    EXPECT_EQ(listed_while_running_, before);
+    EXPECT_EQ(capacity_, 8192u);
+}
+
+TEST_F(AnalyzePacketsTest, a_buffer_that_cannot_be_had_reports_message_7_and_ends_with_1) {
+    root().WriteSettings("");
+    ASSERT_TRUE(Load());
+    engine::RegisterStatusCallback(&Reports::Callback);
+    std::vector<size_t> asked;
+    engine::PacketBufferSeam().CreatePacketBuffer = [&](size_t capacity) {
+        asked.push_back(capacity);
+        return std::unique_ptr<engine::PacketBuffer>();
+    };
+    EXPECT_EQ(engine::RunAnalyzePackets(1), 1);
+    EXPECT_EQ(asked, std::vector<size_t>{8200});
+    EXPECT_EQ(Reports::Count("Unable to allocate buffers", NotifyError), 1);
+    EXPECT_TRUE(engine::StopEvent().IsSet());
+}
+
+}  // namespace
