@@ -1,11 +1,13 @@
 #include "engine/storage/engine_database_seam.h"
 
 #include "engine/core/connection_tables_seam.h"
+#include "engine/groups/exclusion_lists.h"
 #include "engine/storage/engine_database.h"
 
 namespace engine {
 
-// The engine's one database object behind every call; it writes the engine's connection tables.
+// The engine's one database object behind every call; it writes the engine's connection tables,
+// leaving out the connections of the addresses the settings exclude.
 EngineDatabaseCalls DefaultEngineDatabaseCalls() {
     EngineDatabaseCalls calls;
     calls.SetLimits = [](int expire_days, int size_limit) {
@@ -14,6 +16,7 @@ EngineDatabaseCalls DefaultEngineDatabaseCalls() {
     calls.Open = [](const std::string& base_name, bool read_only) {
         EngineDatabase& database = TheEngineDatabase();
         database.AttachTables(&Tables().connection_tables(), &Tables().connections());
+        database.SetExcludedAddressCheck(&IsExcludedAddress);
         return database.Open(base_name, nullptr, read_only);
     };
     calls.RunExpiry = [] { RunExpiry(); };

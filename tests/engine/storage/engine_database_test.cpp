@@ -13,6 +13,7 @@
 #include "engine/accesslog/access_log_seam.h"
 #include "engine/core/connection_tables_seam.h"
 #include "engine/core/engine_settings.h"
+#include "engine/groups/address_order.h"
 #include "engine/netmap/network_map_table_seam.h"
 #include "engine/ratings/ratings_files_seam.h"
 #include "engine/services/rating_update_seam.h"
@@ -312,6 +313,41 @@ TEST_F(EngineDatabaseTest, EngineSeamsReachTheEngineDatabase) {
     ASSERT_TRUE(calls.Update(slice, false));
     calls.Close();
     EXPECT_EQ(Stats(), HeaderBytes() + EventBytes(1, slice) + EventBytes(2, slice));
+}
+
+TEST_F(EngineDatabaseTest, EngineUpdateLeavesOutTheExcludedAddressesOfTheSettings) {
+    // The list is read at its first use, so the settings written now are the ones in force.
+    root().WriteSettings("[VTLDATA]\r\nExclude=10.0.0.9;\r\n");
+    const uint32_t kept = engine::StoredAddress(10, 0, 0, 2);
+    const uint32_t excluded = engine::StoredAddress(10, 0, 0, 9);
+    const engine::EngineDatabaseCalls calls = engine::DefaultEngineDatabaseCalls();
+    calls.SetLimits(0, -1);
+    ASSERT_TRUE(calls.Open("VTLDBASE", false));
+    ASSERT_TRUE(calls.MarkStart(false));
+    // The engine's start allocates its tables; this one is enough for the two connections.
+    if (engine::Tables().connections().capacity() == 0) {
+        ASSERT_TRUE(engine::Tables().connections().Init(16));
+    }
+    {
+        engine::ConnectionTable::Locked t(engine::Tables().connections());
+        for (const uint32_t address : {kept, excluded}) {
+            engine::ConnectionKey key{};
+            key.address1 = address;
+            key.kind = 4;
+            key.service_port = 80;
+            engine::ConnectionEntry& e = t.entry(t.Insert(key));
+            e.id1 = address == kept ? 0x10002 : 0x10009;
+            e.id2 = 0x80000003;
+            e.volume1 = 500;
+            e.flags = 0x20000;
+        }
+    }
+    const DBTime slice = Local(2001, 6, 12, 10, 0);
+    ASSERT_TRUE(calls.Update(slice, false));
+    calls.Close();
+    EXPECT_EQ(Stats(), HeaderBytes() + EventBytes(1, slice) +
+                           RecordBytes(0x10002, 0x80000003, 500, 0, slice, 4, 80) +
+                           EventBytes(2, slice));
 }
 
 }  // namespace
