@@ -1,12 +1,14 @@
 #include "engine/categories/preload_switches_seam.h"
 
+#include "engine/categories/preload_settings.h"
+
 namespace engine {
 
 PreloadSwitchCalls DefaultPreloadSwitchCalls() {
     return PreloadSwitchCalls{
-        [](uint32_t) { return false; },
-        [] { return false; },
-        [] { return false; },
+        [](uint32_t category) { return IsPreloadCategory(category); },
+        [] { return IsPreloadNames(); },
+        [] { return IsPreloadAddresses(); },
     };
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Where the PreloadCache set-up of a packet-analysis thread meets the [Preload] switches of the
 // settings file: which categories' sites, and whether their names and their addresses, are
-// loaded ahead. The calls in force can be replaced (tests); until the switches are read nothing
-// is preloaded.
+// loaded ahead. The calls in force can be replaced (tests); the default asks the engine's own
+// switches (preload_settings.h), each read from the settings file on its first test.
 
 #include <cstdint>
 #include <functional>

@@ -1,11 +1,13 @@
-// The engine's own category table and exclusion lists: the table is filled while the library
-// loads, from the engine's texts; a malformed exclusion list goes to the engine log once.
+// The engine's own category table, [Preload] switches and exclusion lists: the table is filled
+// while the library loads, from the engine's texts; the packet analysis reaches the switches
+// through its seam; a malformed exclusion list goes to the engine log once.
 // Each test touches one of these process-wide objects, which are filled once per process.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine/categories/category_table.h"
+#include "engine/categories/preload_switches_seam.h"
 #include "engine/groups/address_order.h"
 #include "engine/groups/exclusion_lists.h"
 #include "tests/engine/support/engine_fixture.h"
@@ -37,6 +39,17 @@ TEST_F(EngineTest, TheCategoryTableIsLoadedWithTheLibrary) {
     EXPECT_EQ(table.GetRatingName(0), "Not Rated");
     EXPECT_EQ(table.GetTrafficKindName(1), "Network Overhead");
     EXPECT_EQ(table.GetDirectionName(1), "Outgoing");
+}
+
+TEST_F(EngineTest, ThePacketAnalysisAsksTheEnginesPreloadSwitches) {
+    root().WriteSettings("[Preload]\r\nCategories=5,300\r\nNames=1\r\n");
+    ASSERT_TRUE(Load());
+    const engine::PreloadSwitchCalls& switches = engine::PreloadSwitchesSeam();
+    EXPECT_TRUE(switches.IsPreloadCategory(5));
+    EXPECT_FALSE(switches.IsPreloadCategory(0));
+    EXPECT_FALSE(switches.IsPreloadCategory(44));
+    EXPECT_TRUE(switches.IsPreloadNames());
+    EXPECT_FALSE(switches.IsPreloadAddresses());
 }
 
 TEST_F(EngineTest, AMalformedExcludeListIsLoggedOnceToTheEngineLog) {
