@@ -26,6 +26,17 @@ namespace driver {
 // What a dispatch call answers when it keeps the request for a later completion.
 inline constexpr capture::DeviceStatus kStatusPending = 0x00000103;
 
+// ProtocolReceive's `held_size` when the adapter holds the whole frame.
+inline constexpr std::uint32_t kWholePacket = 0xFFFFFFFF;
+
+// What an adapter that must lose no frame (a capture file played unpaced) needs to know of one
+// buffer set before it indicates more.
+struct BufferSetState {
+    bool block_waiting = false;    // a closed block waits for a read: the next swap would drop it
+    bool read_pending = false;     // a read waits for the set's next block
+    bool records_waiting = false;  // the current block holds records no read has taken
+};
+
 class CaptureDataPath {
 public:
     // `largest_frame_size`: the adapter's largest frame, link header included.
@@ -54,12 +65,25 @@ public:
     // Adapter side (see adapter_port.h).
 
     // `packet_size`: the whole frame after the link header; `lookahead` may hold fewer bytes.
+    // `held_size`: the bytes after the link header that the adapter holds at all, when it holds
+    // fewer than `packet_size` (a frame captured short into a capture file): the record keeps at
+    // most these, while its FrameLength still counts the whole frame.
     NdisStatus ProtocolReceive(ReceiveContext context, std::span<const std::uint8_t> header,
-                               std::span<const std::uint8_t> lookahead, std::uint32_t packet_size);
+                               std::span<const std::uint8_t> lookahead, std::uint32_t packet_size,
+                               std::uint32_t held_size = kWholePacket);
     void ProtocolTransferDataComplete(Packet* packet, NdisStatus status,
                                       std::uint32_t bytes_transferred);
     void ProtocolReceiveComplete();
     void ProtocolSendComplete(Packet* packet, NdisStatus status);
+
+    // Completes the writes whose sends have finished. The dispatch routines and receive-complete
+    // do it on their own; an adapter whose sends finish at once calls it after each write, so that
+    // a write is not left waiting for the next frame of a quiet link.
+    void CompleteQueuedWrites();
+
+    bool IsOpen() const { return open_.load(std::memory_order_acquire); }
+    // Buffer set 1 or 2.
+    BufferSetState QuerySet(int number);
 
 private:
     struct StoredRecord {
@@ -75,7 +99,7 @@ private:
     // Receive path (receive_path.cpp).
     bool StoreCaptureRecord(std::span<const std::uint8_t> header,
                             std::span<const std::uint8_t> lookahead, std::uint32_t packet_size,
-                            StoredRecord& record);
+                            std::uint32_t held_size, StoredRecord& record);
     bool ReserveRecord(BufferSet& set, std::size_t length, std::uint8_t*& place,
                        BlockDescriptor*& descriptor, std::uint64_t& generation);
     void SwapCaptureBlock(BufferSet& set);
@@ -87,7 +111,6 @@ private:
     void ResetSet(BufferSet& set);
     void StopSet(BufferSet& set);
     void CompletePendingRead(BufferSet& set);
-    void CompleteQueuedWrites();
 
     const DriverSettings settings_;
     const LocalNetwork local_;

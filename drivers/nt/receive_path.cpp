@@ -14,17 +14,18 @@ namespace driver {
 NdisStatus CaptureDataPath::ProtocolReceive(ReceiveContext context,
                                             std::span<const std::uint8_t> header,
                                             std::span<const std::uint8_t> lookahead,
-                                            std::uint32_t packet_size) {
+                                            std::uint32_t packet_size, std::uint32_t held_size) {
     if (!open_.load(std::memory_order_acquire)) return kNdisStatusSuccess;
     StoredRecord record;
-    if (!StoreCaptureRecord(header, lookahead, packet_size, record)) return kNdisStatusSuccess;
+    if (!StoreCaptureRecord(header, lookahead, packet_size, held_size, record)) return kNdisStatusSuccess;
     if (!record.needs_transfer) return kNdisStatusSuccess;
     return StartTransfer(context, record, packet_size);
 }
 
 bool CaptureDataPath::StoreCaptureRecord(std::span<const std::uint8_t> header,
                                          std::span<const std::uint8_t> lookahead,
-                                         std::uint32_t packet_size, StoredRecord& record) {
+                                         std::uint32_t packet_size, std::uint32_t held_size,
+                                         StoredRecord& record) {
     const std::size_t lookahead_size = lookahead.size();
     std::size_t count = 0;
     std::uint32_t key = 0;
@@ -40,6 +41,8 @@ bool CaptureDataPath::StoreCaptureRecord(std::span<const std::uint8_t> header,
             break;
         }
     }
+    // Bytes the adapter never had cannot be kept.
+    count = std::min<std::size_t>(count, held_size);
     if (count == 0) return false;
 
     // A record that would not fit even an empty block is dropped before it can close the
@@ -236,6 +239,23 @@ void CaptureDataPath::ProtocolReceiveComplete() {
     DeliverCaptureBlock(set1_);
     if (settings_.multi_cpu >= 2) DeliverCaptureBlock(set2_);
     CompleteQueuedWrites();
+}
+
+BufferSetState CaptureDataPath::QuerySet(int number) {
+    BufferSet& set = Set(number);
+    BufferSetState state;
+    BlockDescriptor* current = nullptr;
+    {
+        std::lock_guard set_guard(set.lock);
+        state.block_waiting = set.closed != nullptr;
+        state.read_pending = set.pending != nullptr;
+        current = set.current;
+    }
+    if (current != nullptr) {
+        std::lock_guard guard(current->lock);
+        state.records_waiting = current->cursor > capture::kSequenceSize;
+    }
+    return state;
 }
 
 void CaptureDataPath::ProtocolSendComplete(Packet* packet, NdisStatus status) {

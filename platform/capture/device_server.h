@@ -1,0 +1,87 @@
+#pragma once
+// The capture device "\\.\OrbisalVR01" served as the Unix SOCK_SEQPACKET socket run/OrbisalVR01 of
+// the machine root, with the request/reply protocol of include/capture/device_protocol.h. A
+// connection is a handle: its open request asks the driver for the device; its reads, writes and
+// adapter requests go to the driver and come back tagged; its end is the handle's cleanup and
+// close. Replies may come from any thread and in any order.
+//
+// The socket file is reachable only by its owner and the group that owns the machine root (mode
+// 0660): the engine, the console's in-process engine and the diagnostics program run as one of
+// them.
+
+#include <sys/types.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "include/capture/device_protocol.h"
+
+namespace platform::capture {
+
+using ReadReply = std::function<void(::capture::DeviceStatus status, std::span<const std::uint8_t> block)>;
+using WriteReply = std::function<void(::capture::DeviceStatus status, std::uint32_t bytes_written)>;
+
+// The driver's side of the device. Every reply is called exactly once, from any thread, at once or
+// later; a reply called after its connection ended goes nowhere.
+class DeviceRequests {
+public:
+    virtual ~DeviceRequests() = default;
+    virtual ::capture::DeviceStatus Create() = 0;
+    virtual void Cleanup() = 0;
+    virtual void Close() = 0;
+    virtual void Read(std::uint32_t length, ReadReply reply) = 0;
+    virtual void Write(std::span<const std::uint8_t> frame, WriteReply reply) = 0;
+    // The open adapter's hardware address; none for an offline adapter.
+    virtual std::optional<::capture::HardwareAddress> AdapterAddress() = 0;
+};
+
+class DeviceServer {
+public:
+    DeviceServer() = default;
+    ~DeviceServer();
+    DeviceServer(const DeviceServer&) = delete;
+    DeviceServer& operator=(const DeviceServer&) = delete;
+
+    // Makes the socket at `socket_path` (its folder too) and listens; nobody is served before
+    // Serve. A socket left by a server that is gone is replaced; one that a live server answers
+    // on, or a path that is no socket, is left alone. 0 or an errno.
+    int Create(const std::string& socket_path);
+    // The group the socket file gets: the owner of the machine root's group; none keeps the
+    // process's own.
+    static std::optional<gid_t> MachineRootGroup();
+
+    // Starts serving on a thread of its own.
+    void Serve(DeviceRequests& requests);
+    // Ends serving: the open handle is cleaned up (its pending reads complete) and closed, every
+    // connection ends, and the socket file is removed. Idempotent.
+    void Stop();
+
+    const std::string& socket_path() const { return socket_path_; }
+
+private:
+    struct Connection;
+
+    void Run();
+    // False when the connection must end.
+    bool Handle(const std::shared_ptr<Connection>& connection, std::span<const std::uint8_t> message);
+    void End(std::size_t index);
+    static void Reply(Connection& connection, const ::capture::ReplyHeader& header,
+                      std::span<const std::uint8_t> payload = {});
+
+    std::string socket_path_;
+    int listen_fd_ = -1;
+    int wake_fd_ = -1;
+    DeviceRequests* requests_ = nullptr;
+    std::thread server_;
+    std::vector<std::shared_ptr<Connection>> connections_;  // the server thread's
+};
+
+}  // namespace platform::capture
