@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "include/capture/little_endian.h"
@@ -51,6 +52,9 @@ PcapWriter::~PcapWriter() {
 }
 
 int PcapWriter::OpenLocked() {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), ec);
+    if (ec) return ec.value();
     const int fd = ::open(path_.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0640);
     if (fd < 0) return errno;
     struct stat status {};
