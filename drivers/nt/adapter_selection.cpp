@@ -109,4 +109,13 @@ std::optional<SelectedAdapter> SelectAdapter(const AdapterPreference& preference
     return std::nullopt;
 }
 
+std::optional<SelectedAdapter> ChooseInterface(const AdapterPreference& preference, DriverEventLog& log) {
+    std::optional<SelectedAdapter> selected = SelectAdapter(preference, true, log);
+    if (!selected && (!preference.adapter_name.empty() || !preference.adapter_ip.empty())) {
+        log.ClearAdapters();
+        selected = SelectAdapter(preference, false, log);
+    }
+    return selected;
+}
+
 }  // namespace driver

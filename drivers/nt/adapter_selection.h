@@ -42,4 +42,9 @@ struct SelectedAdapter {
 std::optional<SelectedAdapter> SelectAdapter(const AdapterPreference& preference, bool use_preference,
                                              DriverEventLog& log);
 
+// The walk with the preference and, when it selects nothing while a preference is set, a second
+// walk without it (the list of the first is cleared): the first interface with an address wins.
+// An unknown `AdapterName` therefore never falls back to `AdapterIP`.
+std::optional<SelectedAdapter> ChooseInterface(const AdapterPreference& preference, DriverEventLog& log);
+
 }  // namespace driver

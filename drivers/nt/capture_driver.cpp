@@ -76,14 +76,7 @@ bool CaptureDriver::ChooseAdapter() {
     // A pcap file is the adapter: no interface is walked.
     if (choice_.offline) return true;
 
-    const bool preferred = !preference_.adapter_name.empty() || !preference_.adapter_ip.empty();
-    choice_.interface = SelectAdapter(preference_, true, events_);
-    if (!choice_.interface && preferred) {
-        // The preferred adapter was not found: the first interface with an address wins. An
-        // unknown `AdapterName` never falls back to `AdapterIP`.
-        events_.ClearAdapters();
-        choice_.interface = SelectAdapter(preference_, false, events_);
-    }
+    choice_.interface = ChooseInterface(preference_, events_);
     return choice_.interface.has_value();
 }
 
