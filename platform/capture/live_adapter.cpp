@@ -133,7 +133,9 @@ bool LiveAdapter::Send(std::span<const std::uint8_t> frame) {
 }
 
 void LiveAdapter::Close() {
+    // The sink may be gone after the first close.
     if (sink_ != nullptr) sink_->Interrupt();
+    sink_ = nullptr;
     if (receiver_.joinable()) {
         const std::uint64_t one = 1;
         [[maybe_unused]] const ssize_t written = ::write(wake_fd_, &one, sizeof(one));

@@ -130,7 +130,9 @@ bool OfflineAdapter::Send(std::span<const std::uint8_t> frame) {
 
 void OfflineAdapter::Close() {
     stop_.Set();
+    // The sink may be gone after the first close.
     if (sink_ != nullptr) sink_->Interrupt();
+    sink_ = nullptr;
     if (receiver_.joinable()) receiver_.join();
     if (handle_ != nullptr) {
         pcap_close(handle_);
