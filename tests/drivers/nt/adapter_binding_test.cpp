@@ -1,0 +1,193 @@
+// The data path bound to an adapter of the capture layer: frames split at their link header and
+// indicated whole, frames held short, lossless play that never drops a block no read took, and
+// waits that end when the adapter closes.
+#include "drivers/nt/adapter_binding.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <thread>
+
+#include "tests/drivers/nt/data_path_fixture.h"
+#include "tests/drivers/nt/fake_adapter.h"
+
+namespace driver_test {
+namespace {
+
+// Reads the binding as the device server does, keeping each completion.
+class Reader {
+public:
+    explicit Reader(driver::AdapterBinding& binding) : binding_(binding) {}
+
+    void Read(std::uint32_t length = capture::kReadSizeSet1) {
+        binding_.Read(length, [this](capture::DeviceStatus status, std::span<const std::uint8_t> block) {
+            std::lock_guard guard(lock_);
+            if (status == capture::kStatusSuccess) blocks_.emplace_back(block.begin(), block.end());
+            changed_.notify_all();
+        });
+    }
+    bool WaitForBlocks(std::size_t count) {
+        std::unique_lock lock(lock_);
+        return changed_.wait_for(lock, std::chrono::seconds(20), [&] { return blocks_.size() >= count; });
+    }
+    std::vector<Bytes> Blocks() {
+        std::lock_guard guard(lock_);
+        return blocks_;
+    }
+
+private:
+    driver::AdapterBinding& binding_;
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::vector<Bytes> blocks_;
+};
+
+class AdapterBindingTest : public testing::Test {
+protected:
+    void Bind(const driver::DriverSettings& settings) {
+        binding_ = std::make_unique<driver::AdapterBinding>(settings, kLocalNetwork, adapter_);
+        ASSERT_EQ(binding_->Create(), capture::kStatusSuccess);
+    }
+
+    FakeAdapter adapter_;
+    std::unique_ptr<driver::AdapterBinding> binding_;
+};
+
+TEST_F(AdapterBindingTest, frames_are_indicated_whole_with_their_link_header_split_by_medium) {
+    struct Case {
+        capture::Medium medium;
+        Bytes frame;
+    };
+    const Case cases[] = {
+        {capture::Medium::Ethernet, IpFrame(200)},
+        {capture::Medium::Fddi, Concat({FddiHeader(0x50, kMacA, kMacB), Snap(0x0800), Ipv4(kLocal2, kRemote2, 100)})},
+        {capture::Medium::TokenRing,
+         Concat({TokenRingHeader(0x40, kMacA, Mac{0x80, 0x10, 0x20, 0x30, 0x40, 0x05}), Bytes{0x04, 0x30, 0x01, 0x02},
+                 Snap(0x0800), Ipv4(kLocal2, kRemote2, 100)})},
+    };
+    for (const Case& c : cases) {
+        driver::DriverSettings settings;
+        settings.medium = c.medium;
+        // DiagnosticMode 1 keeps the look-ahead: the whole frame, since it is indicated whole.
+        settings.diagnostic_mode = 1;
+        Bind(settings);
+        Reader reader(*binding_);
+        reader.Read();
+        binding_->Receive(c.frame, static_cast<std::uint32_t>(c.frame.size()));
+        binding_->ReceiveComplete();
+        ASSERT_TRUE(reader.WaitForBlocks(1));
+        const std::vector<Record> records = Records(reader.Blocks()[0]);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].captured, c.frame);
+        EXPECT_EQ(records[0].frame_length, c.frame.size());
+    }
+}
+
+TEST_F(AdapterBindingTest, a_frame_held_short_keeps_its_held_bytes_and_its_whole_frame_length) {
+    const Bytes ip = IpFrame(1500);  // 1514 bytes on the wire, 60 held
+    for (const std::uint32_t mode : {0u, 1u, 2u}) {
+        SCOPED_TRACE(mode);
+        driver::DriverSettings settings;
+        settings.diagnostic_mode = mode;
+        Bind(settings);
+        Reader reader(*binding_);
+        reader.Read();
+        binding_->Receive(std::span(ip).first(60), 1514);
+        binding_->ReceiveComplete();
+        ASSERT_TRUE(reader.WaitForBlocks(1));
+        const std::vector<Record> records = Records(reader.Blocks()[0]);
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].frame_length, 1514);
+        EXPECT_EQ(records[0].captured, Bytes(ip.begin(), ip.begin() + 60));
+    }
+}
+
+TEST_F(AdapterBindingTest, lossless_play_waits_for_reads_instead_of_dropping_blocks) {
+    driver::DriverSettings settings;
+    settings.multi_cpu = 2;
+    Bind(settings);
+    // Frames for both sets, many blocks' worth, each numbered in its payload.
+    std::vector<Bytes> frames;
+    for (std::uint32_t i = 0; i < 120; ++i) {
+        Bytes frame = IpFrame(300 + i % 50, i % 3 == 0 ? kLocal3 : kLocal2, kRemote2);
+        frame[40] = static_cast<std::uint8_t>(i);
+        frames.push_back(frame);
+    }
+    std::thread player([&] {
+        for (const Bytes& frame : frames) {
+            if (!binding_->WaitForRoom()) return;
+            binding_->Receive(frame, static_cast<std::uint32_t>(frame.size()));
+        }
+        binding_->Drain();
+    });
+    // Each set always has a read pending, as the engine's two analysis threads keep them; a read
+    // completes when its set's block is handed over, and the next is asked for at once.
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<Bytes> received[2];
+    std::size_t total = 0;
+    bool stop = false;
+    std::function<void(int)> read = [&](int set) {
+        binding_->Read(set == 0 ? capture::kReadSizeSet1 : capture::kReadSizeSet2,
+                       [&, set](capture::DeviceStatus, std::span<const std::uint8_t> block) {
+                           {
+                               std::lock_guard guard(lock);
+                               for (const Record& record : Records(Bytes(block.begin(), block.end()))) {
+                                   received[set].push_back(record.captured);
+                                   ++total;
+                               }
+                               changed.notify_all();
+                               if (stop) return;
+                           }
+                           read(set);
+                       });
+    };
+    read(0);
+    read(1);
+    {
+        std::unique_lock guard(lock);
+        changed.wait_for(guard, std::chrono::seconds(20), [&] { return total >= frames.size(); });
+        stop = true;
+    }
+    player.join();
+    binding_.reset();  // its last reads complete now, before what they report to goes away
+    ASSERT_EQ(total, frames.size());
+    // Each set holds its frames in order, and together they are every frame once.
+    std::vector<Bytes> expected[2];
+    for (std::uint32_t i = 0; i < frames.size(); ++i) expected[i % 3 == 0 ? 1 : 0].push_back(frames[i]);
+    EXPECT_EQ(received[0], expected[0]);
+    EXPECT_EQ(received[1], expected[1]);
+}
+
+TEST_F(AdapterBindingTest, waits_end_when_interrupted) {
+    driver::DriverSettings settings;
+    binding_ = std::make_unique<driver::AdapterBinding>(settings, kLocalNetwork, adapter_);
+    // The device is closed: lossless play waits for its open.
+    auto open = std::async(std::launch::async, [&] { return binding_->WaitUntilOpen(); });
+    auto room = std::async(std::launch::async, [&] { return binding_->WaitForRoom(); });
+    EXPECT_EQ(open.wait_for(std::chrono::milliseconds(20)), std::future_status::timeout);
+    binding_->Interrupt();
+    EXPECT_FALSE(open.get());
+    EXPECT_FALSE(room.get());
+    EXPECT_FALSE(binding_->Drain());
+}
+
+TEST_F(AdapterBindingTest, a_write_goes_to_the_adapter_and_completes_at_once) {
+    Bind({});
+    const Bytes frame = IpFrame(100);
+    int completions = 0;
+    binding_->Write(frame, [&](capture::DeviceStatus status, std::uint32_t bytes) {
+        ++completions;
+        EXPECT_EQ(status, capture::kStatusSuccess);
+        EXPECT_EQ(bytes, frame.size());
+    });
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(adapter_.sent(), std::vector<Bytes>{frame});
+    EXPECT_EQ(binding_->AdapterAddress(), adapter_.HardwareAddress());
+}
+
+}  // namespace
+}  // namespace driver_test
