@@ -1,0 +1,20 @@
+#include "engine/storage/id_table_file.h"
+
+#include "engine/storage/memory_id_table_file.h"
+
+namespace engine {
+
+IDTableFileCalls DefaultIDTableFileCalls() {
+    return IDTableFileCalls{
+        [](const std::string&) { return std::make_unique<MemoryIDTableFile<RemoteRecord>>(); },
+        [](const std::string&) { return std::make_unique<MemoryIDTableFile<MachineRecord>>(); },
+        [](const std::string&) { return std::make_unique<MemoryIDTableFile<UserRecord>>(); },
+    };
+}
+
+IDTableFileCalls& IDTableFileSeam() {
+    static IDTableFileCalls calls = DefaultIDTableFileCalls();
+    return calls;
+}
+
+}  // namespace engine
