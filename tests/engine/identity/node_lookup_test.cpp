@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/identity/engine_tables_seam.h"
 #include "engine/net/subnet_table.h"
 #include "engine/tables/connection_table.h"
 #include "engine/tables/preload_cache.h"
