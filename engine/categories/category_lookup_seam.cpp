@@ -4,7 +4,6 @@ namespace engine {
 
 CategoryLookupCalls DefaultCategoryLookupCalls() {
     return CategoryLookupCalls{
-        [](uint32_t) -> uint32_t { return 0; },
         [](uint32_t) { return false; },
         [](uint32_t category) -> uint32_t { return category < 128 ? category : 0; },
     };

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/categories/category_lookup_seam.h"
+#include "engine/groups/group_membership.h"
 #include "engine/identity/identity_tables.h"
 #include "engine/storage/site_rating_seam.h"
 
@@ -206,12 +207,11 @@ int32_t IdentityTables::GetLocalNodeList(EndpointID* buffer, int32_t size, bool 
                                          uint32_t time) const {
     // A negative size or no buffer only counts.
     const int32_t room = (buffer != nullptr && size > 0) ? size : 0;
-    const CategoryLookupCalls& groups = CategoryLookupSeam();
     IdentityTable<MachineRecord>::Guard guard(machines_.lock());
     int32_t count = 0;
     for (uint32_t number = 1; number <= machines_.count(); ++number) {
         if (machines_.info().Get(number).last_change <= time) continue;
-        if (skip_filtered && groups.FindUserGroup(MachineID(number)) == kNodeFilterGroup) continue;
+        if (skip_filtered && FindUserGroup(MachineID(number)) == kNodeFilterGroup) continue;
         if (count < room) {
             MachineRecord row;
             machines_.Read(number, row);

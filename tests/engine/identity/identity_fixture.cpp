@@ -132,11 +132,6 @@ void IdentityTest::SetUp() {
         ++out.rule_mask_updates;
     }};
     engine::CategoryLookupSeam() = engine::CategoryLookupCalls{
-        [this](uint32_t id) -> uint32_t {
-            std::lock_guard guard(out.lock);
-            auto it = out.groups.find(id);
-            return it == out.groups.end() ? 0 : it->second;
-        },
         [this](uint32_t category) {
             std::lock_guard guard(out.lock);
             return out.preload_categories.count(category) != 0;

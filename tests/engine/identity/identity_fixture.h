@@ -50,7 +50,6 @@ struct CallsOut {
     engine::NetworkMapSwitches switches;
     bool trace_due = false;
     int rule_mask_updates = 0;
-    std::map<EndpointID, uint32_t> groups;
     std::set<uint32_t> preload_categories;
     MacAddress router{};
 };

@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/groups/user_group_keys.h"
+#include "engine/groups/user_groups.h"
 #include "tests/engine/identity/identity_fixture.h"
+#include "tests/support/machine_root.h"
 
 namespace identity_test {
 namespace {
@@ -115,7 +118,12 @@ TEST_F(IdentityQueriesTest, LocalNodeListCountsChangesAfterATimeAndSkipsTheFilte
     EXPECT_EQ(ids[1], MachineID(2, 4));
     EXPECT_EQ(ids[2], 0u) << "nothing written past the room";
 
-    out.groups[MachineID(3)] = engine::kNodeFilterGroup;
+    // Machine 3 is in the node-filter group of the settings file.
+    test_support::ScopedMachineRoot root;
+    test_support::ScopedCurrentDirectory in_program_dir(root.ProgramDir());
+    ASSERT_EQ(engine::SetUserGroup(engine::NodeFilterGroup, "Filtered"), engine::NodeFilterGroup);
+    const uint32_t members[] = {3};
+    ASSERT_TRUE(engine::SetUserGroupMembers(engine::NodeFilterGroup, members));
     EXPECT_EQ(tables.GetLocalNodeList(ids, 8, true, 0), 3);
     EXPECT_EQ(ids[2], MachineID(4));
 }
