@@ -9,7 +9,7 @@
 #include "engine/core/host_reports.h"
 #include "engine/core/time_now.h"
 #include "engine/identity/identity_tables.h"
-#include "engine/rules/rule_masks_seam.h"
+#include "engine/rules/rule_masks.h"
 
 namespace engine {
 namespace {
@@ -57,7 +57,7 @@ bool IdentityTables::LoadIDTables(const std::string& database_directory, bool re
     const bool loaded = LoadRemoteTable(database_directory, read_only) &&
                         LoadMachineTable(database_directory, read_only) &&
                         LoadUserTable(database_directory, read_only);
-    RuleMasksSeam().UpdateRuleMasks();
+    UpdateRuleMasks();
     return loaded;
 }
 

@@ -7,7 +7,7 @@
 #include "engine/core/engine_log.h"
 #include "engine/core/engine_settings.h"
 #include "engine/core/time_now.h"
-#include "engine/decode/router_address_seam.h"
+#include "engine/decode/decoder_state.h"
 #include "engine/identity/identity_tables.h"
 #include "engine/netmap/route_trace_seam.h"
 
@@ -192,7 +192,7 @@ EndpointID IdentityTables::SetSiteName(uint32_t address, std::string_view name) 
             AddNewNodeEvent(RemoteID(number));
             const NetworkMapSwitches map = RouteTraceSeam().Switches();
             if (map.enable && map.map_sites) {
-                const auto router = RouterAddressSeam().LastRouterHardwareAddress();
+                const HardwareAddress router = SharedDecoderState().GatewayHardwareAddress();
                 RouteTraceSeam().QueueRouteTrace(RemoteID(number), address, router.data());
             }
             changed = true;

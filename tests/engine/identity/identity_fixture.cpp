@@ -11,10 +11,10 @@
 #include "engine/core/engine_log.h"
 #include "engine/core/engine_settings.h"
 #include "engine/core/time_now.h"
-#include "engine/decode/router_address_seam.h"
+#include "engine/decode/decoder_state.h"
 #include "engine/identity/engine_tables_seam.h"
 #include "engine/net/subnet_table.h"
-#include "engine/rules/rule_masks_seam.h"
+#include "engine/rules/rule_calls.h"
 #include "engine/storage/site_rating_seam.h"
 
 namespace identity_test {
@@ -127,10 +127,10 @@ void IdentityTest::SetUp() {
             tables.SetLastTraceTime(id, engine::GetTimeNow());
         },
     };
-    engine::RuleMasksSeam() = engine::RuleMasksCalls{[this] {
+    engine::RuleCallsSeam().ClearRuleMaskCache = [this] {
         std::lock_guard guard(out.lock);
-        ++out.rule_mask_updates;
-    }};
+        ++out.rule_mask_cache_clears;
+    };
     engine::CategoryLookupSeam() = engine::CategoryLookupCalls{
         [this](uint32_t category) {
             std::lock_guard guard(out.lock);
@@ -138,10 +138,6 @@ void IdentityTest::SetUp() {
         },
         [](uint32_t category) -> uint32_t { return category == 12 ? 3 : category; },
     };
-    engine::RouterAddressSeam() = engine::RouterAddressCalls{[this] {
-        std::lock_guard guard(out.lock);
-        return std::array<uint8_t, 6>(out.router);
-    }};
     engine::EngineTableSeam() = engine::EngineTableCalls{
         []() -> engine::ConnectionTable* { return nullptr; },
         [this](uint32_t id) {
@@ -155,9 +151,9 @@ void IdentityTest::TearDown() {
     engine::IDTableFileSeam() = engine::DefaultIDTableFileCalls();
     engine::SiteRatingSeam() = engine::DefaultSiteRatingCalls();
     engine::RouteTraceSeam() = engine::DefaultRouteTraceCalls();
-    engine::RuleMasksSeam() = engine::DefaultRuleMasksCalls();
+    engine::RuleCallsSeam() = engine::DefaultRuleCalls();
     engine::CategoryLookupSeam() = engine::DefaultCategoryLookupCalls();
-    engine::RouterAddressSeam() = engine::DefaultRouterAddressCalls();
+    engine::SharedDecoderState().Reset();
     engine::EngineTableSeam() = engine::DefaultEngineTableCalls();
     engine::LocalSubnets().Clear();
     engine::ResetSettings();

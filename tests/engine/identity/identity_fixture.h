@@ -49,9 +49,8 @@ struct CallsOut {
     std::vector<Trace> traces;
     engine::NetworkMapSwitches switches;
     bool trace_due = false;
-    int rule_mask_updates = 0;
+    int rule_mask_cache_clears = 0;
     std::set<uint32_t> preload_categories;
-    MacAddress router{};
 };
 
 class IdentityTest : public ::testing::Test {

@@ -143,7 +143,7 @@ TEST_F(IdentityLoadTest, FailedOpenReportsMessage5AndStillUpdatesTheRuleMasks) {
     ASSERT_EQ(g_reports.size(), 1u);
     EXPECT_EQ(g_reports[0].first, "Failed to open ID file");
     EXPECT_EQ(g_reports[0].second, NotifyError);
-    EXPECT_EQ(out.rule_mask_updates, 1);
+    EXPECT_EQ(out.rule_mask_cache_clears, 1) << "the rule masks were rebuilt";
     EXPECT_FALSE(user_file_asked) << "the load stops at the first table that fails";
 }
 

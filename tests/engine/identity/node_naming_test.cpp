@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/engine_settings.h"
+#include "engine/decode/decoder_state.h"
 #include "tests/engine/identity/identity_fixture.h"
 
 namespace identity_test {
@@ -205,7 +206,8 @@ TEST_F(NodeNamingTest, OneAddressUnderTwoHostNamesGivesTwoSites) {
 
 TEST_F(NodeNamingTest, SiteKnownByNameTakesTheAddressOfItsName) {
     out.switches = {true, true, true};
-    out.router = Mac("00-00-0C-07-AC-01");
+    const MacAddress router = Mac("00-00-0C-07-AC-01");
+    engine::SharedDecoderState().LearnGatewayHardwareAddress(router.data());
     const EndpointID by_name = tables.GetSiteID("www.example.com", nullptr);
     EXPECT_EQ(tables.SetSiteName(Ip("93.184.216.34"), "www.example.com"), by_name);
     EXPECT_EQ(StoredRemote(engine::RemoteNumber(by_name)).address, Ip("93.184.216.34"));
@@ -215,7 +217,7 @@ TEST_F(NodeNamingTest, SiteKnownByNameTakesTheAddressOfItsName) {
     const EndpointID fresh = tables.SetSiteName(Ip("1.1.1.1"), "one.example");
     ASSERT_EQ(out.traces.size(), 1u);
     EXPECT_EQ(out.traces[0].id, fresh);
-    EXPECT_EQ(out.traces[0].hardware, out.router) << "traced through the router";
+    EXPECT_EQ(out.traces[0].hardware, router) << "traced through the router";
 }
 
 TEST_F(NodeNamingTest, ServersAreFoundByNetworkMacOrNameElseCreatedAtLevel1) {
