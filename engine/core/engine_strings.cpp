@@ -10,6 +10,7 @@ namespace {
 constexpr platform::strings::StringEntry kStrings[] = {
     {2, "Invalid Database File"},
     {3, "Unsupported database version"},
+    {5, "Failed to open ID file"},
     {6, "Failed to load driver. Monitoring features are not active."},
     {7, "Unable to allocate buffers"},
     {10, "Failed to load blocking rules"},
