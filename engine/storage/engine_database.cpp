@@ -8,6 +8,7 @@
 #include "engine/core/engine_log.h"
 #include "engine/core/engine_settings.h"
 #include "engine/core/host_reports.h"
+#include "engine/identity/identity_tables.h"
 #include "engine/netmap/network_map_table_seam.h"
 #include "engine/ratings/ratings_files_seam.h"
 #include "engine/services/rating_update_seam.h"
@@ -95,6 +96,9 @@ bool EngineDatabase::Open(const std::string& base_name, const char* password_tex
         return false;
     }
     if (!read_only && !AddSourceColumn()) return false;
+    // After the ratings, so that the nodes loaded are rated; a table that cannot be opened has
+    // been reported.
+    if (!Identities().LoadIDTables(directory, read_only)) return false;
     if (!AccessLogSeam().PrepareAccessLog(database_, read_only)) return false;
     if (NetworkMapTableSeam().Enabled() &&
         !NetworkMapTableSeam().OpenNetworkMapTable(database_, read_only)) {

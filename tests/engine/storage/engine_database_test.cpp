@@ -14,10 +14,13 @@
 #include "engine/core/connection_tables_seam.h"
 #include "engine/core/engine_settings.h"
 #include "engine/groups/address_order.h"
+#include "engine/identity/identity_tables.h"
 #include "engine/netmap/network_map_table_seam.h"
 #include "engine/ratings/ratings_files_seam.h"
 #include "engine/services/rating_update_seam.h"
 #include "engine/storage/engine_database_seam.h"
+#include "engine/storage/id_table_file.h"
+#include "engine/storage/memory_id_table_file.h"
 #include "platform/dao/dao.h"
 #include "platform/profile/profile.h"
 #include "platform/runtime/fake_clock.h"
@@ -53,6 +56,8 @@ protected:
         engine::RatingsFilesSeam() = ratings_;
         engine::NetworkMapTableSeam() = network_map_;
         engine::RatingUpdateSeam() = rating_update_;
+        engine::IDTableFileSeam() = id_table_files_;
+        engine::ResetIdentities();
         EngineTest::TearDown();
     }
 
@@ -116,6 +121,7 @@ protected:
     const engine::RatingsFilesCalls ratings_ = engine::RatingsFilesSeam();
     const engine::NetworkMapTableCalls network_map_ = engine::NetworkMapTableSeam();
     const engine::RatingUpdateCalls rating_update_ = engine::RatingUpdateSeam();
+    const engine::IDTableFileCalls id_table_files_ = engine::IDTableFileSeam();
 };
 
 TEST_F(EngineDatabaseTest, StatisticsFileOfAnotherVersionOrMagicIsOneFatalReport) {
@@ -172,6 +178,10 @@ TEST_F(EngineDatabaseTest, OpenMakesTheFilesAndPreparesTheTablesInOrder) {
         notes.push_back("ratings");
         return true;
     };
+    engine::IDTableFileSeam().RemoteFile = [&](const std::string& directory) {
+        notes.push_back(directory == program_dir_ ? "identity tables" : "identity tables elsewhere");
+        return std::make_unique<engine::MemoryIDTableFile<engine::RemoteRecord>>();
+    };
     engine::AccessLogSeam().PrepareAccessLog = [&](engine::DaoDatabase& database, bool) {
         notes.push_back(database.IsEmpty() ? "access log without database" : "access log");
         return true;
@@ -183,7 +193,10 @@ TEST_F(EngineDatabaseTest, OpenMakesTheFilesAndPreparesTheTablesInOrder) {
     };
     ASSERT_TRUE(db_.Open("VTLDBASE", nullptr, false));
     EXPECT_TRUE(Reports::All().empty());
-    EXPECT_EQ(notes, (std::vector<std::string>{"ratings", "access log", "network map"}));
+    EXPECT_EQ(notes, (std::vector<std::string>{"ratings", "identity tables", "access log",
+                                               "network map"}));
+    // A first start gets its broadcast machine.
+    EXPECT_EQ(engine::Identities().GetMachineIDCount(), 1u);
     EXPECT_EQ(Stats(), HeaderBytes());
     db_.Close();
     EXPECT_TRUE(MachineTableHasSource());
@@ -204,6 +217,18 @@ TEST_F(EngineDatabaseTest, FailuresOfTheLaterStepsFailTheOpen) {
     db_.Close();
 
     engine::RatingsFilesSeam() = ratings_;
+    Reports::Clear();
+    engine::IDTableFileSeam().MachineFile = [](const std::string&) {
+        return std::unique_ptr<engine::MachineIDTableFile>();
+    };
+    engine::EngineDatabase without_ids;
+    EXPECT_FALSE(without_ids.Open("VTLDBASE", nullptr, false));
+    ASSERT_EQ(Reports::All().size(), 1u);
+    EXPECT_EQ(Reports::All()[0].text, "Failed to open ID file");
+    EXPECT_FALSE(prepared);
+    without_ids.Close();
+
+    engine::IDTableFileSeam() = id_table_files_;
     engine::AccessLogSeam().PrepareAccessLog = [](engine::DaoDatabase&, bool) { return false; };
     engine::EngineDatabase again;
     EXPECT_FALSE(again.Open("VTLDBASE", nullptr, false));
