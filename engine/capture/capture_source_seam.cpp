@@ -1,10 +1,20 @@
 #include "engine/capture/capture_source_seam.h"
 
+#include "engine/capture/capture_messages.h"
+#include "engine/capture/capture_source.h"
+#include "engine/core/host_reports.h"
+
 namespace engine {
 
-// No capture source is built yet: the engine runs as one whose driver could not be opened.
 CaptureSourceCalls DefaultCaptureSourceCalls() {
-    return CaptureSourceCalls{[] { return false; }, [] {}};
+    return CaptureSourceCalls{
+        [] { return TheCaptureSource().Open(); },
+        [] { TheCaptureSource().Close(); },
+        // No transport library is built yet: the engine runs as where it cannot be found.
+        [](CaptureChannel&) {
+            ReportError(kMsgTransportLibraryMissing, NotifyError);
+            return false;
+        }};
 }
 
 CaptureSourceCalls& CaptureSourceSeam() {

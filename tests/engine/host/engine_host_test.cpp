@@ -9,6 +9,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "include/capture/device_protocol.h"
+#include "tests/support/capture/fake_capture_device.h"
 #include "tests/support/machine_root.h"
 
 namespace {
@@ -42,6 +44,9 @@ Subnet Net(uint32_t address, uint32_t mask, uint32_t flag) { return Subnet{addre
 
 TEST_F(EngineHostTest, StartsAndStopsTheEngine) {
     root_.SetSetupString("Subnets", "0:1a8c0:ffffff");
+    // The machine serves its capture device, as a running driver host does.
+    test_support::FakeCaptureDevice device(capture::DeviceSocketPath());
+    ASSERT_TRUE(device.Start());
     LoadOrFail();
     EXPECT_EQ(host_.Start(), 1);
     while (Log().find("VTLDATA initialization done ") == std::string::npos) usleep(1000);

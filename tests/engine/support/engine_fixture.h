@@ -116,6 +116,9 @@ protected:
         // A machine with one adapter unless a test says otherwise.
         interfaces_ = std::make_unique<platform::net::ScopedInterfaceList>(
             std::vector<platform::net::Interface>{});
+        // A test machine has no capture device: the start finds no capture and reports nothing.
+        // Tests of the capture source put its default back (seams_ keeps it).
+        engine::CaptureSourceSeam().OpenCaptureSource = [] { return false; };
     }
 
     void TearDown() override {
