@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fuzz/playback/recording_seed.h"
+#include "include/capture/capture_block.h"
 #include "include/capture/little_endian.h"
 
 namespace {
@@ -32,7 +33,7 @@ std::vector<Subnet> Subnets(std::uint32_t count) {
 
 std::vector<SeedFrame> Frames(int count, std::uint64_t spacing, std::size_t size = 60) {
     std::vector<SeedFrame> frames;
-    for (int i = 0; i < count; ++i) frames.push_back({std::uint64_t(i) * spacing, EthernetFrame(std::uint8_t(i + 1), size)});
+    for (int i = 0; i < count; ++i) frames.push_back({kCounterStart + std::uint64_t(i) * spacing, EthernetFrame(std::uint8_t(i + 1), size)});
     return frames;
 }
 

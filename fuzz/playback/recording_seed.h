@@ -9,10 +9,15 @@
 #include "engine/capture/recording_format.h"
 #include "fuzz/playback/playback_fuzz_input.h"
 #include "include/capture/block_builder.h"
+#include "include/capture/capture_block.h"
 
 namespace playback_fuzz {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// The counter reading of a seed's first frame. Not 0: a record whose first 32 bits are 0 reads as
+// a block's end mark.
+inline constexpr std::uint64_t kCounterStart = 0x0000001234567890;
 
 struct SeedFrame {
     std::uint64_t timestamp;

@@ -40,7 +40,7 @@ size_t WriteSeeds(const std::filesystem::path& captures, const std::filesystem::
         const std::optional<test_frames::PcapFile> file = test_frames::ReadPcap(entry.path());
         if (!file || file->frames.empty()) continue;
         std::vector<SeedFrame> frames;
-        for (size_t i = 0; i < file->frames.size(); ++i) frames.push_back({i * kFrameSpacing, file->frames[i].captured, file->frames[i].frame_length});
+        for (size_t i = 0; i < file->frames.size(); ++i) frames.push_back({kCounterStart + i * kFrameSpacing, file->frames[i].captured, file->frames[i].frame_length});
         Bytes recording = engine::EncodeRecordingHeader({});
         AppendBytes(recording, BlockItemsOf(frames));
         const std::string stem = entry.path().parent_path().filename().string() + "_" + entry.path().stem().string();

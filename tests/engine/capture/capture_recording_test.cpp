@@ -75,11 +75,16 @@ protected:
         ASSERT_EQ(buffer_.Init(engine::PacketBufferCapacity(0)), 1);
     }
 
-    // Reads until the record of the queued block has been handed out.
+    // Reads until the first record of the queued block has been handed out (the records left of
+    // the block before are passed over).
     void ReadOneBlock(const Bytes& block) {
         source_.Queue(block);
+        const uint32_t sequence = uint32_t(block[0]) | uint32_t(block[1]) << 8 | uint32_t(block[2]) << 16 |
+                                  uint32_t(block[3]) << 24;
         std::optional<capture::CaptureRecord> record;
-        ASSERT_TRUE(engine::ReadCaptureRecord(buffer_, record));
+        do {
+            ASSERT_TRUE(engine::ReadCaptureRecord(buffer_, record));
+        } while (buffer_.last_sequence() != sequence);
     }
 
     void AdvanceSeconds(int64_t seconds) { clock_->Advance(seconds * rt::kTicksPerSecond); }

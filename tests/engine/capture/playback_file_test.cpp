@@ -129,9 +129,11 @@ protected:
     engine::PlaybackFile playback_;
 };
 
-// A record of `fill` recorded at `seconds`.
+// A record of `fill` recorded at `seconds` after the recording's counter reading kCounterStart. A
+// record whose first 32 bits are 0 reads as a block's end mark, so no record is stamped 0.
+constexpr uint64_t kCounterStart = 0x0000001234567890;
 Bytes At(double seconds, uint8_t fill) {
-    return Record(static_cast<uint64_t>(seconds * kSecond), EthernetFrame(fill));
+    return Record(kCounterStart + static_cast<uint64_t>(seconds * kSecond), EthernetFrame(fill));
 }
 
 // The record as played: its timestamp replaced by its due time.
@@ -162,7 +164,9 @@ TEST_F(PlaybackTest, OpenReadsTheScriptAndLogsWhatItPlays) {
         SCOPED_TRACE(c.script);
         root().WriteProgramFile("play.ini", c.script);
         EXPECT_EQ(playback_.Open(std::string("play.ini")), c.opens);
-        if (c.line) EXPECT_TRUE(Contains(Log(), c.line)) << Log();
+        if (c.line) {
+            EXPECT_TRUE(Contains(Log(), c.line)) << Log();
+        }
     }
     EXPECT_TRUE(Reports::All().empty());
 }

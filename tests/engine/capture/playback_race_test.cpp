@@ -40,7 +40,7 @@ TEST_F(PlaybackRace, MidFileHeadersReplaceTheSubnetsWhileTheOtherThreadTestsAddr
             capture_test::Append(file, HeaderItem(*table));
             Bytes block;
             capture_test::PutLe32(block, uint32_t(i + 1));
-            for (int r = 0; r < kRecordsPerBlock; ++r) capture_test::Append(block, Record(uint64_t(r), EthernetFrame(0x5A)));
+            for (int r = 0; r < kRecordsPerBlock; ++r) capture_test::Append(block, Record(uint64_t(r + 1), EthernetFrame(0x5A)));
             capture_test::PutLe32(block, 0);
             capture_test::Append(file, BlockItem(block));
         }
