@@ -16,7 +16,7 @@ namespace engine {
 
 namespace {
 
-// How long a reader pauses when the source gives nothing before it asks again.
+// How long a reader pauses when the source gives nothing before it returns to be called again.
 constexpr uint32_t kIdleReadWaitMs = 1000;
 
 // The debug file of the program directory, emptied daily with the statistics.
@@ -34,7 +34,7 @@ void CountGap(uint32_t last, uint32_t sequence) {
 
 }  // namespace
 
-int PacketBuffer::Init(size_t capacity) {
+int CapturePacketBuffer::Init(size_t capacity) {
     OpenCaptureRecordingOnce();
     data_.reset(new (std::nothrow) uint8_t[capacity]);
     if (!data_) {
@@ -47,7 +47,13 @@ int PacketBuffer::Init(size_t capacity) {
     return 1;
 }
 
-bool ReadCaptureRecord(PacketBuffer& buffer, std::optional<capture::CaptureRecord>& out) {
+std::optional<capture::CaptureRecord> CapturePacketBuffer::ReadCaptureRecord() {
+    std::optional<capture::CaptureRecord> record;
+    engine::ReadCaptureRecord(*this, record);
+    return record;
+}
+
+bool ReadCaptureRecord(CapturePacketBuffer& buffer, std::optional<capture::CaptureRecord>& out) {
     out.reset();
     if (!buffer.data_) return false;
     const EngineSettings& settings = Settings();
@@ -66,9 +72,8 @@ bool ReadCaptureRecord(PacketBuffer& buffer, std::optional<capture::CaptureRecor
         const std::span<uint8_t> space(buffer.data_.get(), buffer.capacity_);
         uint32_t bytes = TheCaptureSource().Read(space);
         if (bytes == 0) {
-            if (StopEvent().IsSet()) return false;
-            StopEvent().Wait(kIdleReadWaitMs);
-            continue;
+            if (!StopEvent().IsSet()) StopEvent().Wait(kIdleReadWaitMs);
+            return false;
         }
         if (bytes > space.size()) bytes = static_cast<uint32_t>(space.size());
         const std::span<uint8_t> block = space.first(bytes);

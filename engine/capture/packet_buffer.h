@@ -1,12 +1,12 @@
 #pragma once
-// `PacketBuffer` and `ReadCaptureRecord`: how a packet-analysis thread takes captured frames one
-// record at a time. Each analysis thread owns one buffer and reads whole blocks into it from the
-// capture source; the records are handed out in place, without copying.
+// The packet buffer of the capture source: how a packet-analysis thread takes captured frames one
+// record at a time (the PacketBuffer of packet_buffer_seam.h). Each analysis thread owns one
+// buffer and reads whole blocks into it from the capture source; the records are handed out in
+// place, without copying.
 //
-//   PacketBuffer buffer;
+//   CapturePacketBuffer buffer;
 //   if (!buffer.Init(PacketBufferCapacity(thread_index))) ... message 7
-//   std::optional<capture::CaptureRecord> record;
-//   while (!stopped) { if (ReadCaptureRecord(buffer, record)) Decode(*record); ... }
+//   while (!stopped) { if (auto record = buffer.ReadCaptureRecord()) Decode(*record); ... }
 //
 // A record stays valid until the next call on the same buffer.
 
@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+#include "engine/capture/packet_buffer_seam.h"
 #include "include/capture/block_walker.h"
 #include "include/capture/capture_block.h"
 
@@ -25,22 +26,25 @@ constexpr size_t PacketBufferCapacity(int thread_index) {
     return capture::kMaxBlockSize + 8 * static_cast<size_t>(thread_index);
 }
 
-class PacketBuffer {
+class CapturePacketBuffer final : public PacketBuffer {
 public:
-    PacketBuffer() = default;
-    PacketBuffer(const PacketBuffer&) = delete;
-    PacketBuffer& operator=(const PacketBuffer&) = delete;
+    CapturePacketBuffer() = default;
+    CapturePacketBuffer(const CapturePacketBuffer&) = delete;
+    CapturePacketBuffer& operator=(const CapturePacketBuffer&) = delete;
 
     // `PacketBuffer::Init`: 1 on success, 0 when the buffer cannot be allocated. The first buffer
     // set up in the process opens the recording the playback script asks for.
     int Init(size_t capacity);
+
+    // ReadCaptureRecord below, as the analysis threads call it.
+    std::optional<capture::CaptureRecord> ReadCaptureRecord() override;
 
     size_t capacity() const { return capacity_; }
     // Sequence number of the last block read, 0 before the first.
     uint32_t last_sequence() const { return last_sequence_; }
 
 private:
-    friend bool ReadCaptureRecord(PacketBuffer& buffer, std::optional<capture::CaptureRecord>& out);
+    friend bool ReadCaptureRecord(CapturePacketBuffer& buffer, std::optional<capture::CaptureRecord>& out);
 
     std::unique_ptr<uint8_t[]> data_;
     size_t capacity_ = 0;
@@ -53,10 +57,10 @@ private:
 // number is logged to vtldata.dbg ("%d Buffers skipped") and counted in the skipped-blocks event.
 // Records whose data the driver could not fetch are passed over.
 //
-// False with no record: when the source gives nothing and the engine's stop event is set, or
-// when the block turned out damaged (a record running past it, or no end mark), whose rest is
-// then dropped. While the source gives nothing it is asked again, after a pause on the stop
-// event so a source without capture costs no processor time.
-bool ReadCaptureRecord(PacketBuffer& buffer, std::optional<capture::CaptureRecord>& out);
+// False with no record: when the source gave nothing (after a pause of up to a second on the
+// engine's stop event, so that an idle source costs no processor time and the caller still gets
+// control back about once a second), or when the block turned out damaged (a record running past
+// it, or no end mark), whose rest is then dropped. The caller calls again until the engine stops.
+bool ReadCaptureRecord(CapturePacketBuffer& buffer, std::optional<capture::CaptureRecord>& out);
 
 }  // namespace engine

@@ -1,24 +1,16 @@
 #include "engine/capture/packet_buffer_seam.h"
 
-#include "engine/core/engine_state.h"
+#include <new>
+
+#include "engine/capture/packet_buffer.h"
 
 namespace engine {
 
-namespace {
-
-class IdleBuffer final : public PacketBuffer {
-public:
-    std::optional<capture::CaptureRecord> ReadCaptureRecord() override {
-        StopEvent().Wait(1000);
-        return std::nullopt;
-    }
-};
-
-}  // namespace
-
 PacketBufferCalls DefaultPacketBufferCalls() {
-    return PacketBufferCalls{[](size_t) -> std::unique_ptr<PacketBuffer> {
-        return std::make_unique<IdleBuffer>();
+    return PacketBufferCalls{[](size_t capacity) -> std::unique_ptr<PacketBuffer> {
+        std::unique_ptr<CapturePacketBuffer> buffer(new (std::nothrow) CapturePacketBuffer);
+        if (!buffer || buffer->Init(capacity) != 1) return nullptr;
+        return buffer;
     }};
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // Where a packet-analysis thread meets the capture source: its PacketBuffer, from which it takes
 // one CaptureRecord after another. The capture source reads a whole block into the buffer when
-// the records of the last one are used up, counts lost blocks and writes the recording. The call
-// in force can be replaced (tests); until the capture source exists a buffer gives no record and
-// returns about once a second, as an idle source does.
+// the records of the last one are used up, counts lost blocks and writes the recording; while the
+// source gives nothing, a read returns about once a second. The call in force can be replaced
+// (tests); the default is the capture source's buffer (packet_buffer.h).
 
 #include <cstddef>
 #include <functional>

@@ -92,7 +92,7 @@ protected:
     std::shared_ptr<rt::FakeClock> clock_;
     std::unique_ptr<rt::ScopedClock> scoped_clock_;
     ScriptedSource source_;
-    engine::PacketBuffer buffer_;
+    engine::CapturePacketBuffer buffer_;
 };
 
 TEST_F(RecordingTest, BlocksAreRecordedAfterAHeaderWithTheSubnetTable) {
@@ -140,7 +140,7 @@ TEST_F(RecordingTest, OpenedOnceForTheFirstBuffer) {
     StartRecording("DataFile=rec.dat\n");
     const Bytes b1 = Block(1, {Record(1, EthernetFrame(1))});
     ReadOneBlock(b1);
-    engine::PacketBuffer second;
+    engine::CapturePacketBuffer second;
     ASSERT_EQ(second.Init(engine::PacketBufferCapacity(1)), 1);  // does not start the file again
     EXPECT_EQ(ReadData("rec.dat"), Join({HeaderItem({}), BlockItem(b1, kStart)}));
 }

@@ -90,7 +90,7 @@ TEST_F(DeviceSourceTest, EachAnalysisThreadReadsItsOwnBufferSet) {
     const Bytes second = Record(2, EthernetFrame(0x22, 200), 1514);
     device_->QueueBlock(1, Block(1, {first}));
     device_->QueueBlock(2, Block(1, {second}));
-    engine::PacketBuffer buffers[2];
+    engine::CapturePacketBuffer buffers[2];
     std::optional<capture::CaptureRecord> records[2];
     for (int i = 0; i < 2; ++i) {
         ASSERT_EQ(buffers[i].Init(engine::PacketBufferCapacity(i)), 1);

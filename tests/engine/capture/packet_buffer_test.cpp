@@ -4,13 +4,16 @@
 #include "engine/capture/packet_buffer.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/connection_tables_seam.h"
 #include "engine/core/engine_state.h"
 #include "engine/tables/engine_events.h"
+#include "platform/runtime/fake_clock.h"
 #include "tests/engine/capture/capture_fixture.h"
 
 namespace {
@@ -49,7 +52,7 @@ protected:
     }
 
     ScriptedSource source_;
-    engine::PacketBuffer buffer_;
+    engine::CapturePacketBuffer buffer_;
 };
 
 Bytes Unfetched() {
@@ -172,7 +175,7 @@ TEST_F(ReadCaptureRecordTest, LostBlocksAreLoggedAndCounted) {
 }
 
 TEST_F(ReadCaptureRecordTest, EachBufferReadsItsOwnSize) {
-    engine::PacketBuffer second;
+    engine::CapturePacketBuffer second;
     ASSERT_EQ(second.Init(engine::PacketBufferCapacity(1)), 1);
     EXPECT_EQ(second.capacity(), 8200u);
     source_.Queue(Block(1, {Record(1, EthernetFrame(0xA1))}));
@@ -194,6 +197,34 @@ TEST_F(ReadCaptureRecordTest, NothingToReadEndsOnTheStopEvent) {
     source_.Queue(Block(1, {Record(1, EthernetFrame(0xA1))}));
     EXPECT_FALSE(engine::ReadCaptureRecord(buffer_, record));
     EXPECT_EQ(source_.ReadSizes().size(), 1u);
+}
+
+TEST_F(ReadCaptureRecordTest, AnIdleSourceGivesControlBackAfterASecond) {
+    // The analysis thread posts its minute messages between calls, capture or not.
+    auto clock = std::make_shared<platform::runtime::FakeClock>();
+    platform::runtime::ScopedClock scoped(clock);
+    engine::TheCaptureSource().Close();
+    bool given = true;
+    std::thread reader([&] {
+        std::optional<capture::CaptureRecord> record;
+        given = engine::ReadCaptureRecord(buffer_, record);
+    });
+    clock->WaitForSleepers(1);
+    clock->Advance(platform::runtime::kTicksPerSecond);
+    reader.join();
+    EXPECT_FALSE(given);
+    EXPECT_FALSE(engine::StopEvent().IsSet());
+}
+
+TEST_F(ReadCaptureRecordTest, TheAnalysisThreadsBufferIsTheCaptureSources) {
+    const Bytes a = Record(1, EthernetFrame(0xA1));
+    source_.Queue(Block(1, {a}));
+    std::unique_ptr<engine::PacketBuffer> buffer = engine::DefaultPacketBufferCalls().CreatePacketBuffer(8200);
+    ASSERT_NE(buffer, nullptr);
+    const std::optional<capture::CaptureRecord> record = buffer->ReadCaptureRecord();
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(Bytes(record->Bytes().begin(), record->Bytes().end()), a);
+    EXPECT_EQ(source_.ReadSizes(), (std::vector<size_t>{8200}));
 }
 
 }  // namespace

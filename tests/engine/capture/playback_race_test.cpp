@@ -59,7 +59,7 @@ TEST_F(PlaybackRace, MidFileHeadersReplaceTheSubnetsWhileTheOtherThreadTestsAddr
     std::vector<std::thread> threads;
     for (int index = 0; index < 2; ++index) {
         threads.emplace_back([&, index] {
-            engine::PacketBuffer buffer;
+            engine::CapturePacketBuffer buffer;
             if (buffer.Init(engine::PacketBufferCapacity(index)) != 1) {
                 ++wrong;
                 return;
