@@ -12,8 +12,10 @@
 #include <string>
 
 #include "engine/rules/rule_info.h"
+#include "include/capture/device_protocol.h"
 #include "platform/profile/profile_struct.h"
 #include "tests/engine/host/engine_host.h"
+#include "tests/support/capture/fake_capture_device.h"
 #include "tests/support/machine_root.h"
 #include "tests/support/temp_dir.h"
 
@@ -94,6 +96,9 @@ TEST_F(RuleExportsTest, RulesLoadedAtTheStartAreChangedThroughTheExports) {
         "\n[RuleText]\n0=Poker\n"
         "[RuleMessage]\n0=http://intranet/\n"
         "[Rules]\n0=Rule0\n[Rule0]\nUserCount=2\n0=7;5;\n");
+    // The machine serves its capture device, so the start reports nothing.
+    test_support::FakeCaptureDevice device(capture::DeviceSocketPath());
+    ASSERT_TRUE(device.Start());
     ASSERT_TRUE(host_.Load()) << host_.error();
     RuleExports qsn(host_);
     ASSERT_TRUE(qsn.Bound());
