@@ -23,6 +23,7 @@ void FindLocalAddresses() {
     if (!adapter_ip.empty()) {
         uint32_t address = 0;
         if (platform::net::ParseIpv4(adapter_ip, &address)) SetLocalAddress(address);
+        SetLocalAddressList({});
         return;
     }
 
