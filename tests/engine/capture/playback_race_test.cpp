@@ -27,8 +27,18 @@ using engine_test::Reports;
 
 class PlaybackRace : public CaptureTest {};
 
+bool SameTable(const Subnet* seen, size_t count, const std::vector<Subnet>& table) {
+    if (count != table.size()) return false;
+    for (size_t i = 0; i < count; ++i) {
+        if (seen[i].address != table[i].address || seen[i].mask != table[i].mask || seen[i].flag != table[i].flag) {
+            return false;
+        }
+    }
+    return true;
+}
+
 TEST_F(PlaybackRace, MidFileHeadersReplaceTheSubnetsWhileTheOtherThreadTestsAddresses) {
-    // Both tables hold 192.168.1.0/24; only the first 10.9.0.0/16, only the second 172.16.0.0/12.
+    // Both tables hold 192.168.1.0/24; the first also 10.9.0.0/16, the second 172.16.0.0/12.
     const std::vector<Subnet> first = {Net(192, 168, 1, 0, 24), Net(10, 9, 0, 0, 16, 1)};
     const std::vector<Subnet> second = {Net(192, 168, 1, 0, 24), Net(172, 16, 0, 0, 12, 2)};
     constexpr int kPairs = 20;
@@ -51,8 +61,6 @@ TEST_F(PlaybackRace, MidFileHeadersReplaceTheSubnetsWhileTheOtherThreadTestsAddr
 
     const uint32_t always = Ip(192, 168, 1, 20);
     const uint32_t never = Ip(8, 8, 8, 8);
-    const uint32_t only_first = Ip(10, 9, 3, 4);
-    const uint32_t only_second = Ip(172, 16, 99, 1);
     std::atomic<int> wrong{0};
     std::atomic<long> records{0};
 
@@ -74,7 +82,10 @@ TEST_F(PlaybackRace, MidFileHeadersReplaceTheSubnetsWhileTheOtherThreadTestsAddr
                 ++records;
                 if (record->Captured().size() != 60 || record->Captured()[20] != 0x5A) ++wrong;
                 if (!engine::IsLocalAddress(always) || engine::IsLocalAddress(never)) ++wrong;
-                if (engine::IsLocalAddress(only_first) && engine::IsLocalAddress(only_second)) ++wrong;
+                // A copy of the table is one of the two whole tables, never a mix or a part.
+                Subnet seen[4] = {};
+                const size_t count = engine::LocalSubnets().Get(seen, 4);
+                if (!SameTable(seen, count, first) && !SameTable(seen, count, second)) ++wrong;
             }
         });
     }
