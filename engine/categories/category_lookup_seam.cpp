@@ -1,11 +1,14 @@
 #include "engine/categories/category_lookup_seam.h"
 
+#include "engine/categories/category_table.h"
+#include "engine/categories/preload_settings.h"
+
 namespace engine {
 
 CategoryLookupCalls DefaultCategoryLookupCalls() {
     return CategoryLookupCalls{
-        [](uint32_t) { return false; },
-        [](uint32_t category) -> uint32_t { return category < 128 ? category : 0; },
+        [](uint32_t category) { return IsPreloadCategory(category); },
+        [](uint32_t category) { return EngineCategoryTable().Resolve(category); },
     };
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 // Where the identity tables meet the categories: whether sites of a category are preloaded (for
 // the preload counts), and the alias resolution of a category number. The calls in force can be
-// replaced (tests); until the category table exists, nothing is preloaded and every category
-// below 128 stands for itself.
+// replaced (tests); the defaults ask the engine's [Preload] switches and its category table.
 
 #include <cstdint>
 #include <functional>

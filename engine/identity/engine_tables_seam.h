@@ -1,9 +1,8 @@
 #pragma once
 // Where the identity tables meet the engine's per-packet tables: the new-node event is carried
 // by the engine's connection table, and a node whose names, address or category change has its
-// rule mask recomputed in the RuleMaskCache. The start-up wires the engine's tables in once they
-// are allocated; until then (and without the connection table) events are dropped and masks are
-// not cached. Tests replace the calls.
+// rule mask recomputed in the RuleMaskCache. The defaults work on the engine's tables; until the
+// start-up allocates them, events are dropped and masks are not cached. Tests replace the calls.
 
 #include <cstdint>
 #include <functional>

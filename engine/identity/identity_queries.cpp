@@ -81,6 +81,14 @@ uint32_t IdentityTables::GetRemoteIDCount() const {
     return remote_.count();
 }
 
+bool IdentityTables::ReadRemoteSite(uint32_t number, RemoteRecord* row, uint32_t* category) const {
+    IdentityTable<RemoteRecord>::Guard guard(remote_.lock());
+    *category = 0;
+    if (number > remote_.count() || !remote_.Read(number, *row)) return false;
+    *category = remote_.info().Get(number).category;
+    return true;
+}
+
 uint32_t IdentityTables::GetMachineIDCount() const {
     IdentityTable<MachineRecord>::Guard guard(machines_.lock());
     return machines_.count();

@@ -87,6 +87,9 @@ class IdentityTables {
     MacAddress GetIDMacAddress(EndpointID id) const;
     uint32_t GetRemoteIDCount() const;
     uint32_t GetMachineIDCount() const;
+    // The row of remote number `number` and its category; false for 0, above the count, or when
+    // the row cannot be read.
+    bool ReadRemoteSite(uint32_t number, RemoteRecord* row, uint32_t* category) const;
     // The machine's ID with its last user; 0 for number 0 or above the count.
     EndpointID GetMachineUserID(uint32_t machine) const;
     // Every machine the list does not name (with its last user), then the list's groups; writes

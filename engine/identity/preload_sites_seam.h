@@ -1,8 +1,8 @@
 #pragma once
 // Where the PreloadCache set-up of a packet-analysis thread meets the identity tables: the counts
 // of preloadable remote sites that the load of the tables left, and the remote sites by number.
-// The calls in force can be replaced (tests); until the identity tables are built there is no
-// site to preload.
+// The calls in force can be replaced (tests); the defaults answer from the engine's identity
+// tables.
 
 #include <cstdint>
 #include <functional>

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/host_reports.h"
+#include "engine/identity/preload_sites_seam.h"
 #include "tests/engine/identity/identity_fixture.h"
 
 namespace identity_test {
@@ -163,6 +164,27 @@ TEST_F(IdentityLoadTest, PreloadCountsTakeSitesOfPreloadedCategoriesWithAnAddres
     const engine::PreloadCounts counts = tables.GetPreloadCounts();
     EXPECT_EQ(counts.addresses, 2u);
     EXPECT_EQ(counts.names, 1u);
+
+    // The analysis threads' cache set-up reads the same from the engine's tables.
+    engine::ResetIdentities();
+    ASSERT_TRUE(engine::Identities().LoadIDTables(dir_.Path(), false));
+    const engine::PreloadSiteCalls sites = engine::DefaultPreloadSiteCalls();
+    const engine::PreloadSiteCounts engine_counts = sites.PreloadCounts();
+    EXPECT_EQ(engine_counts.addresses, 2u);
+    EXPECT_EQ(engine_counts.names, 1u);
+    EXPECT_EQ(sites.GetRemoteIDCount(), 5u);
+    engine::PreloadSite site;
+    ASSERT_TRUE(sites.ReadRemoteSite(1, site));
+    EXPECT_EQ(site.id, RemoteID(1));
+    EXPECT_EQ(site.category, 3u);
+    EXPECT_EQ(site.address, Ip("1.0.0.1"));
+    EXPECT_EQ(site.name, "one.example");
+    ASSERT_TRUE(sites.ReadRemoteSite(4, site));
+    EXPECT_EQ(site.address, 0u) << "a site known by name only has no address";
+    EXPECT_EQ(site.name, "by.name.example");
+    EXPECT_FALSE(sites.ReadRemoteSite(0, site));
+    EXPECT_FALSE(sites.ReadRemoteSite(6, site));
+    engine::ResetIdentities();
 }
 
 TEST_F(IdentityLoadTest, TablesRefuseNumbersBeyondTheirIds) {
