@@ -1,10 +1,13 @@
 #include "engine/groups/node_address_seam.h"
 
+#include "engine/identity/identity_tables.h"
+
 namespace engine {
 
-// Until the identity tables answer, no node has a known address.
+// The identity tables' locks are re-entrant, so the node list may ask for a node's group while
+// it holds the machine table's lock.
 NodeAddressCalls DefaultNodeAddressCalls() {
-    return NodeAddressCalls{[](uint32_t) -> uint32_t { return 0; }};
+    return NodeAddressCalls{[](uint32_t id) { return Identities().GetIDAddress(id); }};
 }
 
 NodeAddressCalls& NodeAddressSeam() {

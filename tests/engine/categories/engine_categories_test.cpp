@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/categories/category_lookup_seam.h"
 #include "engine/categories/category_table.h"
 #include "engine/categories/preload_switches_seam.h"
 #include "engine/groups/address_order.h"
@@ -39,6 +40,12 @@ TEST_F(EngineTest, TheCategoryTableIsLoadedWithTheLibrary) {
     EXPECT_EQ(table.GetRatingName(0), "Not Rated");
     EXPECT_EQ(table.GetTrafficKindName(1), "Network Overhead");
     EXPECT_EQ(table.GetDirectionName(1), "Outgoing");
+
+    // The identity tables resolve aliases through the same table.
+    const engine::CategoryLookupCalls lookup = engine::DefaultCategoryLookupCalls();
+    EXPECT_EQ(lookup.ResolveCategory(9), 4u);
+    EXPECT_EQ(lookup.ResolveCategory(4), 4u);
+    EXPECT_EQ(lookup.ResolveCategory(200), 0u);
 }
 
 TEST_F(EngineTest, ThePacketAnalysisAsksTheEnginesPreloadSwitches) {
@@ -50,6 +57,9 @@ TEST_F(EngineTest, ThePacketAnalysisAsksTheEnginesPreloadSwitches) {
     EXPECT_FALSE(switches.IsPreloadCategory(44));
     EXPECT_TRUE(switches.IsPreloadNames());
     EXPECT_FALSE(switches.IsPreloadAddresses());
+    // The identity tables' preload counts ask the same switches.
+    EXPECT_TRUE(engine::DefaultCategoryLookupCalls().IsPreloadCategory(5));
+    EXPECT_FALSE(engine::DefaultCategoryLookupCalls().IsPreloadCategory(6));
 }
 
 TEST_F(EngineTest, AMalformedExcludeListIsLoggedOnceToTheEngineLog) {
