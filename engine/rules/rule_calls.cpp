@@ -7,11 +7,11 @@
 #include "engine/core/host_reports.h"
 #include "engine/core/time_now.h"
 #include "engine/groups/group_membership.h"
+#include "engine/identity/identity_tables.h"
 #include "engine/rules/rule_masks.h"
 
 namespace engine {
 
-// Parts not yet wired in answer as an engine without them would: no identities.
 RuleCalls DefaultRuleCalls() {
     RuleCalls calls;
     calls.SettingsFile = [] {
@@ -27,16 +27,29 @@ RuleCalls DefaultRuleCalls() {
         return EngineCategoryTable().GetRating(category);
     };
     calls.FindUserGroup = [](uint32_t id) { return FindUserGroup(id); };
-    calls.GetIDAddress = [](uint32_t) { return 0u; };
-    calls.GetSiteName = [](uint32_t) { return std::string(); };
-    calls.GetIDCategory = [](uint32_t) { return 0u; };
-    calls.ComplementMachineList = [](const uint32_t*, size_t, uint32_t*, size_t) -> size_t {
-        return 0;
+    calls.GetIDAddress = [](uint32_t id) { return Identities().GetIDAddress(id); };
+    calls.GetSiteName = [](uint32_t id) {
+        char machine[40] = {};
+        if (!Identities().GetIDNames(id, nullptr, 0, machine, sizeof machine)) return std::string();
+        return std::string(machine);
     };
-    calls.GetNodeIDCached = [](uint32_t, const uint8_t*, PreloadCache*) { return 0u; };
-    calls.GetSiteID = [](std::string_view, PreloadCache*) { return 0u; };
-    calls.GetNewsGroupID = [](std::string_view) { return 0u; };
-    calls.GetIPXNodeID = [](const uint8_t*, uint32_t) { return 0u; };
+    calls.GetIDCategory = [](uint32_t id) { return Identities().GetIDCategory(id); };
+    calls.ComplementMachineList = [](const uint32_t* list, size_t count, uint32_t* out,
+                                     size_t size) {
+        return Identities().ComplementMachineList(list, count, out, size);
+    };
+    calls.GetNodeIDCached = [](uint32_t address, const uint8_t* mac, PreloadCache* cache) {
+        return Identities().GetNodeIDCached(address, mac, cache);
+    };
+    calls.GetSiteID = [](std::string_view name, PreloadCache* cache) {
+        return Identities().GetSiteID(name, cache);
+    };
+    calls.GetNewsGroupID = [](std::string_view name) {
+        return Identities().GetNewsGroupID(name);
+    };
+    calls.GetIPXNodeID = [](const uint8_t* mac, uint32_t network) {
+        return Identities().GetIPXNodeID(mac, network);
+    };
     calls.EngineConnectionTable = []() -> ConnectionTable* { return &Tables().connections(); };
     calls.CachedRuleMask = [](uint32_t id) { return Tables().rule_masks().GetRuleMask(id); };
     calls.ClearRuleMaskCache = [] { Tables().rule_masks().Clear(); };
