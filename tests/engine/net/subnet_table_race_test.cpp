@@ -47,6 +47,8 @@ TEST(SubnetTableRace, ReplacementNeverFreesATableUnderATest) {
             }
         });
     }
+    // On a loaded machine the testers may not have run yet: replace only once one has tested.
+    while (tests.load() == 0) std::this_thread::yield();
     const int kRounds = 2000;
     int sets = 0;
     for (int i = 0; i < kRounds; ++i) {
