@@ -54,8 +54,8 @@ TEST(PolicyMessageFrame, ATypeComesOnlyFromAWholeMessageWithAMatchingCheck) {
     long_claim[17] = 40;  // data length beyond the payload
     EXPECT_FALSE(CheckedPolicyMessageType(long_claim));
 
-    EXPECT_FALSE(CheckedPolicyMessageType(Bytes(test_actions::PolicyMessageBytes(3).begin(),
-                                                test_actions::PolicyMessageBytes(3).begin() + 17)));
+    const Bytes whole = test_actions::PolicyMessageBytes(3);
+    EXPECT_FALSE(CheckedPolicyMessageType(Bytes(whole.begin(), whole.begin() + 17)));
 }
 
 TEST(PolicyMessageFrame, MagicAndProductTellAPolicyMessage) {
