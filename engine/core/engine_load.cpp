@@ -6,6 +6,7 @@
 #include <atomic>
 #include <string>
 
+#include "engine/actions/block_actions_state.h"
 #include "engine/categories/category_table_seam.h"
 #include "engine/core/engine_log.h"
 #include "engine/core/engine_settings.h"
@@ -69,6 +70,7 @@ void ReadSettingsFile(const platform::profile::Profile& ini, EngineSettings& s) 
     s.ReadOnlyMode = ini.GetInt(v, "ReadOnlyMode", 0);
     s.BlockOnlyMode = ini.GetInt(v, "BlockOnlyMode", 0);
     s.PolicyServerAddress = ini.GetString(v, "PolicyServerAddress", "");
+    s.LearnPolicyServer = ini.GetInt(v, "LearnPolicyServer", 0);
 
     s.NetworkMapExpire = ini.GetInt("Network Map", "Expire", 30);
     s.RatingsLastUpdate = static_cast<uint32_t>(ini.GetInt("Ratings", "LastUpdate", 0));
@@ -120,6 +122,7 @@ bool LoadEngine() {
     NetworkMapSeam().LoadNetworkMapSettings();
     NetworkMapSeam().LoadTrafficTypes(s.SettingsFile);
     CategoryTableSeam().Load(s.SettingsFile, "");
+    LoadBlockActions();
 
     g_loaded = true;
     return true;

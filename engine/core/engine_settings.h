@@ -65,6 +65,7 @@ struct EngineSettings {
     SharedSetting<int> ReadOnlyMode = 0; // set when the database cannot be opened
     int BlockOnlyMode = 0;
     std::string PolicyServerAddress;
+    int LearnPolicyServer = 0;  // 1: an announcement may name the policy server
 
     // vtldata.ini, other sections read at load.
     int NetworkMapExpire = 30;  // [Network Map] Expire

@@ -86,6 +86,9 @@ constexpr platform::strings::StringEntry kStrings[] = {
     {1054, "Socket error %d."},
     {1055, "Connection refused"},
     {1056, "Unknown machine name."},
+    {1059,
+     "HTTP/1.0 200 OK\r\nContent-type: text/html\r\nPragma: no-cache\r\n\r\n<HTML><TITLE>Connection "
+     "Blocked</TITLE><BODY><p><center><b>%s</b></center><p></BODY></HTML>\r\n"},
 };
 
 }  // namespace
