@@ -14,8 +14,17 @@ namespace {
 // share a number); an atomic keeps that cost and loses no step.
 std::atomic<std::uint16_t> frame_counter{0};
 
-std::mutex name_lock;
-std::string computer_name;  // guarded by name_lock
+// The library's load constructor fills the name, possibly before this file's own constructors
+// have run: it is built on first use.
+struct ComputerNameSlot {
+    std::mutex lock;
+    std::string name;  // guarded by lock
+};
+
+ComputerNameSlot& NameSlot() {
+    static ComputerNameSlot slot;
+    return slot;
+}
 
 }  // namespace
 
@@ -23,8 +32,9 @@ void LoadBlockActions(DBTime load_time, std::string name) {
     frame_counter.store(static_cast<std::uint16_t>(load_time), std::memory_order_relaxed);
     if (name.size() > platform::net::kNetBiosNameLength) name.resize(platform::net::kNetBiosNameLength);
     {
-        std::lock_guard lock(name_lock);
-        computer_name = std::move(name);
+        ComputerNameSlot& slot = NameSlot();
+        std::lock_guard lock(slot.lock);
+        slot.name = std::move(name);
     }
     LoadPolicyServerAddress();
 }
@@ -36,8 +46,9 @@ std::uint16_t NextFrameIdentification() {
 }
 
 std::string BlockingComputerName() {
-    std::lock_guard lock(name_lock);
-    return computer_name;
+    ComputerNameSlot& slot = NameSlot();
+    std::lock_guard lock(slot.lock);
+    return slot.name;
 }
 
 }  // namespace engine
