@@ -1,8 +1,8 @@
 #pragma once
 // Where the packet decoder meets the blocking actions: the policy-server messages heard on port
 // 16233, and what it does to a connection a rule blocks (the block page, the forged frames, the
-// block line and the notice). The calls in force can be replaced (tests); until the blocking
-// actions exist nothing is sent and no message is taken for a policy server's.
+// block line and the notice). The calls in force can be replaced (tests); the defaults are the
+// blocking actions themselves.
 
 #include <cstdint>
 #include <functional>
