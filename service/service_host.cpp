@@ -34,9 +34,10 @@ struct HostState {
     std::int32_t init_result = 0;
 };
 
+// Never destroyed: the host's threads may still be ending when the process exits.
 HostState& State() {
-    static HostState state;
-    return state;
+    static HostState* const state = new HostState;
+    return *state;
 }
 
 ServiceStatus InitialStatus() {
@@ -187,8 +188,9 @@ std::int32_t EngineThread(StatusCallback callback) {
         std::lock_guard<std::mutex> guard(s.init_lock);
         s.init_returned = true;
         s.init_result = result;
+        // Under the lock: the stop thread may end the process as soon as it wakes.
+        s.init_returned_cv.notify_all();
     }
-    s.init_returned_cv.notify_all();
     return result;
 }
 
