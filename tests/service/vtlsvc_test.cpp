@@ -97,7 +97,8 @@ TEST_F(VtlsvcTest, sigterm_runs_the_stop_sequence_as_shutdown) {
 TEST_F(VtlsvcTest, fatal_notice_from_an_engine_thread_returns_at_once_and_ends_with_1066_1) {
     Stage();
     staged_->WriteScript("notify 0 50 Bad format in packet file.\n");
-    StartRunning();
+    // Not waited for RUNNING: the service may have stopped before a poll sees it.
+    ASSERT_EQ(scm::StartService("Vtldbase"), 0u);
     const scm::ServiceStatus status = WaitStopped();
     EXPECT_EQ(status.win32_exit_code, 1066u);
     EXPECT_EQ(status.service_specific_exit_code, 1u);
