@@ -2,7 +2,7 @@
 // Where the packet decoder hands name traffic to name discovery: the parsers of DNS replies,
 // DHCP messages, NetBIOS node-status replies, NetWare service advertisements and AppleTalk
 // name-binding replies. Each gets the payload as captured (its bytes lie inside the record). The
-// calls in force can be replaced (tests); until name discovery exists nothing is parsed.
+// calls in force can be replaced (tests); the defaults are name discovery's parsers.
 
 #include <cstdint>
 #include <functional>
