@@ -34,8 +34,10 @@ Bytes Message(const Bytes& options, uint8_t hardware_length = 6) {
 
 Bytes Type(uint8_t t) { return {53, 1, t}; }
 Bytes Host(const std::string& h) {
-    Bytes b = {12, uint8_t(h.size())};
-    b.insert(b.end(), h.begin(), h.end());
+    Bytes b;
+    b.push_back(12);
+    b.push_back(uint8_t(h.size()));
+    for (char ch : h) b.push_back(uint8_t(ch));
     return b;
 }
 Bytes operator+(Bytes a, const Bytes& b) {
