@@ -3,6 +3,8 @@
 #include <iterator>
 #include <mutex>
 
+#include "dblib/access_log_schema.h"
+
 namespace engine {
 namespace {
 
@@ -86,6 +88,7 @@ constexpr platform::strings::StringEntry kStrings[] = {
     {1054, "Socket error %d."},
     {1055, "Connection refused"},
     {1056, "Unknown machine name."},
+    {1057, dblib::kQueryAccessLogText},
     {1059,
      "HTTP/1.0 200 OK\r\nContent-type: text/html\r\nPragma: no-cache\r\n\r\n<HTML><TITLE>Connection "
      "Blocked</TITLE><BODY><p><center><b>%s</b></center><p></BODY></HTML>\r\n"},
