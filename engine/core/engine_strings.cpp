@@ -17,6 +17,8 @@ constexpr platform::strings::StringEntry kStrings[] = {
     {7, "Unable to allocate buffers"},
     {10, "Failed to load blocking rules"},
     {11, "Connection to %s is not permitted"},
+    {13, "Unable to load ratings - Unsupported ratings file version"},
+    {14, "Unable to load ratings - Bad ratings file"},
     {15,
      "Vantrel cannot read your database files. Please delete your database files "
      "(vtldbase.vr*), and restart Vantrel."},

@@ -1,10 +1,14 @@
 #include "engine/ratings/ratings_files_seam.h"
 
+#include "engine/ratings/site_ratings.h"
+
 namespace engine {
 
 RatingsFilesCalls DefaultRatingsFilesCalls() {
     RatingsFilesCalls calls;
-    calls.LoadRatingsFiles = [] { return true; };
+    calls.LoadRatingsFiles = [](const std::string& database_path) {
+        return Ratings().LoadRatingsFiles(database_path);
+    };
     return calls;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/netmap/network_map_table_seam.h"
 #include "engine/ratings/ratings_files_seam.h"
 #include "engine/services/rating_update_seam.h"
+#include "engine/storage/database_id_table_file.h"
 #include "engine/storage/database_reset.h"
 #include "engine/storage/stats_log.h"
 #include "platform/dao/dao_types.h"
@@ -91,13 +92,14 @@ bool EngineDatabase::Open(const std::string& base_name, const char* password_tex
             return false;  // logged
     }
 
-    if (!RatingsFilesSeam().LoadRatingsFiles()) {
+    if (!RatingsFilesSeam().LoadRatingsFiles(InDirectory(directory, base_name))) {
         ReportError(kMsgRatingsNotLoaded, NotifyFatal);
         return false;
     }
     if (!read_only && !AddSourceColumn()) return false;
     // After the ratings, so that the nodes loaded are rated; a table that cannot be opened has
     // been reported.
+    SetIdentityDatabase(database_);
     if (!Identities().LoadIDTables(directory, read_only)) return false;
     if (!AccessLogSeam().PrepareAccessLog(database_, read_only)) return false;
     if (NetworkMapTableSeam().Enabled() &&
@@ -114,6 +116,7 @@ void EngineDatabase::Close() {
     if (!read_only_ && IsOpen()) Update(Slice(StatsNow()), true);
     CloseStatsFile();
     AccessLogSeam().CloseAccessLogRecordset();
+    SetIdentityDatabase(DaoDatabase());
     database_.Close();
 }
 

@@ -1,10 +1,13 @@
 #include "engine/storage/id_table_file.h"
 
+#include "engine/storage/database_id_table_file.h"
 #include "engine/storage/memory_id_table_file.h"
 
 namespace engine {
 
-IDTableFileCalls DefaultIDTableFileCalls() {
+IDTableFileCalls DefaultIDTableFileCalls() { return DatabaseIDTableFileCalls(); }
+
+IDTableFileCalls MemoryIDTableFileCalls() {
     return IDTableFileCalls{
         [](const std::string&) { return std::make_unique<MemoryIDTableFile<RemoteRecord>>(); },
         [](const std::string&) { return std::make_unique<MemoryIDTableFile<MachineRecord>>(); },

@@ -2,7 +2,7 @@
 // IDTableFile: the stored form of one identity table, which reads and writes one row by number
 // and knows the highest number stored. The identity tables load through it at start-up and
 // write every change through it at once; the database object supplies the files of its
-// database, and until it does, LoadIDTables works on in-memory files.
+// database.
 
 #include <cstdint>
 #include <functional>
@@ -38,7 +38,8 @@ using MachineIDTableFile = IDTableFile<MachineRecord>;
 using UserIDTableFile = IDTableFile<UserRecord>;
 
 // Where LoadIDTables gets the three files of the database in `database_directory`. The calls in
-// force can be replaced (tests, and the database object once it provides its tables).
+// force can be replaced (tests); the default opens the tables of the database that the database
+// object has open (database_id_table_file.h).
 struct IDTableFileCalls {
     std::function<std::unique_ptr<RemoteIDTableFile>(const std::string& database_directory)>
         RemoteFile;
@@ -49,7 +50,8 @@ struct IDTableFileCalls {
 };
 
 IDTableFileCalls& IDTableFileSeam();
-// Empty in-memory tables.
 IDTableFileCalls DefaultIDTableFileCalls();
+// Empty in-memory tables.
+IDTableFileCalls MemoryIDTableFileCalls();
 
 }  // namespace engine

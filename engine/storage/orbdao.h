@@ -93,6 +93,8 @@ class DaoHolder : public DaoObject {
 public:
     T* get() const { return static_cast<T*>(object_.get()); }
     T* operator->() const { return get(); }
+    // A further reference to the object, which closes nothing when dropped.
+    std::shared_ptr<T> shared() const { return std::static_pointer_cast<T>(object_); }
     void Set(std::shared_ptr<T> object) { object_ = std::move(object); }
     void Reset() { object_.reset(); }
 };

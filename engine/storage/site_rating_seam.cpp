@@ -1,18 +1,20 @@
 #include "engine/storage/site_rating_seam.h"
 
+#include "engine/ratings/site_ratings.h"
+
 namespace engine {
 
 SiteRatingCalls DefaultSiteRatingCalls() {
     return SiteRatingCalls{
-        [](uint32_t, uint32_t* category, std::string_view) {
-            *category = 0;
-            return false;
+        [](uint32_t address, uint32_t* category, std::string_view name) {
+            return Ratings().LookupSiteCategory(address, category, name);
         },
-        [](uint32_t* category, std::string_view) {
-            *category = 0;
-            return false;
+        [](uint32_t* category, std::string_view name) {
+            return Ratings().LookupNameCategory(category, name);
         },
-        [](std::string_view, uint32_t) {},
+        [](std::string_view site_text, uint32_t category) {
+            Ratings().StoreUserRating(site_text, category);
+        },
     };
 }
 

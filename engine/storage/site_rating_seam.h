@@ -1,8 +1,8 @@
 #pragma once
 // Where the identity tables meet the site ratings: category lookups by address and name (run
 // under an identity table's lock; the ratings lock comes after it) and the user rating that the
-// console sets for a site. The calls in force can be replaced (tests); until the ratings exist,
-// nothing is rated and a user rating is not kept.
+// console sets for a site. The calls in force can be replaced (tests); the defaults are the
+// engine's ratings.
 
 #include <cstdint>
 #include <functional>

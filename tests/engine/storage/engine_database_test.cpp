@@ -49,6 +49,8 @@ protected:
         ASSERT_TRUE(connections_.Init(16));
         db_.AttachTables(&tables_, &connections_);
         db_.SetFreeSpaceSource([](uint64_t*) { return false; });
+        // These tests are about the open's steps, not the identity rows: in-memory tables.
+        engine::IDTableFileSeam() = engine::MemoryIDTableFileCalls();
     }
 
     void TearDown() override {
@@ -174,7 +176,7 @@ TEST_F(EngineDatabaseTest, EmptyFileInReadOnlyModeWarnsAndTheOpenGoesOn) {
 TEST_F(EngineDatabaseTest, OpenMakesTheFilesAndPreparesTheTablesInOrder) {
     MakeMachineTable();
     std::vector<std::string> notes;
-    engine::RatingsFilesSeam().LoadRatingsFiles = [&] {
+    engine::RatingsFilesSeam().LoadRatingsFiles = [&](const std::string&) {
         notes.push_back("ratings");
         return true;
     };
@@ -203,7 +205,7 @@ TEST_F(EngineDatabaseTest, OpenMakesTheFilesAndPreparesTheTablesInOrder) {
 }
 
 TEST_F(EngineDatabaseTest, FailuresOfTheLaterStepsFailTheOpen) {
-    engine::RatingsFilesSeam().LoadRatingsFiles = [] { return false; };
+    engine::RatingsFilesSeam().LoadRatingsFiles = [](const std::string&) { return false; };
     bool prepared = false;
     engine::AccessLogSeam().PrepareAccessLog = [&](engine::DaoDatabase&, bool) {
         prepared = true;
@@ -228,7 +230,7 @@ TEST_F(EngineDatabaseTest, FailuresOfTheLaterStepsFailTheOpen) {
     EXPECT_FALSE(prepared);
     without_ids.Close();
 
-    engine::IDTableFileSeam() = id_table_files_;
+    engine::IDTableFileSeam() = engine::MemoryIDTableFileCalls();
     engine::AccessLogSeam().PrepareAccessLog = [](engine::DaoDatabase&, bool) { return false; };
     engine::EngineDatabase again;
     EXPECT_FALSE(again.Open("VTLDBASE", nullptr, false));
