@@ -38,6 +38,8 @@ constexpr char kCannotRead[] =
 
 class EngineDatabaseTest : public EngineTest {
 protected:
+    EngineDatabaseTest() { with_database_ = false; }
+
     void SetUp() override {
         EngineTest::SetUp();
         ASSERT_TRUE(Load());

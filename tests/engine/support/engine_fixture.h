@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "dblib/vtldbase_schema.h"
 #include "engine/core/engine_lifecycle.h"
 #include "engine/core/engine_load.h"
 #include "engine/core/engine_log.h"
@@ -113,6 +114,11 @@ protected:
         Forget();
         Reports::Clear();
         machine_root_ = std::make_unique<test_support::ScopedMachineRoot>();
+        // The database as the database tools make it: the engine only opens its identity tables.
+        if (with_database_) {
+            ASSERT_EQ(dblib::CreateDatabase(machine_root_->ProgramDir() + "/VTLDBASE.MDB"),
+                      platform::dao::kOk);
+        }
         // A machine with one adapter unless a test says otherwise.
         interfaces_ = std::make_unique<platform::net::ScopedInterfaceList>(
             std::vector<platform::net::Interface>{});
@@ -152,6 +158,9 @@ protected:
     test_support::ScopedMachineRoot& root() { return *machine_root_; }
 
     ScopedSeams seams_;
+    // Whether SetUp makes VTLDBASE.MDB with its identity tables (tests of the database object
+    // make their own).
+    bool with_database_ = true;
 
 private:
     static void Forget() {
