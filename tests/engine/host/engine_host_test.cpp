@@ -2,6 +2,7 @@
 
 #include "tests/engine/host/engine_host.h"
 
+#include "dblib/vtldbase_schema.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -27,6 +28,8 @@ protected:
     void SetUp() override {
         original_dir_ = std::filesystem::current_path();
         EngineHost::ClearReports();
+        // The database as the database tools make it: the engine only opens its identity tables.
+        ASSERT_EQ(dblib::CreateDatabase(root_.ProgramDir() + "/VTLDBASE.MDB"), platform::dao::kOk);
     }
     void TearDown() override {
         host_.Unload();

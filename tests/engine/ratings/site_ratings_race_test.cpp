@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/categories/category_lookup_seam.h"
 #include "engine/ratings/site_ratings.h"
 #include "tests/engine/ratings/ratings_test_support.h"
 
@@ -19,6 +20,8 @@ TEST(SiteRatingsRaceTest, ConcurrentRatingsOfDifferentSitesTakeRecordsOfTheirOwn
     constexpr int kSitesPerThread = 25;
     test_support::TempDir dir;
     const std::string base = dir.Join("VTLDBASE");
+    const engine::CategoryLookupCalls categories = engine::CategoryLookupSeam();
+    engine::CategoryLookupSeam().ResolveCategory = [](uint32_t n) { return n < 128 ? n : 0; };
     engine::SiteRatings ratings(kKey);
     ASSERT_TRUE(ratings.LoadRatingsFiles(base));
 
@@ -48,6 +51,7 @@ TEST(SiteRatingsRaceTest, ConcurrentRatingsOfDifferentSitesTakeRecordsOfTheirOwn
         EXPECT_TRUE(ratings.LookupSiteCategory(0, &category, "site" + std::to_string(t) + "-7.com"));
         EXPECT_EQ(category, static_cast<uint32_t>(t + 1));
     }
+    engine::CategoryLookupSeam() = categories;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "engine/categories/category_lookup_seam.h"
 #include "engine/core/host_reports.h"
 #include "tests/engine/ratings/ratings_test_support.h"
 #include "tests/engine/support/engine_fixture.h"
@@ -30,8 +31,11 @@ class SiteRatingsTest : public ::testing::Test {
     void SetUp() override {
         Reports::Clear();
         engine::RegisterStatusCallback(&Reports::Callback);
+        // Categories below 128 stand for themselves.
+        engine::CategoryLookupSeam().ResolveCategory = [](uint32_t n) { return n < 128 ? n : 0; };
     }
     void TearDown() override {
+        engine::CategoryLookupSeam() = categories_;
         engine::RegisterStatusCallback(nullptr);
         Reports::Clear();
     }
@@ -54,6 +58,7 @@ class SiteRatingsTest : public ::testing::Test {
         return category;
     }
 
+    const engine::CategoryLookupCalls categories_ = engine::CategoryLookupSeam();
     test_support::TempDir dir_;
     engine::SiteRatings ratings_{kKey};
 };

@@ -3,6 +3,7 @@
 
 #include "include/vtldata/rule_exports.h"
 
+#include "dblib/vtldbase_schema.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -59,6 +60,8 @@ class RuleExportsTest : public ::testing::Test {
     void SetUp() override {
         original_dir_ = std::filesystem::current_path();
         EngineHost::ClearReports();
+        // The database as the database tools make it: the engine only opens its identity tables.
+        ASSERT_EQ(dblib::CreateDatabase(root_.ProgramDir() + "/VTLDBASE.MDB"), platform::dao::kOk);
     }
     void TearDown() override {
         host_.Stop();
