@@ -5,7 +5,9 @@
 
 namespace engine {
 
-IDTableFileCalls DefaultIDTableFileCalls() { return DatabaseIDTableFileCalls(); }
+// In-memory until every program and test that starts the engine makes its database with the
+// schema module; the database object's tables are DatabaseIDTableFileCalls.
+IDTableFileCalls DefaultIDTableFileCalls() { return MemoryIDTableFileCalls(); }
 
 IDTableFileCalls MemoryIDTableFileCalls() {
     return IDTableFileCalls{

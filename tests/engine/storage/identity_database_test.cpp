@@ -38,12 +38,13 @@ class IdentityDatabaseTest : public EngineTest {
         Reports::Clear();
         clock_->SetSystemTime(platform::runtime::UnixSecondsToFileTime(992340000));
         engine::ForgetTimeNow();
-        engine::IDTableFileSeam() = engine::DefaultIDTableFileCalls();
+        engine::IDTableFileSeam() = engine::DatabaseIDTableFileCalls();
         engine::ResetIdentities();
         ASSERT_EQ(dblib::CreateDatabase(Mdb()), platform::dao::kOk);
     }
 
     void TearDown() override {
+        engine::IDTableFileSeam() = engine::DefaultIDTableFileCalls();
         engine::ResetIdentities();
         EngineTest::TearDown();
     }
