@@ -5,9 +5,9 @@
 
 namespace engine {
 
-// In-memory until every program and test that starts the engine makes its database with the
-// schema module; the database object's tables are DatabaseIDTableFileCalls.
-IDTableFileCalls DefaultIDTableFileCalls() { return MemoryIDTableFileCalls(); }
+// The identity tables of the database that the database object has open; the database tools (and
+// every host that starts the engine on a fresh machine) make them with the schema module.
+IDTableFileCalls DefaultIDTableFileCalls() { return DatabaseIDTableFileCalls(); }
 
 IDTableFileCalls MemoryIDTableFileCalls() {
     return IDTableFileCalls{

@@ -38,8 +38,8 @@ using MachineIDTableFile = IDTableFile<MachineRecord>;
 using UserIDTableFile = IDTableFile<UserRecord>;
 
 // Where LoadIDTables gets the three files of the database in `database_directory`. The calls in
-// force can be replaced; DatabaseIDTableFileCalls (database_id_table_file.h) opens the tables of
-// the database that the database object has open.
+// force can be replaced (tests); the default, DatabaseIDTableFileCalls (database_id_table_file.h),
+// opens the tables of the database that the database object has open.
 struct IDTableFileCalls {
     std::function<std::unique_ptr<RemoteIDTableFile>(const std::string& database_directory)>
         RemoteFile;

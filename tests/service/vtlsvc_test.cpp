@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "dblib/vtldbase_schema.h"
 #include "platform/fs/machine_root.h"
 #include "platform/process/child_process.h"
 #include "platform/scm/service_manager.h"
@@ -195,6 +196,8 @@ namespace {
 TEST(VtlsvcEngineTest, runs_the_real_engine_and_stops_it_with_one_log) {
     test_support::ScopedMachineRoot root;
     root.SetSetupString("Subnets", "0:1a8c0:ffffff");
+    // The database as the database tools make it: the engine only opens its identity tables.
+    ASSERT_EQ(dblib::CreateDatabase(root.ProgramDir() + "/VTLDBASE.MDB"), platform::dao::kOk);
     ASSERT_EQ(scm::CreateService("Vtldbase", platform::fs::BesideExecutable("vtlsvc")), 0u);
     ASSERT_EQ(scm::StartService("Vtldbase"), 0u);
     scm::ServiceStatus status;
