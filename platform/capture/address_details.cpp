@@ -4,11 +4,12 @@
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+
+#include "platform/net/netlink_dump.h"
 
 namespace platform::capture {
 
@@ -26,73 +27,38 @@ AddressDetailsReader& CurrentReader() {
 
 // The kernel's IPv4 addresses of one interface, through a netlink dump.
 int ReadSystemDetails(const net::Interface& iface, std::uint32_t address, AddressDetails* out) {
-    const int fd = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
-    if (fd < 0) return errno;
-    struct {
-        nlmsghdr header;
-        ifaddrmsg message;
-    } request{};
-    request.header.nlmsg_len = NLMSG_LENGTH(sizeof(ifaddrmsg));
-    request.header.nlmsg_type = RTM_GETADDR;
-    request.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
-    request.header.nlmsg_seq = 1;
-    request.message.ifa_family = AF_INET;
-    if (::send(fd, &request, request.header.nlmsg_len, 0) < 0) {
-        const int error = errno;
-        ::close(fd);
-        return error;
-    }
-
-    int result = ENOENT;
-    alignas(nlmsghdr) char buffer[16384];
-    for (bool done = false; !done;) {
-        const ssize_t got = ::recv(fd, buffer, sizeof(buffer), 0);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            result = got < 0 ? errno : EIO;
-            break;
-        }
-        int left = static_cast<int>(got);
-        for (auto* h = reinterpret_cast<nlmsghdr*>(buffer); NLMSG_OK(h, left); h = NLMSG_NEXT(h, left)) {
-            if (h->nlmsg_type == NLMSG_DONE) {
-                done = true;
-                break;
-            }
-            if (h->nlmsg_type == NLMSG_ERROR) {
-                const auto* error = static_cast<const nlmsgerr*>(NLMSG_DATA(h));
-                result = error->error != 0 ? -error->error : EIO;
-                done = true;
-                break;
-            }
-            if (h->nlmsg_type != RTM_NEWADDR) continue;
-            const auto* message = static_cast<const ifaddrmsg*>(NLMSG_DATA(h));
-            if (message->ifa_family != AF_INET || message->ifa_index != iface.index) continue;
-            // IFA_LOCAL is the interface's own address; IFA_ADDRESS is the peer's on a
-            // point-to-point link and the own one where IFA_LOCAL is missing.
-            std::uint32_t local = 0;
-            std::uint32_t other = 0;
-            bool have_local = false;
-            std::uint32_t flags = message->ifa_flags;
-            int attr_left = static_cast<int>(IFA_PAYLOAD(h));
-            for (auto* a = IFA_RTA(message); RTA_OK(a, attr_left); a = RTA_NEXT(a, attr_left)) {
-                if (a->rta_type == IFA_LOCAL && RTA_PAYLOAD(a) >= 4) {
-                    std::memcpy(&local, RTA_DATA(a), 4);
-                    have_local = true;
-                } else if (a->rta_type == IFA_ADDRESS && RTA_PAYLOAD(a) >= 4) {
-                    std::memcpy(&other, RTA_DATA(a), 4);
-                } else if (a->rta_type == IFA_FLAGS && RTA_PAYLOAD(a) >= 4) {
-                    std::memcpy(&flags, RTA_DATA(a), 4);
-                }
-            }
-            if (!have_local) local = other;
-            if (local == address && result == ENOENT) {
-                out->permanent = (flags & IFA_F_PERMANENT) != 0;
-                result = 0;
+    bool found = false;
+    ifaddrmsg request{};
+    request.ifa_family = AF_INET;
+    const int error = net::DumpRouteNetlink(RTM_GETADDR, request, [&](const nlmsghdr& h) {
+        if (h.nlmsg_type != RTM_NEWADDR || found) return;
+        const auto* message = static_cast<const ifaddrmsg*>(NLMSG_DATA(&h));
+        if (message->ifa_family != AF_INET || message->ifa_index != iface.index) return;
+        // IFA_LOCAL is the interface's own address; IFA_ADDRESS is the peer's on a
+        // point-to-point link and the own one where IFA_LOCAL is missing.
+        std::uint32_t local = 0;
+        std::uint32_t other = 0;
+        bool have_local = false;
+        std::uint32_t flags = message->ifa_flags;
+        int attr_left = static_cast<int>(IFA_PAYLOAD(&h));
+        for (auto* a = IFA_RTA(message); RTA_OK(a, attr_left); a = RTA_NEXT(a, attr_left)) {
+            if (a->rta_type == IFA_LOCAL && RTA_PAYLOAD(a) >= 4) {
+                std::memcpy(&local, RTA_DATA(a), 4);
+                have_local = true;
+            } else if (a->rta_type == IFA_ADDRESS && RTA_PAYLOAD(a) >= 4) {
+                std::memcpy(&other, RTA_DATA(a), 4);
+            } else if (a->rta_type == IFA_FLAGS && RTA_PAYLOAD(a) >= 4) {
+                std::memcpy(&flags, RTA_DATA(a), 4);
             }
         }
-    }
-    ::close(fd);
-    return result;
+        if (!have_local) local = other;
+        if (local == address) {
+            out->permanent = (flags & IFA_F_PERMANENT) != 0;
+            found = true;
+        }
+    });
+    if (error != 0) return error;
+    return found ? 0 : ENOENT;
 }
 
 }  // namespace

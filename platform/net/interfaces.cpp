@@ -11,6 +11,7 @@
 #include <cstring>
 #include <map>
 
+#include "platform/net/netlink_dump.h"
 #include "platform/net/system_interfaces.h"
 
 namespace platform::net::detail {
@@ -36,62 +37,31 @@ struct GatewayRoute {
 // lowest metric. A routing table that cannot be read leaves every gateway unknown.
 std::map<unsigned, GatewayRoute> ReadDefaultGateways() {
     std::map<unsigned, GatewayRoute> gateways;
-    const int fd = socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
-    if (fd < 0) return gateways;
-
-    struct {
-        nlmsghdr header;
-        rtmsg route;
-    } request{};
-    request.header.nlmsg_len = NLMSG_LENGTH(sizeof(rtmsg));
-    request.header.nlmsg_type = RTM_GETROUTE;
-    request.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
-    request.header.nlmsg_seq = 1;
-    request.route.rtm_family = AF_INET;
-    if (send(fd, &request, request.header.nlmsg_len, 0) < 0) {
-        close(fd);
-        return gateways;
-    }
-
-    alignas(nlmsghdr) char buffer[16384];
-    bool done = false;
-    while (!done) {
-        const ssize_t got = recv(fd, buffer, sizeof(buffer), 0);
-        if (got <= 0) break;
-        int left = static_cast<int>(got);
-        for (auto* h = reinterpret_cast<nlmsghdr*>(buffer); NLMSG_OK(h, left);
-             h = NLMSG_NEXT(h, left)) {
-            if (h->nlmsg_type == NLMSG_DONE || h->nlmsg_type == NLMSG_ERROR) {
-                done = true;
-                break;
-            }
-            if (h->nlmsg_type != RTM_NEWROUTE) continue;
-            const auto* route = static_cast<const rtmsg*>(NLMSG_DATA(h));
-            if (route->rtm_family != AF_INET || route->rtm_dst_len != 0 ||
-                route->rtm_table != RT_TABLE_MAIN) {
-                continue;
-            }
-            uint32_t gateway = 0;
-            uint32_t priority = 0;
-            unsigned oif = 0;
-            int attr_left = static_cast<int>(RTM_PAYLOAD(h));
-            for (auto* a = RTM_RTA(route); RTA_OK(a, attr_left); a = RTA_NEXT(a, attr_left)) {
-                if (a->rta_type == RTA_GATEWAY && RTA_PAYLOAD(a) >= 4) {
-                    std::memcpy(&gateway, RTA_DATA(a), 4);
-                } else if (a->rta_type == RTA_OIF && RTA_PAYLOAD(a) >= 4) {
-                    std::memcpy(&oif, RTA_DATA(a), 4);
-                } else if (a->rta_type == RTA_PRIORITY && RTA_PAYLOAD(a) >= 4) {
-                    std::memcpy(&priority, RTA_DATA(a), 4);
-                }
-            }
-            if (gateway == 0 || oif == 0) continue;
-            auto found = gateways.find(oif);
-            if (found == gateways.end() || priority < found->second.priority) {
-                gateways[oif] = GatewayRoute{gateway, priority};
+    rtmsg request{};
+    request.rtm_family = AF_INET;
+    DumpRouteNetlink(RTM_GETROUTE, request, [&](const nlmsghdr& h) {
+        if (h.nlmsg_type != RTM_NEWROUTE) return;
+        const auto* route = static_cast<const rtmsg*>(NLMSG_DATA(&h));
+        if (route->rtm_family != AF_INET || route->rtm_dst_len != 0 || route->rtm_table != RT_TABLE_MAIN) return;
+        uint32_t gateway = 0;
+        uint32_t priority = 0;
+        unsigned oif = 0;
+        int attr_left = static_cast<int>(RTM_PAYLOAD(&h));
+        for (auto* a = RTM_RTA(route); RTA_OK(a, attr_left); a = RTA_NEXT(a, attr_left)) {
+            if (a->rta_type == RTA_GATEWAY && RTA_PAYLOAD(a) >= 4) {
+                std::memcpy(&gateway, RTA_DATA(a), 4);
+            } else if (a->rta_type == RTA_OIF && RTA_PAYLOAD(a) >= 4) {
+                std::memcpy(&oif, RTA_DATA(a), 4);
+            } else if (a->rta_type == RTA_PRIORITY && RTA_PAYLOAD(a) >= 4) {
+                std::memcpy(&priority, RTA_DATA(a), 4);
             }
         }
-    }
-    close(fd);
+        if (gateway == 0 || oif == 0) return;
+        auto found = gateways.find(oif);
+        if (found == gateways.end() || priority < found->second.priority) {
+            gateways[oif] = GatewayRoute{gateway, priority};
+        }
+    });
     return gateways;
 }
 
