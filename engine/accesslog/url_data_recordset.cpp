@@ -37,18 +37,16 @@ const Variant& Ordinal(size_t column) {
 
 bool EmailSubjectOn() { return Settings().EmailSubject != 0; }
 
-// Every append of the engine's threads is one step: AddNew, the setters, Update or CancelUpdate
-// and the written mark.
-std::mutex& AccessLogLock() {
-    static std::mutex lock;
-    return lock;
-}
-
 void EmptyText(char* buffer, size_t size) {
     if (size > 0) buffer[0] = 0;
 }
 
 }  // namespace
+
+std::mutex& AccessLogLock() {
+    static std::mutex lock;
+    return lock;
+}
 
 uint32_t MakeAccessLogID(int32_t remote, uint16_t user, uint16_t machine) {
     if (remote != 0) return kRemoteBit | static_cast<uint32_t>(remote);

@@ -1,5 +1,7 @@
 #include "engine/accesslog/access_log.h"
 
+#include "engine/accesslog/access_log_seam.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -162,6 +164,16 @@ TEST_F(AccessLogTest, preparation_renews_the_query_text_and_read_only_mode_only_
 TEST_F(AccessLogTest, read_only_mode_without_the_table_fails) {
     Reopen(true);
     EXPECT_FALSE(engine::PrepareAccessLog(db_, true));
+}
+
+TEST_F(AccessLogTest, the_database_object_prepares_and_closes_the_access_log_by_default) {
+    const engine::AccessLogCalls calls = engine::DefaultAccessLogCalls();
+    ASSERT_TRUE(calls.PrepareAccessLog(db_, false));
+    EXPECT_EQ(ColumnNames().size(), 12u);
+    EXPECT_TRUE(Add(Record(10, 1, 2, "/a")));
+    calls.CloseAccessLogRecordset();
+    EXPECT_FALSE(Add(Record(20, 1, 2, "/b")));
+    EXPECT_EQ(Query(0, 100, 0).size(), 1u);
 }
 
 TEST_F(AccessLogTest, written_mark_lets_each_record_through_once) {
