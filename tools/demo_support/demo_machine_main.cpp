@@ -1,0 +1,165 @@
+// demo_machine: the C++ half of tools/demo, working on the machine root $VANTREL_ROOT.
+//
+//   demo_machine setup --program-dir DIR (--pcap FILE | --iface NAME) [--subnets LIST]
+//       makes the machine: Setup key, settings, services (see machine_setup.h)
+//   demo_machine run [--frames N] [--live]
+//       starts vtlsrv and Vtldbase, follows the engine until it has taken the capture, stops both;
+//       prints the frames and blocks the engine took and the seconds from the first to the last
+//   demo_machine busiest [--names FILE] [--top N]
+//       the busiest connections of the program directory's VTLDBASE.VR
+//   demo_machine stop
+//       stops Vtldbase and vtlsrv where they still run (the demo's clean-up)
+//   demo_machine count FILE
+//       the frames of a pcap file
+
+#include <pcap/pcap.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tools/demo_support/machine_setup.h"
+#include "tools/demo_support/service_run.h"
+#include "tools/demo_support/stats_summary.h"
+#include "tools/demo_support/subnets_text.h"
+
+namespace {
+
+constexpr char kStatsFile[] = "VTLDBASE.VR";
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: demo_machine setup --program-dir DIR (--pcap FILE | --iface NAME) [--subnets LIST]\n"
+                 "       demo_machine run [--frames N] [--live]\n"
+                 "       demo_machine busiest [--names FILE] [--top N]\n"
+                 "       demo_machine stop\n"
+                 "       demo_machine count FILE\n");
+    return 2;
+}
+
+// "--name value" pairs and lone "--flag"s after the command.
+std::map<std::string, std::string> Options(int argc, char** argv, const std::vector<std::string>& flags) {
+    std::map<std::string, std::string> options;
+    for (int i = 2; i < argc; ++i) {
+        const std::string name = argv[i];
+        if (std::find(flags.begin(), flags.end(), name) != flags.end()) {
+            options[name] = "1";
+        } else if (name.rfind("--", 0) == 0 && i + 1 < argc) {
+            options[name] = argv[++i];
+        } else {
+            options["?"] = name;
+        }
+    }
+    return options;
+}
+
+std::string Absolute(const std::string& path) { return std::filesystem::absolute(path).lexically_normal().string(); }
+
+int Setup(const std::map<std::string, std::string>& o) {
+    demo::MachineSetup setup;
+    const auto get = [&](const char* name) { return o.count(name) ? o.at(name) : std::string(); };
+    if (o.count("?") || get("--program-dir").empty() || get("--pcap").empty() == get("--iface").empty()) return Usage();
+    setup.program_directory = Absolute(get("--program-dir"));
+    if (!get("--pcap").empty()) setup.pcap_file = Absolute(get("--pcap"));
+    setup.interface_name = get("--iface");
+    if (o.count("--subnets")) {
+        setup.subnets = demo::SubnetsValue(get("--subnets"));
+        if (!setup.subnets) {
+            std::fprintf(stderr, "demo_machine: --subnets takes networks such as 192.168.1.0/24,10.1.0.0/16\n");
+            return 2;
+        }
+    }
+    std::string error;
+    if (!demo::SetUpMachine(setup, &error)) {
+        std::fprintf(stderr, "demo_machine: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int Run(const std::map<std::string, std::string>& o) {
+    if (o.count("?")) return Usage();
+    demo::RunOptions options;
+    if (o.count("--frames")) options.expected_frames = std::stoull(o.at("--frames"));
+    options.live = o.count("--live") != 0;
+    const demo::RunResult result = demo::RunMachine(options);
+    std::printf("Engine: %llu frames processed in %llu capture blocks, %.2f s from the first block to the last\n",
+                static_cast<unsigned long long>(result.frames), static_cast<unsigned long long>(result.blocks),
+                result.seconds);
+    if (!result.ok) {
+        std::fprintf(stderr, "demo_machine: %s\n", result.error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+std::string TypeText(std::uint16_t type, std::uint16_t subtype) {
+    switch (type) {
+        case 2: return "ip/" + std::to_string(subtype);
+        case 4: return "tcp/" + std::to_string(subtype);
+        case 5: return "udp/" + std::to_string(subtype);
+        case 6: return "ipx/" + std::to_string(subtype);
+        case 7: return "spx/" + std::to_string(subtype);
+        case 8: return "icmp";
+        case 9: return "atalk/" + std::to_string(subtype);
+        default: return "type " + std::to_string(type) + "/" + std::to_string(subtype);
+    }
+}
+
+int Busiest(const std::map<std::string, std::string>& o) {
+    if (o.count("?")) return Usage();
+    const std::size_t top = o.count("--top") ? std::stoul(o.at("--top")) : 10;
+    const demo::IdentityNames names = o.count("--names") ? demo::ReadIdentityNames(o.at("--names")) : demo::IdentityNames{};
+    const std::string path = demo::ProgramDirectory() + "/" + kStatsFile;
+    const auto connections = demo::SummarizeStatsFile(path);
+    if (!connections) {
+        std::printf("  (no statistics file %s)\n", path.c_str());
+        return 0;
+    }
+    std::printf("  %-28s %-28s %-10s %10s %10s %7s %7s\n", "first end", "second end", "traffic", "bytes 1>2",
+                "bytes 2>1", "frames", "frames");
+    std::printf("  %-28s %-28s %-10s %10s %10s %7s %7s\n", "", "", "", "", "", "1>2", "2>1");
+    for (std::size_t i = 0; i < connections->size() && i < top; ++i) {
+        const demo::ConnectionSummary& c = (*connections)[i];
+        std::printf("  %-28s %-28s %-10s %10llu %10llu %7llu %7llu\n", demo::EndpointName(c.id1, names).c_str(),
+                    demo::EndpointName(c.id2, names).c_str(), TypeText(c.type, c.subtype).c_str(),
+                    static_cast<unsigned long long>(c.bytes1), static_cast<unsigned long long>(c.bytes2),
+                    static_cast<unsigned long long>(c.frames1), static_cast<unsigned long long>(c.frames2));
+    }
+    if (connections->size() > top) std::printf("  ... and %zu more\n", connections->size() - top);
+    return 0;
+}
+
+int Count(int argc, char** argv) {
+    if (argc != 3) return Usage();
+    char error[PCAP_ERRBUF_SIZE] = {};
+    pcap_t* file = pcap_open_offline(argv[2], error);
+    if (file == nullptr) {
+        std::fprintf(stderr, "demo_machine: %s\n", error);
+        return 1;
+    }
+    unsigned long long frames = 0;
+    pcap_pkthdr* header = nullptr;
+    const u_char* data = nullptr;
+    while (pcap_next_ex(file, &header, &data) == 1) ++frames;
+    pcap_close(file);
+    std::printf("%llu\n", frames);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return Usage();
+    const std::string command = argv[1];
+    if (command == "setup") return Setup(Options(argc, argv, {}));
+    if (command == "run") return Run(Options(argc, argv, {"--live"}));
+    if (command == "busiest") return Busiest(Options(argc, argv, {}));
+    if (command == "count") return Count(argc, argv);
+    if (command == "stop" && argc == 2) return demo::StopMachine() ? 0 : 1;
+    return Usage();
+}

@@ -1,0 +1,118 @@
+#include "tools/demo_support/machine_setup.h"
+
+#include <filesystem>
+
+#include "platform/fs/machine_root.h"
+#include "platform/profile/profile.h"
+#include "platform/registry/registry.h"
+#include "platform/scm/service_manager.h"
+#include "platform/scm/service_status.h"
+
+namespace demo {
+namespace {
+
+namespace fs = platform::fs;
+namespace registry = platform::registry;
+namespace scm = platform::scm;
+
+constexpr char kSettingsFile[] = "vtldata.ini";
+
+std::string Join(const std::string& directory, const char* name) { return directory + "/" + name; }
+
+bool Failed(std::string* error, const std::string& what, int code) {
+    *error = what + " (error " + std::to_string(code) + ")";
+    return false;
+}
+
+bool RegisterService(const char* name, const char* program, std::string* error) {
+    const std::string path = fs::BesideExecutable(program);
+    if (path.empty() || !std::filesystem::exists(path)) {
+        *error = std::string("cannot find ") + program + " beside demo_machine";
+        return false;
+    }
+    std::uint32_t result = scm::CreateService(name, path);
+    if (result == scm::kErrorServiceExists) {
+        // A kept root from an earlier run: registered again with this build's program.
+        scm::DeleteService(name);
+        result = scm::CreateService(name, path);
+    }
+    return result == 0 || Failed(error, std::string("cannot register the service ") + name, static_cast<int>(result));
+}
+
+bool SetSetupValues(const MachineSetup& setup, std::string* error) {
+    registry::Key key;
+    fs::Error e = registry::Key::Create(registry::kSetupKey, &key);
+    if (e != fs::Error::kSuccess) return Failed(error, "cannot create the Setup key", fs::ErrorCode(e));
+    const auto set = [&](fs::Error result, const char* what) {
+        if (result != fs::Error::kSuccess && error->empty()) {
+            *error = std::string("cannot set ") + what + " (error " + std::to_string(fs::ErrorCode(result)) + ")";
+        }
+    };
+    error->clear();
+    set(key.SetString(registry::kProgramDirectoryValue, setup.program_directory), "Program Directory");
+    if (!setup.pcap_file.empty()) {
+        key.DeleteValue("AdapterName");
+        set(key.SetString("AdapterPcapFile", setup.pcap_file), "AdapterPcapFile");
+        set(key.SetDword("AdapterPcapPaced", 0), "AdapterPcapPaced");
+    } else {
+        key.DeleteValue("AdapterPcapFile");
+        key.DeleteValue("AdapterPcapPaced");
+        set(key.SetString("AdapterName", setup.interface_name), "AdapterName");
+    }
+    if (setup.subnets) {
+        set(key.SetString("Subnets", *setup.subnets), "Subnets");
+    } else {
+        key.DeleteValue("Subnets");
+    }
+    return error->empty();
+}
+
+}  // namespace
+
+bool WriteDemoSettings(const std::string& program_directory, std::string* error) {
+    platform::profile::Profile settings(Join(program_directory, kSettingsFile));
+    const struct {
+        const char* section;
+        const char* key;
+        const char* value;
+    } values[] = {
+        {"Name Discovery", "Active Queries", "0"},
+        {"VTLDATA", "EnableDNSQuery", "0"},
+        {"Network Map", "Map Locals", "0"},
+        {"Network Map", "Map Sites", "0"},
+        {"VTLDATA", "SendBlockMessage", "0"},
+        {"Playback", "Script", kRecordScript},
+    };
+    for (const auto& v : values) {
+        const fs::Error e = settings.WriteString(v.section, v.key, v.value);
+        if (e != fs::Error::kSuccess) return Failed(error, std::string("cannot write ") + kSettingsFile, fs::ErrorCode(e));
+    }
+    // A playback script without a [Playback] file plays nothing: the engine reads the driver and
+    // records every block it reads.
+    platform::profile::Profile script(Join(program_directory, kRecordScript));
+    const fs::Error e = script.WriteString("Record", "DataFile", kRecordingFile);
+    if (e != fs::Error::kSuccess) return Failed(error, std::string("cannot write ") + kRecordScript, fs::ErrorCode(e));
+    return true;
+}
+
+bool SetUpMachine(const MachineSetup& setup, std::string* error) {
+    std::error_code ec;
+    std::filesystem::create_directories(fs::RunDir(), ec);
+    if (ec) return Failed(error, "cannot make " + fs::RunDir(), ec.value());
+    std::filesystem::create_directories(setup.program_directory, ec);
+    if (ec) return Failed(error, "cannot make " + setup.program_directory, ec.value());
+    // A kept root starts afresh: the recording and the frames sent by an earlier run go.
+    std::filesystem::remove(Join(setup.program_directory, kRecordingFile), ec);
+    return SetSetupValues(setup, error) && WriteDemoSettings(setup.program_directory, error) &&
+           RegisterService("vtlsrv", "vtlsrv", error) && RegisterService("Vtldbase", "vtlsvc", error);
+}
+
+std::string ProgramDirectory() {
+    registry::Key key;
+    if (registry::Key::Open(registry::kSetupKey, &key) != fs::Error::kSuccess) return {};
+    return key.GetString(registry::kProgramDirectoryValue).value_or("");
+}
+
+std::string RecordingPath() { return Join(ProgramDirectory(), kRecordingFile); }
+
+}  // namespace demo

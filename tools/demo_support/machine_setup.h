@@ -1,0 +1,36 @@
+#pragma once
+// The demo's machine: under the machine root ($VANTREL_ROOT), the registry's Setup key, the
+// program directory with its settings, the services "vtlsrv" and "Vtldbase" registered with the
+// programs beside this one, and the engine's recording of the blocks it reads (which tells the
+// demo how far the engine has got).
+
+#include <optional>
+#include <string>
+
+namespace demo {
+
+struct MachineSetup {
+    std::string program_directory;  // absolute
+    std::string pcap_file;          // absolute; empty for a live interface
+    std::string interface_name;     // the live interface; empty for a pcap file
+    std::optional<std::string> subnets;  // the registry's `Subnets` text; none: detected
+};
+
+// The playback script in the program directory and the recording it names there.
+inline constexpr char kRecordScript[] = "demo-record.ini";
+inline constexpr char kRecordingFile[] = "demo-blocks.rec";
+
+// The settings that keep a played or live capture's network unprobed and untouched: no node-status
+// queries, reverse look-ups or name-binding look-ups ([Name Discovery] "Active Queries" and
+// [VTLDATA] "EnableDNSQuery"), no route tracing ([Network Map] "Map Locals", "Map Sites"), no
+// messenger notices ("SendBlockMessage"). Written into vtldata.ini with the recording's script.
+bool WriteDemoSettings(const std::string& program_directory, std::string* error);
+
+// The whole machine. False with a reason when a part of it cannot be made.
+bool SetUpMachine(const MachineSetup& setup, std::string* error);
+
+// The recording's path, from the Setup key's program directory.
+std::string RecordingPath();
+std::string ProgramDirectory();
+
+}  // namespace demo
