@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "dblib/vtldbase_schema.h"
 #include "platform/fs/machine_root.h"
 #include "platform/profile/profile.h"
 #include "platform/registry/registry.h"
@@ -16,6 +17,7 @@ namespace registry = platform::registry;
 namespace scm = platform::scm;
 
 constexpr char kSettingsFile[] = "vtldata.ini";
+constexpr char kDatabaseFile[] = "VTLDBASE.MDB";
 
 std::string Join(const std::string& directory, const char* name) { return directory + "/" + name; }
 
@@ -103,8 +105,11 @@ bool SetUpMachine(const MachineSetup& setup, std::string* error) {
     if (ec) return Failed(error, "cannot make " + setup.program_directory, ec.value());
     // A kept root starts afresh: the recording and the frames sent by an earlier run go.
     std::filesystem::remove(Join(setup.program_directory, kRecordingFile), ec);
-    return SetSetupValues(setup, error) && WriteDemoSettings(setup.program_directory, error) &&
-           RegisterService("vtlsrv", "vtlsrv", error) && RegisterService("Vtldbase", "vtlsvc", error);
+    if (!SetSetupValues(setup, error) || !WriteDemoSettings(setup.program_directory, error)) return false;
+    // The engine only opens the identity tables: the database is made with them beforehand.
+    const platform::dao::HRESULT made = dblib::CreateDatabase(Join(setup.program_directory, kDatabaseFile));
+    if (made != platform::dao::kOk) return Failed(error, std::string("cannot make ") + kDatabaseFile, static_cast<int>(made));
+    return RegisterService("vtlsrv", "vtlsrv", error) && RegisterService("Vtldbase", "vtlsvc", error);
 }
 
 std::string ProgramDirectory() {

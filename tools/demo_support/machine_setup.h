@@ -1,6 +1,6 @@
 #pragma once
 // The demo's machine: under the machine root ($VANTREL_ROOT), the registry's Setup key, the
-// program directory with its settings, the services "vtlsrv" and "Vtldbase" registered with the
+// program directory with its settings and the database VTLDBASE.MDB, the services "vtlsrv" and "Vtldbase" registered with the
 // programs beside this one, and the engine's recording of the blocks it reads (which tells the
 // demo how far the engine has got).
 

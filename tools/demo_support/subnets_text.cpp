@@ -45,16 +45,15 @@ std::optional<std::string> Entry(std::string_view text) {
 
 std::optional<std::string> SubnetsValue(std::string_view list) {
     std::string value;
-    while (!list.empty()) {
+    for (;;) {
         const std::size_t comma = list.find(',');
         const std::optional<std::string> entry = Entry(list.substr(0, comma));
         if (!entry) return std::nullopt;
         if (!value.empty()) value += ',';
         value += *entry;
-        list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
+        if (comma == std::string_view::npos) return value;
+        list = list.substr(comma + 1);
     }
-    if (value.empty()) return std::nullopt;
-    return value;
 }
 
 }  // namespace demo
