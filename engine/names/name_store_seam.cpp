@@ -4,6 +4,7 @@
 #include "engine/core/time_now.h"
 #include "engine/groups/exclusion_lists.h"
 #include "engine/identity/identity_tables.h"
+#include "engine/names/name_queries.h"
 #include "engine/net/subnet_table.h"
 
 namespace engine {
@@ -25,8 +26,9 @@ NameStoreCalls DefaultNameStoreCalls() {
     };
     c.IsLocalAddress = [](uint32_t address) { return engine::IsLocalAddress(address); };
     c.IsExcludedUser = [](std::string_view user) { return engine::IsExcludedUser(user); };
-    // No workstation on Linux lists its logged-on users to the network.
-    c.LoggedOnUser = [](std::string_view, std::string&) { return false; };
+    c.LoggedOnUser = [](std::string_view machine, std::string& user) {
+        return engine::LoggedOnUser(machine, user);
+    };
     c.Now = [] { return static_cast<uint32_t>(GetTimeNow()); };
     c.UserQueryInterval = [] { return static_cast<uint32_t>(Settings().UserQueryInterval); };
     return c;

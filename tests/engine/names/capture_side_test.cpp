@@ -1,0 +1,71 @@
+// Name discovery over the real capture source, with a fake device server in place of the driver
+// host: the adapter address the device answers becomes the engine's own, and the AppleTalk
+// lookup reaches the device byte for byte, only while the source is open.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/decode/decoder_state.h"
+#include "engine/names/aux_routines.h"
+#include "engine/names/capture_side_seam.h"
+#include "engine/names/name_queries.h"
+#include "tests/engine/capture/capture_fixture.h"
+#include "tests/support/capture/fake_capture_device.h"
+
+namespace {
+
+using test_support::FakeCaptureDevice;
+
+class NamesOverTheDevice : public capture_test::CaptureTest {
+  protected:
+    void SetUp() override {
+        CaptureTest::SetUp();
+        engine::CaptureSideSeam() = engine::DefaultCaptureSideCalls();
+        engine::SharedDecoderState().Reset();
+        device_ = std::make_unique<FakeCaptureDevice>(capture::DeviceSocketPath());
+        ASSERT_TRUE(device_->Start());
+        LoadWithScript("");
+    }
+    void TearDown() override {
+        CaptureTest::TearDown();
+        device_.reset();
+        engine::SharedDecoderState().Reset();
+    }
+
+    std::unique_ptr<FakeCaptureDevice> device_;
+};
+
+TEST_F(NamesOverTheDevice, InitNetBiosTakesTheAdapterAddressTheDeviceAnswers) {
+    ASSERT_TRUE(engine::TheCaptureSource().Open());
+    engine::InitNetBios();
+    EXPECT_FALSE(engine::SharedDecoderState().OwnHardwareAddressLearned()) << "an offline adapter";
+
+    const capture::HardwareAddress mac = {0x00, 0x50, 0x56, 0x12, 0x34, 0x56};
+    device_->SetAdapterAddress(mac);
+    engine::InitNetBios();
+    ASSERT_TRUE(engine::SharedDecoderState().OwnHardwareAddressLearned());
+    EXPECT_EQ(engine::SharedDecoderState().OwnHardwareAddress(), mac);
+}
+
+TEST_F(NamesOverTheDevice, TheNbpLookupIsWrittenToTheDeviceWhileTheSourceIsOpen) {
+    const uint8_t station[6] = {0x08, 0x00, 0x07, 0x11, 0x22, 0x33};
+    EXPECT_FALSE(engine::SendNbpLookup(station)) << "the source is not open yet";
+
+    ASSERT_TRUE(engine::TheCaptureSource().Open());
+    const capture::HardwareAddress own = {0x00, 0x50, 0x56, 0x12, 0x34, 0x56};
+    device_->SetAdapterAddress(own);
+    engine::InitNetBios();
+    ASSERT_TRUE(engine::SendNbpLookup(station));
+    ASSERT_TRUE(device_->WaitForWrittenFrames(1));
+    const auto frames = device_->WrittenFrames();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0], engine::NbpLookupFrame(engine::kMediumEthernet, station, own));
+    EXPECT_EQ(frames[0].size(), 54u);
+
+    engine::TheCaptureSource().Close();
+    EXPECT_FALSE(engine::SendNbpLookup(station));
+    EXPECT_EQ(device_->WrittenFrames().size(), 1u);
+}
+
+}  // namespace
