@@ -5,9 +5,10 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <unistd.h>
 
-#include "platform/net/udp_sender.h"
+#include "platform/net/name_services.h"
 
 namespace platform::net {
 namespace {
@@ -130,15 +131,17 @@ std::optional<std::vector<std::uint8_t>> BuildMessengerDatagram(const MailslotDa
 int WriteMessengerMailslot(std::uint32_t address, std::string_view machine_name,
                            std::span<const std::uint8_t> data, std::uint16_t port) {
     if (address == 0 || !IsNetBiosMachineName(machine_name)) return EINVAL;
-    UdpSender sender;
-    if (const int error = sender.Connect(address, port); error != 0) return error;
+    errno = 0;
+    const std::unique_ptr<UdpSocket> socket = CurrentNameServices().OpenUdp();
+    if (!socket) return errno != 0 ? errno : EMFILE;
+    if (const int error = socket->Connect(address, port); error != 0) return error;
     const auto datagram = BuildMessengerDatagram({.datagram_id = next_datagram_id.fetch_add(1),
-                                                  .source_address = sender.LocalAddress(),
+                                                  .source_address = socket->LocalAddress(),
                                                   .source_name = ComputerName(),
                                                   .machine_name = std::string(machine_name),
                                                   .data = data});
     if (!datagram) return EINVAL;
-    return sender.Send(*datagram);
+    return socket->Send(*datagram);
 }
 
 }  // namespace platform::net

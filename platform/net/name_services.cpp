@@ -26,8 +26,15 @@ class SystemUdpSocket final : public UdpSocket {
         to.sin_family = AF_INET;
         to.sin_port = htons(port);
         to.sin_addr.s_addr = address;
-        return ::connect(fd_, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0 ? 0 : errno;
+        if (::connect(fd_, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) return errno;
+        sockaddr_in local{};
+        socklen_t length = sizeof local;
+        if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&local), &length) != 0) return errno;
+        local_address_ = local.sin_addr.s_addr;
+        return 0;
     }
+
+    uint32_t LocalAddress() const override { return local_address_; }
 
     int Send(std::span<const uint8_t> datagram) override {
         const ssize_t n = ::send(fd_, datagram.data(), datagram.size(), MSG_NOSIGNAL);
@@ -54,6 +61,7 @@ class SystemUdpSocket final : public UdpSocket {
 
   private:
     const int fd_;
+    uint32_t local_address_ = 0;
 };
 
 class SystemServices final : public NameServices {

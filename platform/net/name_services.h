@@ -1,6 +1,7 @@
 #pragma once
 // What name discovery and the blocking messages need of the network beside the capture: UDP
-// sockets with time-outs, reverse name resolution, and the users logged on at a workstation.
+// sockets with time-outs (the node-status query, the messenger datagram), reverse name
+// resolution, and the users logged on at a workstation.
 // One provider is in force (the system's by default); tests install a fake so that nothing is
 // sent to a real host. Addresses are in network byte order, as they stand in a packet.
 
@@ -19,6 +20,9 @@ class UdpSocket {
     virtual ~UdpSocket() = default;
     // Fixes the peer of every later send and receive. 0, or an errno.
     virtual int Connect(uint32_t address, uint16_t port) = 0;
+    // The local address the system gave the socket for its peer (network byte order); 0 before
+    // Connect. A protocol that carries its sender's address (a NetBIOS datagram) puts it in.
+    virtual uint32_t LocalAddress() const = 0;
     // 0 when the whole datagram was sent, or an errno.
     virtual int Send(std::span<const uint8_t> datagram) = 0;
     // Waits up to `timeout_ms` for one datagram; 0 with its size in `received`, ETIMEDOUT, or an

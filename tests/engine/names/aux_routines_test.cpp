@@ -125,6 +125,7 @@ TEST_F(AuxRoutinesTest, EachRoundDoesTheMostUrgentWork) {
     day = 19;
     EXPECT_EQ(Round(s), std::make_pair(Calls{"ScheduleReset"}, 100u));
 
+    calls.clear();
     EndAuxRoutines(s);
     EXPECT_EQ(calls, (Calls{"FreeReportSchedule", "FreeAlerts", "EndNetWare"}));
 }

@@ -5,6 +5,9 @@
 namespace engine::test_names {
 namespace {
 
+// 10.0.0.250 in network byte order: the address a fake socket says it was given.
+constexpr uint32_t kFakeLocalAddress = 0xFA00000A;
+
 class FakeSocket final : public platform::net::UdpSocket {
   public:
     explicit FakeSocket(FakeNameServices& owner) : owner_(owner) {}
@@ -13,6 +16,7 @@ class FakeSocket final : public platform::net::UdpSocket {
         port_ = port;
         return 0;
     }
+    uint32_t LocalAddress() const override { return address_ == 0 ? 0 : kFakeLocalAddress; }
     int Send(std::span<const uint8_t> d) override {
         owner_.Record({address_, port_, std::vector<uint8_t>(d.begin(), d.end())});
         return 0;

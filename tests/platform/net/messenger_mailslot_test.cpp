@@ -10,10 +10,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/net/messenger_mailslot.h"
+#include "platform/net/name_services.h"
 
 namespace platform::net {
 namespace {
@@ -135,6 +138,60 @@ TEST(MessengerMailslot, ALongWriteStaysOneDatagram) {
     ASSERT_EQ(got.size(), kNetBiosDatagramHeaderSize + 2 * kEncodedNetBiosNameSize +
                               kMailslotSmbHeaderSize + data.size());
     EXPECT_EQ(Bytes(got.end() - 639, got.end()), data);
+}
+
+// The datagram leaves through the UDP sockets of the provider in force, which tests replace:
+// with a fake in force nothing reaches a socket, and the source address is the one the fake's
+// socket says it was given.
+TEST(MessengerMailslot, TheWriteGoesThroughTheUdpSocketsInForce) {
+    struct Sent {
+        std::uint32_t address = 0;
+        std::uint16_t port = 0;
+        Bytes bytes;
+    };
+    struct RecordingSocket final : UdpSocket {
+        explicit RecordingSocket(std::vector<Sent>& sent) : sent_(sent) {}
+        int Connect(std::uint32_t address, std::uint16_t port) override {
+            peer_ = {address, port, {}};
+            return 0;
+        }
+        std::uint32_t LocalAddress() const override { return htonl(0x0A000105); }  // 10.0.1.5
+        int Send(std::span<const std::uint8_t> d) override {
+            peer_.bytes.assign(d.begin(), d.end());
+            sent_.push_back(peer_);
+            return 0;
+        }
+        int Receive(std::span<std::uint8_t>, std::uint32_t, std::size_t*) override { return ETIMEDOUT; }
+        std::size_t MaxMessageSize() const override { return 0; }
+        std::vector<Sent>& sent_;
+        Sent peer_;
+    };
+    struct RecordingServices final : NameServices {
+        std::unique_ptr<UdpSocket> OpenUdp() override {
+            if (refuse) return nullptr;
+            return std::make_unique<RecordingSocket>(sent);
+        }
+        bool ReverseLookup(std::uint32_t, std::string*) override { return false; }
+        bool LoggedOnUsers(std::string_view, std::vector<std::string>*) override { return false; }
+        std::vector<Sent> sent;
+        bool refuse = false;
+    } fake;
+
+    NameServices* before = SetNameServices(&fake);
+    const Bytes data = NoticeBytes();
+    const std::uint32_t pc = htonl(0x0A000111);  // 10.0.1.17
+    EXPECT_EQ(WriteMessengerMailslot(pc, "pc-17", data), 0);
+    fake.refuse = true;
+    EXPECT_NE(WriteMessengerMailslot(pc, "pc-17", data), 0) << "no socket, no success";
+    SetNameServices(before);
+
+    ASSERT_EQ(fake.sent.size(), 1u);
+    EXPECT_EQ(fake.sent[0].address, pc);
+    EXPECT_EQ(fake.sent[0].port, kNetBiosDatagramPort);
+    const Bytes& got = fake.sent[0].bytes;
+    ASSERT_EQ(got.size(), kDatagram.size());
+    EXPECT_EQ(Bytes(got.begin() + 4, got.begin() + 8), (Bytes{0x0A, 0x00, 0x01, 0x05}));
+    EXPECT_EQ(Bytes(got.begin() + 48, got.end()), Bytes(kDatagram.begin() + 48, kDatagram.end()));
 }
 
 }  // namespace
