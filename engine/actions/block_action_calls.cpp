@@ -3,6 +3,7 @@
 #include "engine/capture/capture_source.h"
 #include "engine/decode/decoder_state.h"
 #include "engine/identity/identity_tables.h"
+#include "engine/netware/netware_users.h"
 #include "engine/rules/rule_table.h"
 #include "platform/net/messenger_mailslot.h"
 
@@ -31,8 +32,10 @@ BlockActionCalls DefaultBlockActionCalls() {
         if (message.empty()) return std::nullopt;
         return message;
     };
-    // Without the NetWare client libraries no notice goes that way.
-    calls.SendNetWareNotice = [](std::uint32_t, std::string_view) { return 0; };
+    // Without the NetWare client libraries this gives 0 and the messenger carries the notice.
+    calls.SendNetWareNotice = [](std::uint32_t id, std::string_view text) {
+        return engine::SendNetWareNotice(id, text);
+    };
     calls.WriteMessengerMailslot = [](std::uint32_t address, std::string_view machine_name,
                                       std::span<const std::uint8_t> data) {
         return platform::net::WriteMessengerMailslot(address, machine_name, data);

@@ -7,6 +7,7 @@
 #include "engine/core/time_now.h"
 #include "engine/identity/identity_tables.h"
 #include "engine/names/name_queries.h"
+#include "engine/netware/netware_users.h"
 #include "engine/storage/engine_database.h"
 #include "platform/log/debug_trace.h"
 #include "platform/profile/profile.h"
@@ -39,8 +40,9 @@ AuxRoutineCalls DefaultAuxRoutineCalls() {
     c.ResolvePendingAddress = [](uint32_t address, const uint8_t* mac, uint8_t flags) {
         engine::ResolvePendingAddress(address, mac, flags);
     };
-    c.InitNetWare = [] { return false; };
-    c.RefreshNetWareUsers = [] {};
+    c.InitNetWare = [] { return engine::InitNetWare() != 0; };
+    c.RefreshNetWareUsers = [] { engine::RefreshNetWareUsers(); };
+    // The NetWare client stays loaded for the life of the engine library.
     c.EndNetWare = [] {};
     c.LoadReportSchedule = [] {};
     c.LoadAlerts = [] {};
