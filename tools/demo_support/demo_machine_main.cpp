@@ -120,15 +120,24 @@ int Busiest(const std::map<std::string, std::string>& o) {
         std::printf("  (no statistics file %s)\n", path.c_str());
         return 0;
     }
-    std::printf("  %-28s %-28s %-10s %10s %10s %7s %7s\n", "first end", "second end", "traffic", "bytes 1>2",
-                "bytes 2>1", "frames", "frames");
-    std::printf("  %-28s %-28s %-10s %10s %10s %7s %7s\n", "", "", "", "", "", "1>2", "2>1");
-    for (std::size_t i = 0; i < connections->size() && i < top; ++i) {
+    const std::size_t shown = std::min(top, connections->size());
+    std::vector<std::string> first(shown), second(shown);
+    int width1 = 10, width2 = 10;  // the columns as wide as their longest name
+    for (std::size_t i = 0; i < shown; ++i) {
+        first[i] = demo::EndpointName((*connections)[i].id1, names);
+        second[i] = demo::EndpointName((*connections)[i].id2, names);
+        width1 = std::max(width1, static_cast<int>(first[i].size()));
+        width2 = std::max(width2, static_cast<int>(second[i].size()));
+    }
+    std::printf("  %-*s  %-*s  %-10s %10s %10s %7s %7s\n", width1, "first end", width2, "second end", "traffic",
+                "bytes 1>2", "bytes 2>1", "frames", "frames");
+    std::printf("  %-*s  %-*s  %-10s %10s %10s %7s %7s\n", width1, "", width2, "", "", "", "", "1>2", "2>1");
+    for (std::size_t i = 0; i < shown; ++i) {
         const demo::ConnectionSummary& c = (*connections)[i];
-        std::printf("  %-28s %-28s %-10s %10llu %10llu %7llu %7llu\n", demo::EndpointName(c.id1, names).c_str(),
-                    demo::EndpointName(c.id2, names).c_str(), TypeText(c.type, c.subtype).c_str(),
-                    static_cast<unsigned long long>(c.bytes1), static_cast<unsigned long long>(c.bytes2),
-                    static_cast<unsigned long long>(c.frames1), static_cast<unsigned long long>(c.frames2));
+        std::printf("  %-*s  %-*s  %-10s %10llu %10llu %7llu %7llu\n", width1, first[i].c_str(), width2,
+                    second[i].c_str(), TypeText(c.type, c.subtype).c_str(), static_cast<unsigned long long>(c.bytes1),
+                    static_cast<unsigned long long>(c.bytes2), static_cast<unsigned long long>(c.frames1),
+                    static_cast<unsigned long long>(c.frames2));
     }
     if (connections->size() > top) std::printf("  ... and %zu more\n", connections->size() - top);
     return 0;
