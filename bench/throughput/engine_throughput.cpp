@@ -11,7 +11,7 @@
 // capture (no name queries, no route tracing, no block messages) and, where the process may,
 // in a network namespace of its own.
 //
-//   engine_throughput_bench [--frames N] [--keep DIR]
+//   engine_throughput_bench [--frames N] [--hosts N] [--sites N] [--keep DIR]
 
 #include <fcntl.h>
 #include <sched.h>
@@ -21,6 +21,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -32,6 +33,7 @@
 #include <thread>
 #include <vector>
 
+#include "dblib/vtldbase_schema.h"
 #include "engine/core/connection_tables_seam.h"
 #include "engine/core/engine_lifecycle.h"
 #include "engine/core/engine_load.h"
@@ -51,8 +53,8 @@ using Clock = std::chrono::steady_clock;
 using platform::process::ChildProcess;
 
 constexpr std::size_t kDefaultFrames = 400000;
-constexpr int kHosts = 2000;
-constexpr int kSites = 50000;
+constexpr int kDefaultHosts = 2000;
+constexpr int kDefaultSites = 50000;
 // Bounds that only keep a broken run from hanging.
 constexpr std::chrono::seconds kServeLimit{30};
 constexpr std::chrono::minutes kRunLimit{30};
@@ -66,17 +68,17 @@ Bytes Payload(std::mt19937& rng, std::size_t max) {
     return b;
 }
 
-std::vector<Bytes> Generate(std::size_t count) {
+std::vector<Bytes> Generate(std::size_t count, std::uint32_t hosts, std::uint32_t sites) {
     std::mt19937 rng(20261217);
     const Mac router = MacOf(0x01);
     const std::uint32_t dns_server = Ip(10, 0, 0, 1);
     std::vector<Bytes> frames;
     frames.reserve(count + 1);
     while (frames.size() < count) {
-        const std::uint32_t h = rng() % kHosts;
+        const std::uint32_t h = rng() % hosts;
         const Mac host_mac{0x00, 0x50, 0x56, 0x00, static_cast<std::uint8_t>(h >> 8), static_cast<std::uint8_t>(h)};
         const std::uint32_t host = Ip(10, 1, static_cast<std::uint8_t>(h / 250), static_cast<std::uint8_t>(h % 250 + 2));
-        const std::uint32_t s = rng() % kSites;
+        const std::uint32_t s = rng() % sites;
         const std::uint32_t site = Ip(198, static_cast<std::uint8_t>(18 + (s >> 16 & 1)), static_cast<std::uint8_t>(s >> 8),
                                       static_cast<std::uint8_t>(s));
         const auto port = static_cast<std::uint16_t>(1025 + rng() % 60000);
@@ -160,11 +162,13 @@ bool SetUpMachineRoot(const std::filesystem::path& root, const std::filesystem::
                      setup.SetString(platform::capture::kAdapterPcapFileValue, capture.string()) ==
                          platform::fs::Error::kSuccess &&
                      setup.SetDword(platform::capture::kAdapterPcapPacedValue, 0) == platform::fs::Error::kSuccess;
+    // The database as the database tools make it: the engine only opens its identity tables.
+    const bool database = dblib::CreateDatabase((root / "program" / "VTLDBASE.MDB").string()) == platform::dao::kOk;
     std::ofstream settings(root / "program" / "vtldata.ini");
     settings << "[VTLDATA]\nEnableDNSQuery=0\nSendBlockMessage=0\nSendHttpBlockMessage=0\n"
                 "[Name Discovery]\nActive Queries=0\n"
                 "[Network Map]\nEnable=0\nMap Locals=0\nMap Sites=0\n";
-    return set && settings.good();
+    return set && database && settings.good();
 }
 
 // Runs a program to its end with its output discarded; the seconds it took, none when it could
@@ -234,11 +238,17 @@ void PrintRate(const char* what, std::optional<double> seconds, std::size_t fram
 
 int main(int argc, char** argv) {
     std::size_t frames = kDefaultFrames;
+    std::uint32_t hosts = kDefaultHosts;
+    std::uint32_t sites = kDefaultSites;
     std::string keep;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         if (option == "--frames") {
             frames = static_cast<std::size_t>(std::strtoull(argv[i + 1], nullptr, 10));
+        } else if (option == "--hosts") {
+            hosts = std::max(1u, static_cast<std::uint32_t>(std::strtoul(argv[i + 1], nullptr, 10)));
+        } else if (option == "--sites") {
+            sites = std::max(1u, static_cast<std::uint32_t>(std::strtoul(argv[i + 1], nullptr, 10)));
         } else if (option == "--keep") {
             keep = argv[i + 1];
         }
@@ -256,13 +266,13 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(work);
     }
     const std::filesystem::path capture = work / "lan.pcap";
-    if (!WritePcap(capture.string(), kLinkEthernet, Generate(frames))) {
+    if (!WritePcap(capture.string(), kLinkEthernet, Generate(frames, hosts, sites))) {
         std::fprintf(stderr, "cannot write %s\n", capture.c_str());
         return 1;
     }
     const std::size_t played = frames + 1;
-    std::printf("capture: %zu frames, %.1f MB, generated%s\n", played,
-                static_cast<double>(std::filesystem::file_size(capture)) / 1e6,
+    std::printf("capture: %zu frames, %.1f MB, generated with %u hosts and %u sites%s\n", played,
+                static_cast<double>(std::filesystem::file_size(capture)) / 1e6, hosts, sites,
                 isolated ? "; engine in a network namespace of its own" : "");
     if (!SetUpMachineRoot(work / "root", capture)) return 1;
 
