@@ -1,8 +1,7 @@
 #include "engine/capture/capture_source_seam.h"
 
-#include "engine/capture/capture_messages.h"
 #include "engine/capture/capture_source.h"
-#include "engine/core/host_reports.h"
+#include "engine/capture/transport_source.h"
 
 namespace engine {
 
@@ -10,11 +9,7 @@ CaptureSourceCalls DefaultCaptureSourceCalls() {
     return CaptureSourceCalls{
         [] { return TheCaptureSource().Open(); },
         [] { TheCaptureSource().Close(); },
-        // No transport library is built yet: the engine runs as where it cannot be found.
-        [](CaptureChannel&) {
-            ReportError(kMsgTransportLibraryMissing, NotifyError);
-            return false;
-        }};
+        [](CaptureChannel& channel) { return OpenTransport(channel); }};
 }
 
 CaptureSourceCalls& CaptureSourceSeam() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/capture/packet_buffer.h"
+#include "engine/capture/transport_source.h"
 #include "engine/core/engine_state.h"
 #include "engine/net/local_addresses.h"
 #include "include/capture/device_client.h"
@@ -169,6 +170,9 @@ TEST_F(DeviceSourceTest, APlaybackThatCannotBeSetUpFallsBackToTheDevice) {
 
 TEST_F(DeviceSourceTest, AWindows95MachineWithoutItsTransportHasNoCapture) {
     platform::runtime::SetMachineFamily(platform::runtime::MachineFamily::kWindows95);
+    engine::CaptureSourceSeam().OpenTransport = [](engine::CaptureChannel& channel) {
+        return engine::OpenTransport(channel, "libVtlTrnspAbsent.so");
+    };
     ASSERT_TRUE(device_->Start());
     LoadWithScript("");
     EXPECT_FALSE(engine::TheCaptureSource().Open());
