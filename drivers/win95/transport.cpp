@@ -81,7 +81,6 @@ std::string Instance(unsigned index) {
 
 bool OpenConfigured(TransportSession& session, const net::Interface& iface, char** texts, std::uint32_t mode,
                     std::uint32_t& status) {
-    status = capture::TRANSPORT_NO_SUCH_ADAPTER;
     status = session.OpenAdapter(Instance(iface.index), mode);
     if (texts != nullptr) {
         CopyText(texts[0], kNoAddress, kConfiguredTextLength);
