@@ -35,9 +35,9 @@ struct ProcessSessions {
 };
 
 ProcessSessions& Sessions() {
-    // Never destroyed: the teardown at unload runs after static destructors may have.
-    static ProcessSessions* sessions = new ProcessSessions;
-    return *sessions;
+    // Destroyed at the library's unload, after its teardown (which runs first) has emptied it.
+    static ProcessSessions sessions;
+    return sessions;
 }
 
 std::shared_ptr<TransportSession> CurrentSession() {

@@ -3,6 +3,11 @@
 #include "drivers/win95/adapter_search.h"
 #include "drivers/win95/orb_exports.h"
 #include "drivers/win95/transport.h"
+#include "platform/runtime/clock.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #define ORB_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -17,7 +22,18 @@ Result Guarded(Call call, Result failed) {
     }
 }
 
-// Every session of the process goes when the library is unloaded or the process exits.
+// The runtime layer keeps its clock for the life of the process, from its first use on. Made
+// here, outside the sanitizers' leak check, so that unloading this library (and with it the
+// only reference to the clock) is not taken for a leak in the test builds.
+__attribute__((constructor)) void LoadLibrary() {
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler not_a_leak;
+#endif
+    platform::runtime::CurrentClock();
+}
+
+// Every session of the process goes when the library is unloaded or the process exits. Runs
+// before the library's static objects are destroyed.
 __attribute__((destructor)) void UnloadLibrary() {
     try {
         transport::TearDownProcessSessions();

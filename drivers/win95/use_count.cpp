@@ -25,9 +25,9 @@ struct UseCount {
 };
 
 UseCount& State() {
-    // Never destroyed: the library's unload ends the share after static destructors may have run.
-    static UseCount* state = new UseCount;
-    return *state;
+    // Destroyed at the library's unload, after its teardown has ended the share.
+    static UseCount state;
+    return state;
 }
 
 int OpenCountFile() {

@@ -40,9 +40,9 @@ struct HandleTable {
 };
 
 HandleTable& Table() {
-    // Never destroyed: a library unloaded at process exit may still release its handles.
-    static HandleTable* table = new HandleTable;
-    return *table;
+    // A static object, not a leaked one: the transport library that holds it can be unloaded.
+    static HandleTable table;
+    return table;
 }
 
 }  // namespace
