@@ -2,8 +2,9 @@
 // Where the packet decoder meets the application recognisers (web, news, streams, SOCKS) and the
 // access-log sessions: each is called with the facts of one TCP or UDP frame (frame_facts.h) and
 // may change them. They take the connection table's, the stream table's and the URL-session
-// table's locks themselves, one at a time. The calls in force can be replaced (tests); until the
-// recognisers exist every frame stays what its ports make it.
+// table's locks themselves, one at a time (only an evicted session marks its stream inactive
+// inside the URL-session table's lock). The calls in force can be replaced (tests); the defaults
+// are the recognisers of engine/recognisers and the sessions of this folder.
 
 #include <functional>
 

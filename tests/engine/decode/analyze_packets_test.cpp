@@ -59,10 +59,15 @@ std::vector<ConnectionTable*> ListedTables() {
     return tables;
 }
 
+// The frames' entries of a table. Engine events (a new node met on the way) go to the engine's
+// table whichever table the frame counts in.
 size_t EntriesIn(ConnectionTable& table) {
     ConnectionTable::Locked locked(table);
     size_t n = 0;
-    for (int32_t slot = 0; slot < locked.capacity(); ++slot) n += locked.entry(slot).kind != 0 ? 1 : 0;
+    for (int32_t slot = 0; slot < locked.capacity(); ++slot) {
+        const uint16_t kind = locked.entry(slot).kind;
+        n += kind != 0 && kind != engine::frame_kind::kEngineEvent ? 1 : 0;
+    }
     return n;
 }
 
