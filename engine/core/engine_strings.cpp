@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "dblib/access_log_schema.h"
+#include "dblib/network_map_schema.h"
 
 namespace engine {
 namespace {
@@ -94,6 +95,7 @@ constexpr platform::strings::StringEntry kStrings[] = {
     {1059,
      "HTTP/1.0 200 OK\r\nContent-type: text/html\r\nPragma: no-cache\r\n\r\n<HTML><TITLE>Connection "
      "Blocked</TITLE><BODY><p><center><b>%s</b></center><p></BODY></HTML>\r\n"},
+    {1060, dblib::kQueryNetworkMapText},
 };
 
 }  // namespace

@@ -1,20 +1,16 @@
 #include "engine/netmap/network_map_seam.h"
 
-#include "engine/core/engine_state.h"
-#include "platform/runtime/clock.h"
+#include "engine/netmap/network_map_settings.h"
+#include "engine/netmap/route_tracer.h"
+#include "engine/netmap/traffic_types.h"
 
 namespace engine {
 
-// No network map is built yet: no settings or types to read, and the route tracer idles until the
-// stop.
 NetworkMapCalls DefaultNetworkMapCalls() {
     NetworkMapCalls calls;
-    calls.LoadNetworkMapSettings = [] {};
-    calls.LoadTrafficTypes = [](const std::string&) { return 0; };
-    calls.TraceRoutes = [] {
-        StopEvent().Wait(platform::runtime::kInfinite);
-        return 0;
-    };
+    calls.LoadNetworkMapSettings = [] { engine::LoadNetworkMapSettings(); };
+    calls.LoadTrafficTypes = [](const std::string& file) { return engine::LoadTrafficTypes(file); };
+    calls.TraceRoutes = [] { return TheRouteTracer().TraceRoutes(); };
     return calls;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Where the packet decoder hands the network map the ICMP answers to the route tracer's probes:
 // every ICMP packet addressed to the engine's own address while [Network Map] Enable is on. The
-// calls in force can be replaced (tests); until the network map exists it is off.
+// calls in force can be replaced (tests); the defaults are the route tracer's own.
 
 #include <cstdint>
 #include <functional>

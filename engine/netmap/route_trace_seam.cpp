@@ -1,12 +1,17 @@
 #include "engine/netmap/route_trace_seam.h"
 
+#include "engine/netmap/network_map_settings.h"
+#include "engine/netmap/route_tracer.h"
+
 namespace engine {
 
 RouteTraceCalls DefaultRouteTraceCalls() {
     return RouteTraceCalls{
-        [] { return NetworkMapSwitches{}; },
-        [](uint32_t) { return false; },
-        [](uint32_t, uint32_t, const uint8_t*) {},
+        [] { return CurrentNetworkMapSwitches(); },
+        [](uint32_t last) { return engine::IsRouteTraceDue(last); },
+        [](uint32_t id, uint32_t address, const uint8_t* hardware_address) {
+            TheRouteTracer().QueueRouteTrace(id, address, hardware_address);
+        },
     };
 }
 

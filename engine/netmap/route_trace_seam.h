@@ -4,7 +4,7 @@
 // request itself. QueueRouteTrace may be called while an identity table's lock is held; it takes
 // the route queue's lock and then sets the node's trace time under the node's own identity lock
 // again (SetLastTraceTime), which is re-entrant for the caller. The calls in force can be
-// replaced (tests); until the network map exists, nothing is traced.
+// replaced (tests); the defaults are the network map's own.
 
 #include <cstdint>
 #include <functional>

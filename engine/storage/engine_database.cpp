@@ -116,6 +116,7 @@ void EngineDatabase::Close() {
     if (!read_only_ && IsOpen()) Update(Slice(StatsNow()), true);
     CloseStatsFile();
     AccessLogSeam().CloseAccessLogRecordset();
+    NetworkMapTableSeam().CloseNetworkMapTable();
     SetIdentityDatabase(DaoDatabase());
     database_.Close();
 }
