@@ -185,6 +185,9 @@ bool OpenNetworkMapTable(DaoDatabase& database, bool read_only) {
     CloseNetworkMapTable();
     const HRESULT hr = database.OpenRecordset(recordset, dblib::kNetworkMapTable, kTableRecordset,
                                               0, kPessimistic);
+    // A read-only engine stores no route, so a database without the table still serves it; the
+    // recordset stays closed and the network-map report finds no table.
+    if (hr == dao::kItemNotFound && read_only) return true;
     if (hr != dao::kOk) {
         LogDaoError(kSource, __LINE__, hr);
         return false;

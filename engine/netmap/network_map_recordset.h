@@ -61,7 +61,8 @@ bool DefineNetworkMapFields(DaoTableDef& table_def);
 NetworkMapRecordset& TheNetworkMapRecordset();
 
 // Outside read-only mode creates Network_Map when it is missing; in either mode opens the global
-// recordset over it. False (logged) when a step fails.
+// recordset over it (in read-only mode a missing table leaves it closed). False (logged) when a
+// step fails.
 bool OpenNetworkMapTable(DaoDatabase& database, bool read_only);
 // Closes the global recordset and lets go of everything it held, before the database closes.
 void CloseNetworkMapTable();

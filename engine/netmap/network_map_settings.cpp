@@ -40,8 +40,7 @@ bool IsRouteTraceDue(uint32_t last) {
         interval = SettingsFile().GetInt(kSection, "Interval", 7);
         g_interval = interval;
     }
-    // A negative interval counts as days back: every node is due. The sum is taken wide, so a
-    // large interval never wraps into the past.
+    // Summed wide: a large interval must not wrap round into the past and make every node due.
     const int64_t due = int64_t{last} + int64_t{interval} * int64_t{kSecondsPerDay};
     return due < int64_t{GetTimeNow()};
 }

@@ -54,6 +54,7 @@ void RouteTracer::QueueRouteTrace(uint32_t id, uint32_t address, const uint8_t* 
         std::lock_guard<std::mutex> hold(queue_lock_);
         queue_.push_back(request);
     }
+    queued_.Set();
     calls_.SetLastTraceTime(id, GetTimeNow());
 }
 
@@ -176,10 +177,27 @@ void RouteTracer::Pass() {
         FinishTraceLocked();
 }
 
+bool RouteTracer::Idle() {
+    std::lock_guard<std::mutex> hold(probe_lock_);
+    if (has_request_ || outstanding_ != 0) return false;
+    std::lock_guard<std::mutex> queue(queue_lock_);
+    return queue_.empty();
+}
+
 int RouteTracer::TraceRoutes() {
     const NetworkMapSwitches switches = CurrentNetworkMapSwitches();
     if (!switches.enable || (!switches.map_locals && !switches.map_sites)) return 0;
-    while (!StopEvent().Wait(kPassMilliseconds)) Pass();
+    rt::Event& stop = StopEvent();
+    // The capture source is opened before the tracer starts and not again in this run.
+    if (!calls_.CaptureRuns()) {
+        stop.Wait(rt::kInfinite);
+        return 0;
+    }
+    for (;;) {
+        if (Idle() && !rt::WaitAny({&stop, &queued_}, rt::kInfinite).Signaled(1)) break;
+        if (stop.Wait(kPassMilliseconds)) break;
+        Pass();
+    }
     return 0;
 }
 

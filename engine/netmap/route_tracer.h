@@ -20,6 +20,7 @@
 
 #include "engine/netmap/network_map_recordset.h"
 #include "include/capture/device_protocol.h"
+#include "platform/runtime/event.h"
 
 namespace engine {
 
@@ -70,7 +71,9 @@ public:
     void RouteTraceReply(std::span<const uint8_t> packet, uint64_t timestamp);
     // One 500 ms pass of the tracer thread.
     void Pass();
-    // The tracer thread's loop until the stop event; at once when tracing is off.
+    // The tracer thread's loop until the stop event; at once when tracing is off. While there is
+    // nothing to trace it waits for a request (or the stop) instead of waking every 500 ms, and
+    // without capture it only waits for the stop.
     int TraceRoutes();
 
     // SendRouteProbe: builds and writes one probe; the performance counter it carries goes to
@@ -97,11 +100,15 @@ private:
 
     // The caller holds the probe lock.
     void FinishTraceLocked();
+    // No request is current or waiting and no probe is outstanding.
+    bool Idle();
 
     Calls calls_;
 
     std::mutex queue_lock_;
     std::deque<RouteTraceRequest> queue_;
+    // Set by each request queued: wakes an idle tracer thread.
+    platform::runtime::Event queued_{platform::runtime::ResetMode::kAuto};
 
     std::mutex probe_lock_;
     RouteTraceRequest current_{};

@@ -57,10 +57,12 @@ TEST_F(NetworkMapRecordsetTest, open_makes_the_table_in_column_order_with_its_ty
     EXPECT_EQ(ColumnNames(), expected);
 }
 
-TEST_F(NetworkMapRecordsetTest, read_only_open_makes_no_table_and_fails_without_one) {
+TEST_F(NetworkMapRecordsetTest, read_only_open_without_the_table_makes_none_and_stores_nothing) {
     Reopen(true);
-    EXPECT_FALSE(engine::OpenNetworkMapTable(db_, true));
+    EXPECT_TRUE(engine::OpenNetworkMapTable(db_, true));
     EXPECT_TRUE(ColumnNames().empty());
+    EXPECT_FALSE(engine::TheNetworkMapRecordset().AddRecord(Row(1, 1, 2, 1, 0, 1, 2)));
+    EXPECT_FALSE(engine::TheNetworkMapRecordset().Purge(0));
 }
 
 TEST_F(NetworkMapRecordsetTest, rows_store_addresses_first_octet_lowest_as_signed_longs) {

@@ -4,6 +4,10 @@
 
 #include <functional>
 #include <optional>
+#include <thread>
+
+#include "engine/core/engine_state.h"
+#include "engine/netmap/network_map_settings.h"
 
 #include "tests/engine/netmap/route_trace_script.h"
 
@@ -241,6 +245,27 @@ TEST_F(RouteTracerTest, answer_after_the_trace_ended_is_ignored) {
     Answer(TimeExceeded(kRouter1, probe.packet), probe, 100);
     EXPECT_EQ(tracer_->HopAt(1).count, 0u);
     EXPECT_EQ(tracer_->Outstanding(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RouteTracerTest, tracer_thread_sleeps_until_a_request_then_sends_one_probe_per_500_ms) {
+    engine::ForgetNetworkMapSettings();
+    engine::StopEvent().Reset();
+    std::thread thread([this] { tracer_->TraceRoutes(); });
+    Queue(kNodeId, kNode);
+    for (size_t probes = 1; probes <= 2; ++probes) {
+        clock_->WaitForSleepers(1);
+        EXPECT_EQ(Sent().size(), probes - 1);
+        clock_->AdvanceMilliseconds(500);
+        while (Sent().size() < probes) std::this_thread::yield();
+    }
+    engine::StopEvent().Set();
+    thread.join();
+    engine::StopEvent().Reset();
+    EXPECT_EQ(SentTtls(), (std::vector<int>{1, 2}));
 }
 
 }  // namespace
