@@ -72,4 +72,18 @@ void ScopedMachineRoot::SetSetupDword(std::string_view name, std::uint32_t numbe
     }
 }
 
+void KeepNameQueriesOff() {
+    platform::registry::Key setup;
+    if (platform::registry::Key::Open(platform::registry::kSetupKey, &setup) !=
+        platform::fs::Error::kSuccess) {
+        return;
+    }
+    const auto program_dir = setup.GetString(platform::registry::kProgramDirectoryValue);
+    if (!program_dir) return;
+    platform::profile::Profile settings(*program_dir + "/vtldata.ini");
+    if (settings.GetString("Name Discovery", "Active Queries", "").empty()) {
+        settings.WriteString("Name Discovery", "Active Queries", "0");
+    }
+}
+
 }  // namespace test_support

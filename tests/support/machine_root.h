@@ -49,6 +49,12 @@ private:
     std::optional<std::string> previous_root_;
 };
 
+// Sets [Name Discovery] "Active Queries" 0 in the settings file of the machine root in force,
+// unless the test wrote that key itself. Hosts of the real engine call it before the engine reads
+// its settings: the engine would otherwise send node-status queries and reverse look-ups to the
+// addresses of the traffic a test feeds it, hosts that are not the test's own.
+void KeepNameQueriesOff();
+
 // A test fixture with its own machine root.
 class MachineRootTest : public ::testing::Test {
 protected:

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/process/program_lookup.h"
+#include "tests/support/machine_root.h"
 
 namespace engine_test {
 namespace {
@@ -70,6 +71,7 @@ EngineHost::~EngineHost() { Unload(); }
 
 bool EngineHost::Load() {
     error_.clear();
+    test_support::KeepNameQueriesOff();
     std::string name = kLibrary;
     {
         std::lock_guard<std::mutex> hold(LoadLock());

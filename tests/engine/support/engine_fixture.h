@@ -141,10 +141,14 @@ protected:
 
     // Loads the engine as the library load does; the test may set registry values and the
     // settings file before.
-    bool Load() { return engine::LoadEngine(); }
+    bool Load() {
+        test_support::KeepNameQueriesOff();
+        return engine::LoadEngine();
+    }
 
     // VtlServInit with the recording callback.
     int ServeInit() {
+        test_support::KeepNameQueriesOff();
         return engine::ServeInit(&Reports::Callback);
     }
 
