@@ -25,9 +25,12 @@
 
 #include "platform/process/child_process.h"
 #include "tests/fixtures/office_lan/office_lan.h"
+#include "tests/support/run_command.h"
 #include "tests/fixtures/office_lan/office_lan_capture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools/demo_process.h"
+
+using test_support::RunIp;
 
 namespace {
 
@@ -37,12 +40,6 @@ constexpr char kLanEnd[] = "vtldemo0";
 constexpr char kFarEnd[] = "vtldfar0";
 constexpr char kMonitorAddress[] = "192.0.2.250/24";
 constexpr std::uint16_t kEtherTypeIpv6 = 0x86DD;
-
-bool RunIp(const std::vector<std::string>& args) {
-    ChildProcess ip;
-    if (ip.Start("ip", args) != 0) return false;
-    return ip.Wait(30000) == ChildProcess::WaitResult::kEnded && ip.status().exited && ip.status().code == 0;
-}
 
 std::string Dotted(const office_lan::Ip4& a) {
     return std::to_string(a[0]) + "." + std::to_string(a[1]) + "." + std::to_string(a[2]) + "." + std::to_string(a[3]);

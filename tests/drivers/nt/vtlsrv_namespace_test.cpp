@@ -19,8 +19,11 @@
 
 #include "include/capture/block_walker.h"
 #include "tests/drivers/nt/vtlsrv_process.h"
+#include "tests/support/run_command.h"
 #include "tests/platform/capture/pcap_fixture.h"
 #include "tests/support/machine_root.h"
+
+using test_support::RunIp;
 
 namespace {
 
@@ -32,12 +35,6 @@ constexpr char kFar[] = "vtlfar0";
 const capture::HardwareAddress kCapturedMac{0x02, 0x00, 0x00, 0x7C, 0x00, 0x01};
 const capture::HardwareAddress kFarMac{0x02, 0x00, 0x00, 0x7C, 0x00, 0x02};
 constexpr std::uint64_t kNetRaw = 1ull << 13;
-
-bool RunIp(const std::vector<std::string>& args) {
-    ChildProcess ip;
-    if (ip.Start("ip", args) != 0) return false;
-    return ip.Wait() == ChildProcess::WaitResult::kEnded && ip.status().exited && ip.status().code == 0;
-}
 
 // An IPv4/UDP frame between two made-up hosts of the test's network, to `destination`.
 Bytes UdpFrame(const capture::HardwareAddress& destination, const capture::HardwareAddress& source, std::uint8_t tag) {

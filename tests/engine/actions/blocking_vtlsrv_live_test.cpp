@@ -34,8 +34,11 @@
 #include "dblib/vtldbase_schema.h"
 #include "platform/profile/profile_struct.h"
 #include "tests/drivers/nt/vtlsrv_process.h"
+#include "tests/support/run_command.h"
 #include "tests/engine/host/engine_host.h"
 #include "tests/support/machine_root.h"
+
+using test_support::RunIp;
 
 namespace {
 
@@ -57,12 +60,6 @@ constexpr char kRuleMessage[] = "No <i>test</i> sites here";
 
 // A bound on every wait of this test; nothing depends on it being short or long.
 constexpr auto kWaitLimit = std::chrono::seconds(20);
-
-bool RunIp(const std::vector<std::string>& args) {
-    ChildProcess ip;
-    if (ip.Start("ip", args) != 0) return false;
-    return ip.Wait() == ChildProcess::WaitResult::kEnded && ip.status().exited && ip.status().code == 0;
-}
 
 // A thread in a network namespace of its own: the sockets, programs and engine threads made by
 // the tasks it runs belong to that namespace. A task runs on it and is waited for.

@@ -21,7 +21,10 @@
 #include "include/capture/device_protocol.h"
 #include "platform/capture/offline_settings.h"
 #include "tests/drivers/nt/vtlsrv_process.h"
+#include "tests/support/run_command.h"
 #include "tests/engine/capture/capture_fixture.h"
+
+using test_support::RunIp;
 
 namespace {
 
@@ -101,12 +104,6 @@ bool Listening(const std::string& path) {
         }
     }
     return false;
-}
-
-bool RunIp(const std::vector<std::string>& args) {
-    ChildProcess ip;
-    if (ip.Start("ip", args) != 0) return false;
-    return ip.Wait() == ChildProcess::WaitResult::kEnded && ip.status().exited && ip.status().code == 0;
 }
 
 class TransportEngineTest : public capture_test::CaptureTest {

@@ -26,6 +26,10 @@
 #include "platform/fs/machine_root.h"
 #include "platform/process/child_process.h"
 #include "tests/engine/support/engine_fixture.h"
+#include "tests/support/run_command.h"
+
+using test_support::RunCommand;
+using test_support::RunIp;
 
 namespace {
 
@@ -41,14 +45,6 @@ uint32_t Ip(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
 const uint32_t kEngineIp = Ip(10, 231, 1, 5);
 const uint32_t kRouterIp = Ip(10, 231, 1, 1);
 const uint32_t kFarIp = Ip(10, 231, 2, 2);
-
-bool RunCommand(const std::vector<std::string>& args) {
-    ChildProcess child;
-    if (child.Start(args.front(), std::vector<std::string>(args.begin() + 1, args.end())) != 0)
-        return false;
-    return child.Wait() == ChildProcess::WaitResult::kEnded && child.status().exited &&
-           child.status().code == 0;
-}
 
 // Runs `body` on a thread that has joined the named network namespace.
 bool InNamespace(const std::string& name, const std::function<void()>& body) {
@@ -75,7 +71,7 @@ protected:
         engine_if_ = tag + "a";
         const std::string router_in = tag + "b", router_out = tag + "c", far_if = tag + "d";
         for (const std::string& ns : {engine_ns_, router_ns_, far_ns_}) {
-            if (!RunCommand({"ip", "netns", "add", ns})) {
+            if (!RunIp({"netns", "add", ns})) {
                 skip_ = "cannot make a network namespace here (needs root and ip from iproute2)";
                 return;
             }
@@ -101,7 +97,7 @@ protected:
             {"ip", "-n", far_ns_, "route", "add", "default", "via", "10.231.2.1"},
         };
         for (const std::vector<std::string>& command : setup) {
-            if (!RunCommand(command)) {
+            if (!RunCommand(command.front(), {command.begin() + 1, command.end()})) {
                 skip_ = "cannot set up the test's network (ip from iproute2, veth, sysctl)";
                 return;
             }
@@ -117,7 +113,7 @@ protected:
                 vtlsrv_.Wait();
             }
         }
-        for (const std::string& ns : made_) RunCommand({"ip", "netns", "del", ns});
+        for (const std::string& ns : made_) RunIp({"netns", "del", ns});
     }
 
     // vtlsrv on the engine host's interface, serving the device once it answers.

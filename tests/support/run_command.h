@@ -1,0 +1,15 @@
+#pragma once
+// Runs a program (found on the search path, never through a shell) and waits for it: true when
+// it exited with status 0. Tests use it for the commands that set up their network namespaces.
+
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+bool RunCommand(const std::string& program, const std::vector<std::string>& args);
+
+// `ip` with the arguments given.
+inline bool RunIp(const std::vector<std::string>& args) { return RunCommand("ip", args); }
+
+}  // namespace test_support
