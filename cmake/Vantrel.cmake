@@ -17,6 +17,12 @@ elseif(VANTREL_SANITIZER STREQUAL "fuzz")
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# mold links the large static test programs several times faster than the default linker.
+find_program(VANTREL_MOLD mold)
+if(VANTREL_MOLD)
+  add_link_options(-fuse-ld=mold)
+endif()
+
 # Adds every immediate subfolder that has a CMakeLists.txt, so folders can be added
 # without touching their parent.
 function(vtl_add_subdirectories)
@@ -78,6 +84,7 @@ function(vtl_test name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${VANTREL_WARNINGS})
   target_link_libraries(${name} PRIVATE ${A_LIBS} vtl_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  target_precompile_headers(${name} REUSE_FROM vtl_test_pch)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS "${A_LABELS}" TIMEOUT ${A_TIMEOUT}
