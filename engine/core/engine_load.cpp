@@ -1,5 +1,5 @@
 // The library's load: the Setup key first (the program directory becomes the current directory),
-// then the engine log, then the settings every Part reads.
+// then the engine log and the temporary directory, then the settings every Part reads.
 
 #include "engine/core/engine_load.h"
 
@@ -12,6 +12,7 @@
 #include "engine/core/engine_settings.h"
 #include "engine/core/engine_strings.h"
 #include "engine/core/setup_registry.h"
+#include "engine/core/temp_directory.h"
 #include "engine/netmap/network_map_seam.h"
 #include "platform/fs/file_system.h"
 #include "platform/log/event_log.h"
@@ -114,6 +115,7 @@ bool LoadEngine() {
     WriteLog("VTLDATA startup " + std::to_string(platform::runtime::TickCount()) + " ms");
     WriteLog(current);
     InstallModuleLogHook();
+    MakeEngineTempDirectory();
 
     s.SettingsFile = JoinDirectory(s.ProgramDirectory, kSettingsFileName);
     ReadRegistryValues(setup, s);

@@ -1,6 +1,7 @@
 #pragma once
 // The library load: the program directory becomes the current directory, the engine log is
-// emptied, and the settings are read once (engine_settings.h).
+// emptied, the engine's temporary directory is made (temp_directory.h), and the settings are
+// read once (engine_settings.h).
 
 #include <string>
 

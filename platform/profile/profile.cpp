@@ -88,15 +88,7 @@ bool Profile::GetStruct(std::string_view section, std::string_view key,
 }
 
 Error Profile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-    if (!ValidSection(section) || !ValidKey(key) || !ValidValue(value)) {
-        return Error::kInvalidParameter;
-    }
-    return fs::UpdateFileLocked(path_, [&](std::string& text, bool) {
-        IniDocument doc(text);
-        doc.Set(section, key, value);
-        text = doc.Serialize();
-        return Error::kSuccess;
-    });
+    return Edit([&](ProfileEdit& edit) { return edit.WriteString(section, key, value); });
 }
 
 Error Profile::WriteStruct(std::string_view section, std::string_view key,
@@ -105,21 +97,50 @@ Error Profile::WriteStruct(std::string_view section, std::string_view key,
 }
 
 Error Profile::DeleteKey(std::string_view section, std::string_view key) {
-    if (!ValidSection(section) || HoldsLineBreakOrNul(key)) return Error::kInvalidParameter;
-    return fs::UpdateFileLocked(path_, [&](std::string& text, bool) {
-        IniDocument doc(text);
-        if (doc.DeleteKey(section, key)) text = doc.Serialize();
-        return Error::kSuccess;
-    });
+    return Edit([&](ProfileEdit& edit) { return edit.DeleteKey(section, key); });
 }
 
 Error Profile::DeleteSection(std::string_view section) {
-    if (!ValidSection(section)) return Error::kInvalidParameter;
+    return Edit([&](ProfileEdit& edit) { return edit.DeleteSection(section); });
+}
+
+Error Profile::Edit(const std::function<Error(ProfileEdit&)>& edit) {
     return fs::UpdateFileLocked(path_, [&](std::string& text, bool) {
         IniDocument doc(text);
-        if (doc.DeleteSection(section)) text = doc.Serialize();
-        return Error::kSuccess;
+        ProfileEdit changes(doc);
+        const Error error = edit(changes);
+        // An edit that changed nothing leaves the text, and so the file, exactly as it was.
+        if (error == Error::kSuccess) {
+            std::string edited = doc.Serialize();
+            if (edited != IniDocument(text).Serialize()) text = std::move(edited);
+        }
+        return error;
     });
+}
+
+std::vector<std::string> ProfileEdit::GetKeys(std::string_view section) const {
+    return doc_.Keys(section);
+}
+
+Error ProfileEdit::WriteString(std::string_view section, std::string_view key,
+                               std::string_view value) {
+    if (!ValidSection(section) || !ValidKey(key) || !ValidValue(value)) {
+        return Error::kInvalidParameter;
+    }
+    doc_.Set(section, key, value);
+    return Error::kSuccess;
+}
+
+Error ProfileEdit::DeleteKey(std::string_view section, std::string_view key) {
+    if (!ValidSection(section) || HoldsLineBreakOrNul(key)) return Error::kInvalidParameter;
+    doc_.DeleteKey(section, key);
+    return Error::kSuccess;
+}
+
+Error ProfileEdit::DeleteSection(std::string_view section) {
+    if (!ValidSection(section)) return Error::kInvalidParameter;
+    doc_.DeleteSection(section);
+    return Error::kSuccess;
 }
 
 }  // namespace platform::profile

@@ -16,6 +16,7 @@
 // relative to the current directory, which the programs set to the program directory.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,6 +28,29 @@
 namespace platform::profile {
 
 using fs::Error;
+
+class IniDocument;
+
+// The changes of one Profile::Edit, made to the file's contents as read under its lock. Names and
+// values are checked as Profile's writes check them.
+class ProfileEdit {
+public:
+    explicit ProfileEdit(IniDocument& doc) : doc_(doc) {}
+
+    std::vector<std::string> GetKeys(std::string_view section) const;
+    Error WriteString(std::string_view section, std::string_view key, std::string_view value);
+    Error DeleteKey(std::string_view section, std::string_view key);
+    Error DeleteSection(std::string_view section);
+
+    // Several reads and writes as one: `edit` runs on the file's contents while its lock is held,
+    // so no other writer comes between a read and the writes that depend on it, and the file is
+    // replaced once, with every change together. When `edit` returns anything but kSuccess the
+    // file is left as it was and that result is returned.
+    Error Edit(const std::function<Error(ProfileEdit&)>& edit);
+
+private:
+    IniDocument& doc_;
+};
 
 class Profile {
 public:
@@ -61,6 +85,12 @@ public:
     // Removing what is not there succeeds.
     Error DeleteKey(std::string_view section, std::string_view key);
     Error DeleteSection(std::string_view section);
+
+    // Several reads and writes as one: `edit` runs on the file's contents while its lock is held,
+    // so no other writer comes between a read and the writes that depend on it, and the file is
+    // replaced once, with every change together. When `edit` returns anything but kSuccess the
+    // file is left as it was and that result is returned.
+    Error Edit(const std::function<Error(ProfileEdit&)>& edit);
 
 private:
     std::string path_;

@@ -3,11 +3,14 @@
 #include <filesystem>
 
 #include "dblib/vtldbase_schema.h"
+#include "platform/fs/file_system.h"
+#include "platform/fs/locked_update.h"
 #include "platform/fs/machine_root.h"
 #include "platform/profile/profile.h"
 #include "platform/registry/registry.h"
 #include "platform/scm/service_manager.h"
 #include "platform/scm/service_status.h"
+#include "resources/default_settings.h"
 
 namespace demo {
 namespace {
@@ -72,7 +75,13 @@ bool SetSetupValues(const MachineSetup& setup, std::string* error) {
 }  // namespace
 
 bool WriteDemoSettings(const std::string& program_directory, std::string* error) {
-    platform::profile::Profile settings(Join(program_directory, kSettingsFile));
+    const std::string path = Join(program_directory, kSettingsFile);
+    // A new machine starts from the default settings file; a kept one keeps what it has.
+    if (!fs::FileExists(path)) {
+        const fs::Error e = fs::AtomicReplace(path, resources::DefaultSettingsText());
+        if (e != fs::Error::kSuccess) return Failed(error, std::string("cannot write ") + kSettingsFile, fs::ErrorCode(e));
+    }
+    platform::profile::Profile settings(path);
     const struct {
         const char* section;
         const char* key;

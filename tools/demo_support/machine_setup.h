@@ -20,10 +20,12 @@ struct MachineSetup {
 inline constexpr char kRecordScript[] = "demo-record.ini";
 inline constexpr char kRecordingFile[] = "demo-blocks.rec";
 
-// The settings that keep a played or live capture's network unprobed and untouched: no node-status
-// queries, reverse look-ups or name-binding look-ups ([Name Discovery] "Active Queries" and
-// [VTLDATA] "EnableDNSQuery"), no route tracing ([Network Map] "Map Locals", "Map Sites"), no
-// messenger notices ("SendBlockMessage"). Written into vtldata.ini with the recording's script.
+// The settings file: the default one (resources/vtldata.ini) when the program directory has none
+// yet, then, whether new or kept, the settings that keep a played or live capture's network
+// unprobed and untouched: no node-status queries, reverse look-ups or name-binding look-ups
+// ([Name Discovery] "Active Queries" and [VTLDATA] "EnableDNSQuery"), no route tracing
+// ([Network Map] "Map Locals", "Map Sites"), no messenger notices ("SendBlockMessage"), and the
+// recording's script.
 bool WriteDemoSettings(const std::string& program_directory, std::string* error);
 
 // The whole machine. False with a reason when a part of it cannot be made.

@@ -1,9 +1,14 @@
 // The settings read at load and by QsnVtlDataInit: defaults, the registry, vtldata.ini.
 
+#include <sys/stat.h>
+
 #include <atomic>
+#include <filesystem>
 
 #include "engine/core/engine_load.h"
 #include "engine/core/engine_settings.h"
+#include "engine/core/temp_directory.h"
+#include "platform/fs/file_system.h"
 #include "tests/engine/support/engine_fixture.h"
 
 namespace {
@@ -141,6 +146,45 @@ TEST_F(EngineLoad, InitBlockWithoutCallbackOrWithTooLongTextFails) {
     EXPECT_EQ(engine::StartEngine(&long_block), 0);
     EXPECT_EQ(engine::StartEngine(nullptr), 0);
     EXPECT_FALSE(engine::EngineStarted());
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return 0;
+    return info.st_mode;
+}
+
+TEST_F(EngineLoad, TheTemporaryDirectoryIsMadeForTheEngineAloneAndHoldsPrefixedFiles) {
+    ASSERT_TRUE(Load());
+    const std::string dir = engine::EngineTempDirectory();
+    EXPECT_EQ(dir, root().Root() + "/tmp");
+    const mode_t mode = ModeOf(dir);
+    EXPECT_TRUE(S_ISDIR(mode));
+    EXPECT_EQ(mode & 07777, 0700u);
+
+    std::string path;
+    ASSERT_EQ(platform::fs::CreateTempFile(dir, "vtl", &path), platform::fs::Error::kSuccess);
+    const std::filesystem::path file(path);
+    EXPECT_EQ(file.parent_path(), std::filesystem::path(dir));
+    EXPECT_EQ(file.filename().string().substr(0, 3), "vtl");
+    EXPECT_EQ(file.extension(), ".TMP");
+}
+
+TEST_F(EngineLoad, AKeptTemporaryDirectoryIsClosedToOthersAgain) {
+    const std::string dir = root().Root() + "/tmp";
+    ASSERT_EQ(::mkdir(dir.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(ModeOf(dir) & 07777, 0700u);
+}
+
+TEST_F(EngineLoad, ATemporaryDirectoryThatCannotBeMadeIsLoggedAndTheLoadGoesOn) {
+    const std::string target = root().Root() + "/elsewhere";
+    ASSERT_EQ(::mkdir(target.c_str(), 0755), 0);
+    std::filesystem::create_directory_symlink(target, root().Root() + "/tmp");
+    ASSERT_TRUE(Load());
+    EXPECT_NE(Log().find("VTLDATA line"), std::string::npos);
+    EXPECT_EQ(ModeOf(target) & 07777, 0755u);  // a link is never followed to change another directory
 }
 
 }  // namespace

@@ -210,5 +210,53 @@ TEST_F(ProfileTest, WritingIntoAMissingDirectoryFails) {
     EXPECT_EQ(ini.WriteString("A", "k", "v"), Error::kPathNotFound);
 }
 
+TEST_F(ProfileTest, AnEditWritesAllItsChangesAtOnceOrNone) {
+    const std::string original = "[List]\n3=\n; kept comment\n[Entry3]\nName=three\n";
+    const std::string path = WriteSettings(original);
+    Profile ini(path);
+    ASSERT_EQ(ini.Edit([](ProfileEdit& edit) {
+        EXPECT_EQ(edit.GetKeys("list"), (Lines{"3"}));
+        EXPECT_EQ(edit.WriteString("List", "4", ""), Error::kSuccess);
+        // Later reads of the same edit see its earlier writes.
+        EXPECT_EQ(edit.GetKeys("List"), (Lines{"3", "4"}));
+        EXPECT_EQ(edit.WriteString("Entry4", "Name", "four"), Error::kSuccess);
+        EXPECT_EQ(edit.DeleteSection("Entry3"), Error::kSuccess);
+        EXPECT_EQ(edit.DeleteKey("List", "3"), Error::kSuccess);
+        EXPECT_EQ(edit.DeleteKey("List", "missing"), Error::kSuccess);
+        return Error::kSuccess;
+    }), Error::kSuccess);
+    EXPECT_EQ(test_support::ReadFile(path), "[List]\n; kept comment\n4=\n[Entry4]\nName=four\n");
+
+    const std::string edited = test_support::ReadFile(path);
+    // A refused text ends the edit: what it wrote before is not kept either.
+    EXPECT_EQ(ini.Edit([](ProfileEdit& edit) {
+        EXPECT_EQ(edit.WriteString("List", "5", ""), Error::kSuccess);
+        return edit.WriteString("Entry5", "Name", "five\n[Evil]");
+    }), Error::kInvalidParameter);
+    // So does any other result the edit returns.
+    EXPECT_EQ(ini.Edit([](ProfileEdit& edit) {
+        EXPECT_EQ(edit.DeleteSection("List"), Error::kSuccess);
+        return Error::kAccessDenied;
+    }), Error::kAccessDenied);
+    EXPECT_EQ(test_support::ReadFile(path), edited);
+}
+
+TEST_F(ProfileTest, AnEditThatChangesNothingLeavesTheFileAsItWas) {
+    // Line ends that a rewrite would make uniform show whether the file was written.
+    const std::string original = "[A]\r\nk=v\n[B]\nx=1";
+    const std::string path = WriteSettings(original);
+    Profile ini(path);
+    EXPECT_EQ(ini.Edit([](ProfileEdit& edit) {
+        EXPECT_EQ(edit.WriteString("A", "k", "v"), Error::kSuccess);
+        return edit.DeleteKey("B", "y");
+    }), Error::kSuccess);
+    EXPECT_EQ(test_support::ReadFile(path), original);
+    EXPECT_FALSE(std::filesystem::exists(dir_.Join("missing.ini")));
+    EXPECT_EQ(Profile(dir_.Join("missing.ini")).Edit([](ProfileEdit& edit) {
+        return edit.DeleteSection("A");
+    }), Error::kSuccess);
+    EXPECT_FALSE(std::filesystem::exists(dir_.Join("missing.ini")));
+}
+
 }  // namespace
 }  // namespace platform::profile
