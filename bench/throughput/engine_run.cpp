@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -55,6 +56,27 @@ std::uint64_t PeakMemoryKb(pid_t pid) {
         if (line.rfind("VmHWM:", 0) == 0) return std::strtoull(line.c_str() + 6, nullptr, 10);
     }
     return 0;
+}
+
+// Processor time (user and system) of a running process so far, in seconds.
+double CpuSeconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    // The fields after the command name, which is in parentheses and may hold blanks.
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(text.substr(close + 1));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; fields >> field; ++i) {
+        if (i == 14) utime = std::strtoull(field.c_str(), nullptr, 10);
+        if (i == 15) {
+            stime = std::strtoull(field.c_str(), nullptr, 10);
+            break;
+        }
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
 // The machine root of one run: registry, run/ and program directory, with the offline adapter
@@ -131,7 +153,8 @@ std::optional<EngineRun> RunEngine(const std::filesystem::path& root, const std:
         std::ifstream result(result_file);
         if (result >> seconds) {
             // Both still run: their peaks are read before they end.
-            run = EngineRun{seconds, PeakMemoryKb(engine.pid()), PeakMemoryKb(vtlsrv.pid())};
+            run = EngineRun{seconds, PeakMemoryKb(engine.pid()), PeakMemoryKb(vtlsrv.pid()), CpuSeconds(engine.pid()),
+                            CpuSeconds(vtlsrv.pid())};
         }
         if (!engine.ended()) {
             ::kill(engine.pid(), SIGTERM);

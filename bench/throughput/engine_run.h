@@ -18,6 +18,8 @@ struct EngineRun {
     double seconds = 0;                 // from the engine's start until it counted the sentinels
     std::uint64_t engine_peak_kb = 0;   // VmHWM of the engine's process
     std::uint64_t vtlsrv_peak_kb = 0;   // VmHWM of vtlsrv
+    double engine_cpu_seconds = 0;      // processor time of the engine's process (all its threads)
+    double vtlsrv_cpu_seconds = 0;      // and of vtlsrv's
 };
 
 // `multi_cpu`: the MultiCPU value of the driver and the engine (1: one analysis thread, 2: two).

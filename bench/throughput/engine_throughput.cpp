@@ -141,8 +141,9 @@ std::vector<std::optional<bench::EngineRun>> Measure(const Options& o, const ben
         PrintRatio("ndpiReader", run.seconds, tools.ndpi);
         PrintRatio("tcpdump", run.seconds, tools.tcpdump);
         if (o.tshark) PrintRatio("tshark", run.seconds, tools.tshark);
-        std::printf("\n  %-36s VmHWM engine %.1f MB, vtlsrv %.1f MB\n", "", static_cast<double>(run.engine_peak_kb) / 1024,
-                    static_cast<double>(run.vtlsrv_peak_kb) / 1024);
+        std::printf("\n  %-36s VmHWM engine %.1f MB, vtlsrv %.1f MB; processor time engine %.2f s, vtlsrv %.2f s\n", "",
+                    static_cast<double>(run.engine_peak_kb) / 1024, static_cast<double>(run.vtlsrv_peak_kb) / 1024,
+                    run.engine_cpu_seconds, run.vtlsrv_cpu_seconds);
     }
     PrintTool("ndpiReader -q", tools.ndpi, file.frames);
     PrintTool("tcpdump -r FILE -w /dev/null", tools.tcpdump, file.frames);
