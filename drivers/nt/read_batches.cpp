@@ -31,7 +31,7 @@ void ReadBatches::Add(std::uint32_t length, std::uint32_t most, platform::captur
         } else {
             blocks.reserve(capture::kMaxBlocksPayload);
         }
-        stream.requests.push_back({most, std::move(reply), std::move(blocks), 0});
+        stream.requests.push_back({most, std::move(reply), std::move(blocks), 0, capture::kStatusSuccess});
         if (stream.kept_count != 0) {
             // Blocks are kept only while no request waits: this one is the first, and its blocks
             // are ready now.
@@ -47,6 +47,7 @@ void ReadBatches::Add(std::uint32_t length, std::uint32_t most, platform::captur
             read = true;
         }
     }
+    SendAnswers(stream);
     if (read) Read(stream);
 }
 
@@ -79,40 +80,65 @@ void ReadBatches::OnBlock(Stream& stream, capture::DeviceStatus status, std::spa
             read = true;
         }
     }
+    SendAnswers(stream);
     if (read) Read(stream);
 }
 
 void ReadBatches::AnswerFirst(Stream& stream, capture::DeviceStatus status) {
     Request first = std::move(stream.requests.front());
     stream.requests.pop_front();
-    first.reply(first.count != 0 ? capture::kStatusSuccess : status, first.blocks);
-    // A set never has more than a few requests waiting: their buffers are kept for the next.
-    if (stream.spare.size() < 8) {
-        first.blocks.clear();
-        stream.spare.push_back(std::move(first.blocks));
+    first.status = first.count != 0 ? capture::kStatusSuccess : status;
+    stream.answered.push_back(std::move(first));
+}
+
+void ReadBatches::SendAnswers(Stream& stream) {
+    for (;;) {
+        Request answer;
+        {
+            std::lock_guard guard(stream.lock);
+            // Whoever sends goes on to the end of the queue, these included.
+            if (stream.sending || stream.answered.empty()) return;
+            stream.sending = true;
+            answer = std::move(stream.answered.front());
+            stream.answered.pop_front();
+        }
+        answer.reply(answer.status, answer.blocks);
+        std::lock_guard guard(stream.lock);
+        stream.sending = false;
+        // A set never has more than a few requests waiting: their buffers are kept for the next.
+        if (stream.spare.size() < 8) {
+            answer.blocks.clear();
+            stream.spare.push_back(std::move(answer.blocks));
+        }
     }
 }
 
 void ReadBatches::Flush() {
     for (Stream& stream : streams_) {
-        std::lock_guard guard(stream.lock);
-        // Only the oldest request can hold blocks.
-        if (!stream.requests.empty() && stream.requests.front().count != 0) {
-            AnswerFirst(stream, capture::kStatusSuccess);
+        {
+            std::lock_guard guard(stream.lock);
+            // Only the oldest request can hold blocks.
+            if (!stream.requests.empty() && stream.requests.front().count != 0) {
+                AnswerFirst(stream, capture::kStatusSuccess);
+            }
         }
+        SendAnswers(stream);
     }
 }
 
 void ReadBatches::DropAll() {
     for (Stream& stream : streams_) {
-        std::lock_guard guard(stream.lock);
-        while (!stream.requests.empty()) {
-            stream.requests.front().blocks.clear();
-            stream.requests.front().count = 0;
-            AnswerFirst(stream, capture::kStatusSuccess);
+        {
+            std::lock_guard guard(stream.lock);
+            while (!stream.requests.empty()) {
+                stream.requests.front().blocks.clear();
+                stream.requests.front().count = 0;
+                AnswerFirst(stream, capture::kStatusSuccess);
+            }
+            stream.kept.clear();
+            stream.kept_count = 0;
         }
-        stream.kept.clear();
-        stream.kept_count = 0;
+        SendAnswers(stream);
     }
 }
 

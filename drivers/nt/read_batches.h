@@ -8,7 +8,7 @@
 //
 // A block that comes when no request waits (the last one was answered at a burst's end while a
 // read of ours was still pending) is kept for the next request, which gets it at once. Replies of
-// one set are sent in the order of their blocks.
+// one set go out in the order of their blocks, from no lock: a reply may ask for more at once.
 
 #include <cstdint>
 #include <deque>
@@ -40,12 +40,15 @@ private:
         platform::capture::BlocksReply reply;
         std::vector<std::uint8_t> blocks;  // the reply's payload so far
         std::uint32_t count = 0;
+        capture::DeviceStatus status = capture::kStatusSuccess;  // once answered
     };
 
     struct Stream {
-        std::mutex lock;  // also held while a reply goes out, so the set's replies keep their order
+        std::mutex lock;
         std::uint32_t length = 0;
         std::deque<Request> requests;
+        std::deque<Request> answered;  // to go out, in order
+        bool sending = false;          // a thread sends the answered ones
         std::vector<std::uint8_t> kept;  // blocks that came with no request waiting, as a payload
         std::uint32_t kept_count = 0;
         bool reading = false;  // a read of ours is pending on the set
@@ -54,8 +57,12 @@ private:
 
     void Read(Stream& stream);
     void OnBlock(Stream& stream, capture::DeviceStatus status, std::span<const std::uint8_t> block);
-    // Under the stream's lock: answers and removes the oldest request.
+    // Under the stream's lock: the oldest request is answered, with `status` when it holds no
+    // blocks.
     static void AnswerFirst(Stream& stream, capture::DeviceStatus status);
+    // Without the lock: sends what was answered, unless another thread (or a reply further up
+    // this thread) is at it already, which then sends these too.
+    static void SendAnswers(Stream& stream);
 
     CaptureDataPath& data_path_;
     const std::uint32_t multi_cpu_;
