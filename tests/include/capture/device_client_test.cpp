@@ -216,7 +216,7 @@ Bytes Numbered(std::uint32_t sequence) {
 
 TEST_F(DeviceClientTest, ReadBlockAsksAheadAndHandsOutEveryBlockInOrder) {
     OpenClient();
-    // Ten blocks ready: the first request takes eight, the second two, the third waits.
+    // Ten blocks ready: the three requests asked ahead take four, four and two.
     for (std::uint32_t sequence = 1; sequence <= 10; ++sequence) device_.QueueBlock(1, Numbered(sequence));
     for (std::uint32_t sequence = 1; sequence <= 10; ++sequence) {
         Bytes buffer(capture::kReadSizeSet1, 0xEE);
@@ -358,12 +358,12 @@ TEST(DeviceClientWire, AsksForBlocksAheadAndTakesSeveralInOneReply) {
     peer.Send({0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
     ASSERT_EQ(opened.get(), capture::kStatusSuccess);
 
-    // The first block asked for sends three read-blocks requests of set 2, eight blocks each.
+    // The first block asked for sends three read-blocks requests of set 2, four blocks each.
     Bytes buffer(capture::kReadSizeSet2, 0xEE);
     auto first = std::async(std::launch::async, [&] { return client.ReadBlock(buffer); });
     for (std::uint8_t tag = 1; tag <= 3; ++tag) {
         EXPECT_EQ(peer.Receive(), (Bytes{0x05, 0x00, 0x00, 0x00, tag, 0x00, 0x00, 0x00, 0x08, 0x20, 0x00, 0x00,
-                                         0x08, 0x00, 0x00, 0x00}));
+                                         0x04, 0x00, 0x00, 0x00}));
     }
     // Tag 1 answered with two blocks: 4 and 5.
     peer.Send({0x05, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x18, 0x00, 0x00, 0x00,
@@ -377,7 +377,7 @@ TEST(DeviceClientWire, AsksForBlocksAheadAndTakesSeveralInOneReply) {
     result = client.ReadBlock(buffer);
     EXPECT_EQ(Prefix(buffer, result.bytes), Numbered(5));
     EXPECT_EQ(peer.Receive(), (Bytes{0x05, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x08, 0x20, 0x00, 0x00,
-                                     0x08, 0x00, 0x00, 0x00}));
+                                     0x04, 0x00, 0x00, 0x00}));
     client.Close();
 }
 

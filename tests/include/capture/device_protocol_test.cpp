@@ -78,8 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"kind_6", {0x06, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
         MalformedCase{"read_blocks_without_count", {0x05, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x20, 0x00, 0x00}},
         MalformedCase{"read_blocks_of_0", Join(capture::EncodeRequestHeader({RequestKind::kReadBlocks, 1, 8192}), Bytes{0, 0, 0, 0})},
-        MalformedCase{"read_blocks_of_9", Join(capture::EncodeRequestHeader({RequestKind::kReadBlocks, 1, 8192}), Bytes{9, 0, 0, 0})},
-        MalformedCase{"read_blocks_count_cut", Join(capture::EncodeRequestHeader({RequestKind::kReadBlocks, 1, 8192}), Bytes{8, 0, 0})},
+        MalformedCase{"read_blocks_of_5", Join(capture::EncodeRequestHeader({RequestKind::kReadBlocks, 1, 8192}), Bytes{5, 0, 0, 0})},
+        MalformedCase{"read_blocks_count_cut", Join(capture::EncodeRequestHeader({RequestKind::kReadBlocks, 1, 8192}), Bytes{4, 0, 0})},
         MalformedCase{"reserved_set", {0x02, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x20, 0x00, 0x00}},
         MalformedCase{"read_with_payload", {0x02, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x20, 0x00, 0x00, 0x01}},
         MalformedCase{"write_longer_than_said", {0x03, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x02}},
@@ -139,8 +139,8 @@ TEST(DeviceProtocol, ReadSizeSelectsTheBufferSet) {
 
 TEST(DeviceProtocol, ReadBlocksTravelsByteForByte) {
     // The request: kind 5, tag, the read's size, then the most blocks the reply may carry.
-    EXPECT_EQ(Join(capture::EncodeReadBlocksRequest(0x0A0B0C0D, 8200, 8)),
-              (Bytes{0x05, 0x00, 0x00, 0x00, 0x0D, 0x0C, 0x0B, 0x0A, 0x08, 0x20, 0x00, 0x00, 0x08, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(Join(capture::EncodeReadBlocksRequest(0x0A0B0C0D, 8200, 4)),
+              (Bytes{0x05, 0x00, 0x00, 0x00, 0x0D, 0x0C, 0x0B, 0x0A, 0x08, 0x20, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00}));
     const std::optional<capture::Request> request = DecodeRequest(Join(capture::EncodeReadBlocksRequest(7, 8192, 3)));
     ASSERT_TRUE(request);
     EXPECT_EQ(request->header.kind, RequestKind::kReadBlocks);
