@@ -4,6 +4,7 @@
 #include "engine/services/console_server.h"
 
 #include <atomic>
+#include <cerrno>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -101,11 +102,15 @@ void Admit(const std::shared_ptr<ConsoleServerRun>& run, TcpSocket socket) {
     connection.release();
 
     std::lock_guard<rt::CriticalSection> hold(ConsoleServerLock());
-    for (std::size_t i = 0; i < run->slots.size(); ++i) {
-        if (run->slots[i].Valid()) continue;
-        raw->slot = static_cast<int>(i);
-        run->slots[i] = std::move(thread);
-        run->slots[i].Resume();
+    std::size_t free = 0;
+    while (free < run->slots.size() && run->slots[free].Valid()) ++free;
+    if (free == run->slots.size() && free < static_cast<std::size_t>(run->max_calls)) {
+        run->slots.emplace_back();
+    }
+    if (free < run->slots.size()) {
+        raw->slot = static_cast<int>(free);
+        run->slots[free] = std::move(thread);
+        run->slots[free].Resume();
         return;
     }
     // No slot is free (a thread that has counted itself out but not yet left its slot): the

@@ -13,10 +13,12 @@
 namespace engine {
 
 struct ConsoleServerRun {
-    explicit ConsoleServerRun(int max_calls) : max_calls(max_calls), slots(max_calls) {}
+    explicit ConsoleServerRun(int max_calls) : max_calls(max_calls) {}
 
     const int max_calls;
-    std::vector<platform::runtime::Thread> slots;  // a running dispatch thread, or empty
+    // A running dispatch thread, or empty; grown up to max_calls entries as connections come, so
+    // that a huge MaxCalls costs nothing until it is used.
+    std::vector<platform::runtime::Thread> slots;
     int count = 0;                                 // dispatch threads running
     std::vector<ConsoleConnection*> live;          // connections not yet closed
     platform::runtime::Event idle{platform::runtime::ResetMode::kManual, true};  // count is 0
