@@ -250,7 +250,7 @@ bool DeviceContext::DrawShape(Shape shape, std::string_view name, std::span<cons
     const bool filled = shape.kind != ShapeKind::kPolyline && shape.kind != ShapeKind::kArc;
     std::string extra;
     if (shape.kind == ShapeKind::kPolygon) extra = state_->fill_mode == WINDING ? "fill=winding" : "fill=alternate";
-    Record(name, logical, device, extra, true, filled);
+    Record(name, logical, device, extra, true, filled, true);
     device_->DrawShape(shape, Attrs());
     return true;
 }
@@ -329,7 +329,7 @@ bool DeviceContext::FillRect(const Rect& rect, Brush brush) {
         const Point dev[] = {{device.left, device.top}, {device.right, device.bottom}};
         ObjectRef held = ObjectRef::Acquire(brush, ObjectKind::kBrush);
         std::swap(held, state_->brush);
-        Record("FillRect", logical, dev, "", false, true);
+        Record("FillRect", logical, dev, "", false, true, false);
         std::swap(held, state_->brush);
     }
     device_->FillArea(SpanSet::FromRect(device), BrushAttrs{b.style, b.hatch, b.colour}, state_->bk_colour,
@@ -352,7 +352,7 @@ bool DeviceContext::FrameRect(const Rect& rect, Brush brush) {
         const Point dev[] = {{device.left, device.top}, {device.right, device.bottom}};
         ObjectRef held = ObjectRef::Acquire(brush, ObjectKind::kBrush);
         std::swap(held, state_->brush);
-        Record("FrameRect", logical, dev, "", false, true);
+        Record("FrameRect", logical, dev, "", false, true, false);
         std::swap(held, state_->brush);
     }
     device_->FillArea(SpanSet::Combine(outer, inner, RGN_DIFF), BrushAttrs{b.style, b.hatch, b.colour},
@@ -365,7 +365,7 @@ COLORREF DeviceContext::SetPixel(int x, int y, COLORREF colour) {
     if (recorder_) {
         const Point logical[] = {{x, y}};
         const Point dev[] = {d};
-        Record("SetPixel", logical, dev, "colour=" + ColourText(colour), false, false);
+        Record("SetPixel", logical, dev, "colour=" + ColourText(colour), false, false, false);
     }
     device_->SetPixel(d, colour & 0xFFFFFF, state_->clip ? &*state_->clip : nullptr);
     return colour & 0xFFFFFF;
@@ -405,7 +405,7 @@ bool DeviceContext::FillRgn(Region region, Brush brush) {
         std::swap(held, state_->brush);
         const Rect box = device.Bounds();
         const Point dev[] = {{box.left, box.top}, {box.right, box.bottom}};
-        Record("FillRgn", {}, dev, "rects=" + std::to_string(device.Rects().size()), false, true);
+        Record("FillRgn", {}, dev, "rects=" + std::to_string(device.Rects().size()), false, true, false);
         std::swap(held, state_->brush);
     }
     device_->FillArea(device, BrushAttrs{b.style, b.hatch, b.colour}, state_->bk_colour, state_->bk_mode, R2_COPYPEN,
@@ -420,7 +420,7 @@ bool DeviceContext::PaintRgn(Region region) {
     if (recorder_) {
         const Rect box = device.Bounds();
         const Point dev[] = {{box.left, box.top}, {box.right, box.bottom}};
-        Record("PaintRgn", {}, dev, "rects=" + std::to_string(device.Rects().size()), false, true);
+        Record("PaintRgn", {}, dev, "rects=" + std::to_string(device.Rects().size()), false, true, true);
     }
     const DrawAttrs a = Attrs();
     device_->FillArea(device, a.brush, a.bk_colour, a.bk_mode, a.rop2, a.clip);
@@ -450,7 +450,7 @@ bool DeviceContext::FrameRgn(Region region, Brush brush, int width, int height) 
         std::swap(held, state_->brush);
         const Rect box = device.Bounds();
         const Point dev[] = {{box.left, box.top}, {box.right, box.bottom}};
-        Record("FrameRgn", {}, dev, "rects=" + std::to_string(device.Rects().size()), false, true);
+        Record("FrameRgn", {}, dev, "rects=" + std::to_string(device.Rects().size()), false, true, false);
         std::swap(held, state_->brush);
     }
     device_->FillArea(SpanSet::Combine(device, inner, RGN_DIFF), BrushAttrs{b.style, b.hatch, b.colour},
@@ -461,13 +461,7 @@ bool DeviceContext::FrameRgn(Region region, Brush brush, int width, int height) 
 void DeviceContext::SetClip(std::optional<SpanSet> clip) {
     state_->clip = std::move(clip);
     if (recorder_) {
-        std::string extra = "none";
-        if (state_->clip) {
-            const Rect b = state_->clip->Bounds();
-            extra = "(" + std::to_string(b.left) + "," + std::to_string(b.top) + "," + std::to_string(b.right) + "," +
-                    std::to_string(b.bottom) + ") rects=" + std::to_string(state_->clip->Rects().size());
-        }
-        recorder_->Record("Clip " + extra);
+        recorder_->Record("Clip " + (state_->clip ? ClipText(*state_->clip) : std::string("none")));
     }
 }
 
@@ -519,7 +513,7 @@ bool DeviceContext::BitBlt(int x, int y, int width, int height, const DeviceCont
         const Point logical[] = {{x, y}, {x + width, y + height}};
         const Point dev[] = {{dest.left, dest.top}, {dest.right, dest.bottom}};
         Record("BitBlt", logical, dev, "from=(" + std::to_string(from.x) + "," + std::to_string(from.y) + ")", false,
-               false);
+               false, false);
     }
     device_->DrawImage(dest, *pixels, from, false, state_->clip ? &*state_->clip : nullptr);
     return true;
@@ -536,7 +530,8 @@ bool DeviceContext::DrawIcon(int x, int y, Bitmap icon) {
         const Point logical[] = {{x, y}};
         const Point dev[] = {d};
         Record("DrawIcon", logical, dev,
-               "size=(" + std::to_string(pixels->Width()) + "," + std::to_string(pixels->Height()) + ")", false, false);
+               "size=(" + std::to_string(pixels->Width()) + "," + std::to_string(pixels->Height()) + ")", false, false,
+               false);
     }
     device_->DrawImage(dest, *pixels, Point{0, 0}, true, state_->clip ? &*state_->clip : nullptr);
     return true;

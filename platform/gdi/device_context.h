@@ -203,7 +203,7 @@ private:
     int ToLogicalY(double device_length) const;
     bool DrawShape(Shape shape, std::string_view name, std::span<const Point> logical);
     void Record(std::string_view name, std::span<const Point> logical, std::span<const Point> device,
-                std::string_view extra, bool pen, bool brush);
+                std::string_view extra, bool pen, bool brush, bool mix);
     void SetClip(std::optional<SpanSet> clip);
     SpanSet DeviceArea() const;
     SpanSet RegionToDevice(const SpanSet& area) const;

@@ -4,9 +4,10 @@
 //   <call> L[<logical points>] D[<device points>] <details> pen=<style>/<width>/<colour>
 //       brush=<style>/<colour> bk=<mode>[/<colour>] rop=<mix> [clip=(l,t,r,b)/<rectangles>]
 //
+// (pen for lines and outlined shapes, brush for filled ones, rop where the mix mode applies).
+//
 // Points are "x,y" separated by blanks; colours are #RRGGBB; widths are device pixels.
 
-#include <array>
 #include <cstdio>
 
 #include "platform/gdi/device_context.h"
@@ -44,6 +45,12 @@ std::string MixName(int rop2) {
 
 }  // namespace
 
+std::string ClipText(const SpanSet& clip) {
+    const Rect b = clip.Bounds();
+    return "(" + std::to_string(b.left) + "," + std::to_string(b.top) + "," + std::to_string(b.right) + "," +
+           std::to_string(b.bottom) + ")/" + std::to_string(clip.Rects().size());
+}
+
 std::string ColourText(COLORREF c) {
     char text[8];
     std::snprintf(text, sizeof text, "#%02X%02X%02X", RedOf(c), GreenOf(c), BlueOf(c));
@@ -51,7 +58,7 @@ std::string ColourText(COLORREF c) {
 }
 
 void DeviceContext::Record(std::string_view name, std::span<const Point> logical, std::span<const Point> device,
-                           std::string_view extra, bool pen, bool brush) {
+                           std::string_view extra, bool pen, bool brush, bool mix) {
     if (!recorder_) return;
     const DrawAttrs a = Attrs();
     std::string line(name);
@@ -74,15 +81,9 @@ void DeviceContext::Record(std::string_view name, std::span<const Point> logical
             line += "solid/" + ColourText(a.brush.colour);
         }
     }
-    if (pen || brush) {
-        line += a.bk_mode == OPAQUE ? " bk=opaque/" + ColourText(a.bk_colour) : std::string(" bk=transparent");
-        line += " rop=" + MixName(a.rop2);
-    }
-    if (a.clip) {
-        const Rect b = a.clip->Bounds();
-        line += " clip=(" + Points(std::array<Point, 2>{Point{b.left, b.top}, Point{b.right, b.bottom}}) + ")/" +
-                std::to_string(a.clip->Rects().size());
-    }
+    if (pen || brush) line += a.bk_mode == OPAQUE ? " bk=opaque/" + ColourText(a.bk_colour) : std::string(" bk=transparent");
+    if (mix) line += " rop=" + MixName(a.rop2);
+    if (a.clip) line += " clip=" + ClipText(*a.clip);
     recorder_->Record(std::move(line));
 }
 

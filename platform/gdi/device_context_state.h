@@ -28,7 +28,8 @@ struct DeviceContext::State {
     Point current;
 };
 
-// Text of a colour for the recording: #RRGGBB.
+// Texts of the recording: a colour as #RRGGBB, a clip as (l,t,r,b)/<rectangles>.
 std::string ColourText(COLORREF c);
+std::string ClipText(const SpanSet& clip);
 
 }  // namespace platform::gdi

@@ -71,11 +71,7 @@ void DeviceContext::DrawTextLine(int x, int y, std::string_view text, unsigned a
         extra += (align & TA_CENTER) == TA_CENTER ? " align=center" : (align & TA_CENTER) == TA_RIGHT ? " align=right" : " align=left";
         extra += (align & TA_BASELINE) == TA_BASELINE ? ",baseline" : (align & TA_BASELINE) == TA_BOTTOM ? ",bottom" : ",top";
         extra += run.opaque ? " bk=opaque/" + ColourText(run.bk_colour) : " bk=transparent";
-        if (clip) {
-            const Rect b = clip->Bounds();
-            extra += " clip=(" + std::to_string(b.left) + "," + std::to_string(b.top) + "," + std::to_string(b.right) +
-                     "," + std::to_string(b.bottom) + ")";
-        }
+        if (clip) extra += " clip=" + ClipText(*clip);
         const Point logical[] = {{x, y}};
         const Point device[] = {run.origin};
         recorder_->Record("TextOut L[" + std::to_string(logical[0].x) + "," + std::to_string(logical[0].y) + "] D[" +

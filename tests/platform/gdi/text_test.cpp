@@ -272,10 +272,10 @@ TEST(GdiText, draw_text_breaks_words_and_measures_in_the_recording_surface) {
     Rect middle{0, 0, 100, 31};
     EXPECT_EQ(dc.DrawText("abc", &middle, DT_SINGLELINE | DT_VCENTER), 20);
     const std::vector<std::string> expected = {
-        "TextOut L[17,20] D[17,20] \"one two\" font=,10,0,0 cell=10 colour=#000000 align=left,top bk=opaque/#FFFFFF clip=(10,20,60,100)",
-        "TextOut L[10,30] D[10,30] \"three four\" font=,10,0,0 cell=10 colour=#000000 align=left,top bk=opaque/#FFFFFF clip=(10,20,60,100)",
+        "TextOut L[17,20] D[17,20] \"one two\" font=,10,0,0 cell=10 colour=#000000 align=left,top bk=opaque/#FFFFFF clip=(10,20,60,100)/1",
+        "TextOut L[10,30] D[10,30] \"three four\" font=,10,0,0 cell=10 colour=#000000 align=left,top bk=opaque/#FFFFFF clip=(10,20,60,100)/1",
         "TextOut L[90,20] D[90,20] \"ab\" font=,10,0,0 cell=10 colour=#000000 align=left,top bk=opaque/#FFFFFF",
-        "TextOut L[0,10] D[0,10] \"abc\" font=,10,0,0 cell=10 colour=#000000 align=left,top bk=opaque/#FFFFFF clip=(0,0,100,31)",
+        "TextOut L[0,10] D[0,10] \"abc\" font=,10,0,0 cell=10 colour=#000000 align=left,top bk=opaque/#FFFFFF clip=(0,0,100,31)/1",
     };
     EXPECT_EQ(surface.Lines(), expected);
     dc.Select(Font(GetStockObject(SYSTEM_FONT).Id()));
