@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "fuzz/corpus_generator/bmp_reader_seeds.h"
 #include "fuzz/corpus_generator/capture_data_path_seeds.h"
 #include "include/capture/block_builder.h"
 #include "include/capture/capture_block.h"
@@ -151,5 +152,6 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path root = argv[1];
     if (!WriteBlockWalkerCorpus(root / "block_walker")) return 1;
+    if (!WriteSeeds(root / "bmp_reader", BmpReaderSeeds())) return 1;
     return WriteSeeds(root / "capture_data_path", CaptureDataPathSeeds()) ? 0 : 1;
 }
