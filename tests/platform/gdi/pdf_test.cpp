@@ -61,6 +61,36 @@ void DrawInchFrame(DeviceContext& dc) {
     dc.Rectangle(720, 720, 2160, 2160);
 }
 
+// A page of shapes and text in twips, as the console prints.
+void DrawSamplePage(DeviceContext& dc, int page) {
+    dc.SaveDC();
+    UseTwips(dc);
+    dc.SetWindowOrg(-480, -480);
+    LOGFONT lf;
+    lf.lfHeight = -12 * 20;  // 12 points
+    lf.lfWeight = FW_BOLD;
+    lf.SetFaceName("Arial");
+    const Font title = CreateFontIndirect(lf);
+    const Font old_font = dc.Select(title);
+    Rect band{0, 0, 10000, 600};
+    dc.DrawText("Traffic report, page " + std::to_string(page), &band, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+    const Brush red = CreateSolidBrush(Rgb(255, 0, 0));
+    const Brush hatch = CreateHatchBrush(HS_DIAGCROSS, Rgb(0, 0, 255));
+    const Brush old_brush = dc.Select(red);
+    dc.Pie(0, 800, 3000, 3800, 3000, 2300, 1500, 800);
+    dc.Select(hatch);
+    dc.Rectangle(3600, 800, 6600, 3800);
+    const Pen dashed = CreatePen(PS_DASH, 1, Rgb(0, 128, 0));
+    const Pen old_pen = dc.Select(dashed);
+    dc.MoveTo(0, 4200);
+    dc.LineTo(10000, 4200);
+    dc.Select(old_pen);
+    dc.Select(old_brush);
+    dc.Select(old_font);
+    dc.RestoreDC(-1);
+    for (GdiObject o : {GdiObject(title), GdiObject(red), GdiObject(hatch), GdiObject(dashed)}) DeleteObject(o);
+}
+
 TEST(GdiPdf, a_twips_frame_is_one_inch_of_device_units) {
     // Exact device coordinates, from the recording surface at the printer's resolution.
     RecordingSurface paper(4960, 7016, 600);
@@ -94,9 +124,10 @@ TEST(GdiPdf, a_twips_frame_is_one_inch_of_device_units) {
     ASSERT_GT(dc.EndDoc(), 0);
 
     // At 100 pixels per inch the frame's sides stand at 50 and 150.
-    ASSERT_TRUE(test_support::RunCommand("pdftoppm", {"-r", "100", "-png", "-singlefile", path, dir.Join("page")}));
+    const std::string picture = gdi_test::ArtifactDir() + "/pdf_inch_frame";
+    ASSERT_TRUE(test_support::RunCommand("pdftoppm", {"-r", "100", "-png", "-singlefile", path, picture}));
     std::string error;
-    const Bitmap page = LoadImageFile(dir.Join("page.png"), &error);
+    const Bitmap page = LoadImageFile(picture + ".png", &error);
     ASSERT_TRUE(page) << error;
     auto memory = CreateCompatibleDC(nullptr);
     memory->Select(page);
@@ -126,8 +157,7 @@ TEST(GdiPdf, three_pages_of_a4_read_back_with_pdfinfo) {
             Rect band;
             ASSERT_EQ(dc.Escape(NEXTBAND, &band), 1);
             EXPECT_EQ(band, (Rect{0, 0, 4960, 7015}));
-            dc.TextOut(600, 600, "Page " + std::to_string(page));
-            dc.Ellipse(600, 1200, 2400, 2400);
+            DrawSamplePage(dc, page);
             ASSERT_EQ(dc.Escape(NEXTBAND, &band), 1);
             EXPECT_TRUE(band.IsEmpty());
             ASSERT_GT(dc.EndPage(), 0);
@@ -139,6 +169,8 @@ TEST(GdiPdf, three_pages_of_a4_read_back_with_pdfinfo) {
     EXPECT_NE(info.find("Pages:           3\n"), std::string::npos) << info;
     EXPECT_NE(info.find("Page size:       595.276 x 841.89 pts (A4)"), std::string::npos) << info;
     EXPECT_NE(info.find("Title:           Traffic report"), std::string::npos) << info;
+    EXPECT_TRUE(test_support::RunCommand("pdftoppm", {"-r", "50", "-png", "-singlefile", "-f", "2", "-l", "2", path,
+                                                      gdi_test::ArtifactDir() + "/pdf_report_page2"}));
     // Only the document is left in the folder.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()), 1);
 
