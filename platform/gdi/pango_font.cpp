@@ -1,6 +1,7 @@
 #include "platform/gdi/pango_font.h"
 
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -36,42 +37,45 @@ const cairo_font_options_t* FontOptions() {
     return options;
 }
 
-// Pango's default font map is one per thread, so each thread measures with a context of its own.
-class ThreadContext {
-public:
-    ThreadContext() {
-        context_ = pango_font_map_create_context(pango_cairo_font_map_get_default());
-        pango_cairo_context_set_font_options(context_, FontOptions());
-        pango_context_set_language(context_, pango_language_from_string("en"));
-    }
-    ~ThreadContext() { g_object_unref(context_); }
-    PangoContext* Get() const { return context_; }
+// Pango's font maps and fontconfig are not for use from several threads at once, and both sync
+// through primitives the thread checker cannot see. So the layer keeps one font map and its
+// contexts, made with fontconfig's start on the first caller's thread, and uses them under one
+// lock: report images drawn by several threads take turns only for their text.
+std::mutex& TextMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
 
-private:
-    PangoContext* context_;
+struct PangoEnvironment {
+    PangoFontMap* map = nullptr;
+    PangoContext* measuring = nullptr;  // never turned: metrics and widths
+    PangoContext* drawing = nullptr;    // follows the transformation of each drawing
+    std::set<std::string> families;     // lower case
 };
 
-PangoContext* MeasuringContext() {
-    thread_local ThreadContext context;
-    return context.Get();
-}
-
-const std::set<std::string>& InstalledFamilies() {
-    static const std::set<std::string>* families = [] {
-        auto* names = new std::set<std::string>();
-        PangoFontMap* map = pango_cairo_font_map_new();
+// Call with TextMutex held.
+PangoEnvironment& Environment() {
+    static PangoEnvironment* env = [] {
+        FcInit();
+        auto* e = new PangoEnvironment();  // lives to the end of the process
+        e->map = pango_cairo_font_map_new();
+        for (PangoContext** context : {&e->measuring, &e->drawing}) {
+            *context = pango_font_map_create_context(e->map);
+            pango_cairo_context_set_font_options(*context, FontOptions());
+            pango_context_set_language(*context, pango_language_from_string("en"));
+        }
         PangoFontFamily** list = nullptr;
         int count = 0;
-        pango_font_map_list_families(map, &list, &count);
-        for (int i = 0; i < count; ++i) names->insert(Lower(pango_font_family_get_name(list[i])));
+        pango_font_map_list_families(e->map, &list, &count);
+        for (int i = 0; i < count; ++i) e->families.insert(Lower(pango_font_family_get_name(list[i])));
         g_free(list);
-        g_object_unref(map);
-        return names;
+        return e;
     }();
-    return *families;
+    return *env;
 }
 
-bool Installed(std::string_view family) { return InstalledFamilies().count(Lower(family)) != 0; }
+// Call with TextMutex held.
+bool Installed(std::string_view family) { return Environment().families.count(Lower(family)) != 0; }
 
 PangoAttrList* Attributes(bool underline, bool strike_out, int underline_start, int underline_end) {
     PangoAttrList* list = pango_attr_list_new();
@@ -86,9 +90,8 @@ PangoAttrList* Attributes(bool underline, bool strike_out, int underline_start, 
     return list;
 }
 
-}  // namespace
-
-std::string ResolveFontFamily(std::string_view face, std::uint8_t pitch_and_family) {
+// The family that draws a face (ResolveFontFamily); call with TextMutex held.
+std::string ResolveFamilyLocked(std::string_view face, std::uint8_t pitch_and_family) {
     static constexpr struct {
         const char* face;
         const char* family;
@@ -106,6 +109,13 @@ std::string ResolveFontFamily(std::string_view face, std::uint8_t pitch_and_fami
     const char* fallback = fixed ? "DejaVu Sans Mono" : "DejaVu Sans";
     if (Installed(fallback)) return fallback;
     return fixed ? "Monospace" : "Sans";
+}
+
+}  // namespace
+
+std::string ResolveFontFamily(std::string_view face, std::uint8_t pitch_and_family) {
+    std::lock_guard lock(TextMutex());
+    return ResolveFamilyLocked(face, pitch_and_family);
 }
 
 struct PangoDeviceFont::Impl {
@@ -136,7 +146,8 @@ struct PangoDeviceFont::Impl {
 
 PangoDeviceFont::PangoDeviceFont(const LOGFONT& font, int device_height, int default_char_height)
     : impl_(std::make_unique<Impl>()) {
-    impl_->family = ResolveFontFamily(font.FaceName(), font.lfPitchAndFamily);
+    std::lock_guard lock(TextMutex());
+    impl_->family = ResolveFamilyLocked(font.FaceName(), font.lfPitchAndFamily);
     impl_->underline = font.lfUnderline != 0;
     impl_->strike_out = font.lfStrikeOut != 0;
     const int weight = font.lfWeight == 0 ? FW_NORMAL : std::clamp(font.lfWeight, 100, 1000);
@@ -150,7 +161,7 @@ PangoDeviceFont::PangoDeviceFont(const LOGFONT& font, int device_height, int def
     const int height = device_height == 0 ? -std::max(1, default_char_height) : device_height;
     const double first = std::max(1, std::abs(height));
     pango_font_description_set_absolute_size(d, first * PANGO_SCALE);
-    PangoFontMetrics* m = pango_context_get_metrics(MeasuringContext(), d, nullptr);
+    PangoFontMetrics* m = pango_context_get_metrics(Environment().measuring, d, nullptr);
     const double ascent0 = static_cast<double>(pango_font_metrics_get_ascent(m)) / PANGO_SCALE;
     const double descent0 = static_cast<double>(pango_font_metrics_get_descent(m)) / PANGO_SCALE;
     const double line0 = static_cast<double>(pango_font_metrics_get_height(m)) / PANGO_SCALE;
@@ -175,7 +186,7 @@ PangoDeviceFont::PangoDeviceFont(const LOGFONT& font, int device_height, int def
     t.tmInternalLeading = std::max(0, t.tmHeight - static_cast<int>(std::lround(em)));
     t.tmExternalLeading = std::max(0, static_cast<int>(std::lround((line0 - ascent0 - descent0) * scale)));
     t.tmAveCharWidth = std::max(1, static_cast<int>(std::lround(average0 * scale)));
-    t.tmMaxCharWidth = std::max(t.tmAveCharWidth, static_cast<int>(std::lround(TextWidth("W"))));
+    t.tmMaxCharWidth = std::max(t.tmAveCharWidth, static_cast<int>(std::lround(WidthLocked("W"))));
     t.tmWeight = weight;
     t.tmItalic = font.lfItalic;
     t.tmUnderlined = font.lfUnderline;
@@ -184,12 +195,18 @@ PangoDeviceFont::PangoDeviceFont(const LOGFONT& font, int device_height, int def
 }
 
 PangoDeviceFont::~PangoDeviceFont() {
+    std::lock_guard lock(TextMutex());
     if (impl_->description) pango_font_description_free(impl_->description);
 }
 
 double PangoDeviceFont::TextWidth(std::string_view text) const {
+    std::lock_guard lock(TextMutex());
+    return WidthLocked(text);
+}
+
+double PangoDeviceFont::WidthLocked(std::string_view text) const {
     if (text.empty()) return 0;
-    PangoLayout* layout = impl_->Layout(pango_layout_new(MeasuringContext()), text, -1);
+    PangoLayout* layout = impl_->Layout(pango_layout_new(Environment().measuring), text, -1);
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);
     g_object_unref(layout);
@@ -201,10 +218,12 @@ std::string PangoDeviceFont::Describe() const {
 }
 
 void PangoDeviceFont::Draw(cairo_t* cr, const TextRun& run) const {
-    PangoLayout* layout = pango_cairo_create_layout(cr);
-    pango_cairo_context_set_font_options(pango_layout_get_context(layout), FontOptions());
-    pango_layout_context_changed(layout);
-    impl_->Layout(layout, run.text, run.underline_index);
+    std::lock_guard lock(TextMutex());
+    PangoContext* context = Environment().drawing;
+    cairo_save(cr);
+    cairo_rotate(cr, -run.escapement * kPi / 1800.0);
+    pango_cairo_update_context(cr, context);
+    PangoLayout* layout = impl_->Layout(pango_layout_new(context), run.text, run.underline_index);
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);
     const double width = static_cast<double>(logical.width) / PANGO_SCALE;
@@ -221,8 +240,6 @@ void PangoDeviceFont::Draw(cairo_t* cr, const TextRun& run) const {
     } else if ((run.align & TA_BASELINE) == TA_BOTTOM) {
         dy = -metrics_.tmDescent;
     }
-    cairo_save(cr);
-    cairo_rotate(cr, -run.escapement * kPi / 1800.0);
     if (run.opaque) {
         SetSourceColour(cr, run.bk_colour);
         cairo_rectangle(cr, dx, dy - metrics_.tmAscent, width, metrics_.tmHeight);

@@ -36,6 +36,7 @@ public:
     void Draw(cairo_t* cr, const TextRun& run) const;
 
 private:
+    double WidthLocked(std::string_view text) const;
     struct Impl;
     std::unique_ptr<Impl> impl_;
     TEXTMETRIC metrics_;
