@@ -20,9 +20,13 @@ AdapterBinding::AdapterBinding(const DriverSettings& settings, const LocalNetwor
                                platform::capture::Adapter& adapter)
     : settings_(settings),
       adapter_(adapter),
-      data_path_(std::make_unique<CaptureDataPath>(settings, local, adapter.LargestFrameSize(), *this)) {}
+      data_path_(std::make_unique<CaptureDataPath>(settings, local, adapter.LargestFrameSize(), *this)),
+      batches_(std::make_unique<ReadBatches>(*data_path_, settings.multi_cpu)) {}
 
-AdapterBinding::~AdapterBinding() = default;
+AdapterBinding::~AdapterBinding() {
+    // The data path completes its pending reads as it goes, some of them the batches' own.
+    data_path_.reset();
+}
 
 NdisStatus AdapterBinding::TransferData(ReceiveContext context, std::uint32_t offset, std::span<std::uint8_t> buffer,
                                         Packet* packet, std::uint32_t& bytes_transferred) {
@@ -48,7 +52,10 @@ void AdapterBinding::Receive(std::span<const std::uint8_t> frame, std::uint32_t 
                                 static_cast<std::uint32_t>(indication.data.size()));
 }
 
-void AdapterBinding::ReceiveComplete() { data_path_->ProtocolReceiveComplete(); }
+void AdapterBinding::ReceiveComplete() {
+    data_path_->ProtocolReceiveComplete();
+    batches_->Flush();
+}
 
 template <typename StepFn>
 bool AdapterBinding::WaitFor(StepFn step) {
@@ -69,18 +76,25 @@ bool AdapterBinding::WaitUntilOpen() {
 }
 
 bool AdapterBinding::WaitForRoom() {
-    return WaitFor([this] {
+    // No block closed and no open or close since the last look found room: there still is.
+    const std::uint64_t changes = data_path_->RoomChanges();
+    if (changes == room_seen_ && !interrupt_seen_.load(std::memory_order_acquire)) return true;
+    const bool room = WaitFor([this] {
         if (!data_path_->IsOpen()) return Step::kWait;
         for (int set = 1; set <= SetCount(); ++set) {
             const BufferSetState state = data_path_->QuerySet(set);
             if (!state.block_waiting) continue;
             if (!state.read_pending) return Step::kWait;
-            // The waiting block goes to the read; the set's next swap then drops nothing.
-            data_path_->ProtocolReceiveComplete();
+            // The waiting block goes to the read; the set's next swap then drops nothing. The
+            // blocks being filled stay: the burst goes on.
+            data_path_->DeliverWaitingBlocks();
             return Step::kAgain;
         }
         return Step::kDone;
     });
+    // Counted from before the look: a change during it makes the next frame look again.
+    room_seen_ = room && data_path_->IsOpen() ? changes : ~std::uint64_t{0};
+    return room;
 }
 
 bool AdapterBinding::Drain() {
@@ -98,6 +112,9 @@ bool AdapterBinding::Drain() {
             data_path_->ProtocolReceiveComplete();
             return Step::kAgain;
         }
+        // Whatever the requests gathered goes to the reader now: no burst follows the file's end,
+        // and the reader asks for more only once it has them.
+        batches_->Flush();
         return left ? Step::kWait : Step::kDone;
     });
 }
@@ -105,6 +122,7 @@ bool AdapterBinding::Drain() {
 void AdapterBinding::Interrupt() {
     std::lock_guard guard(lock_);
     interrupted_ = true;
+    interrupt_seen_.store(true, std::memory_order_release);
     changed_.notify_all();
 }
 
@@ -115,6 +133,8 @@ void AdapterBinding::DeviceChanged() {
 }
 
 capture::DeviceStatus AdapterBinding::Create() {
+    // Nothing a read of the previous open brought may reach this one.
+    batches_->DropAll();
     const capture::DeviceStatus status = data_path_->DriverCreate();
     DeviceChanged();
     return status;
@@ -122,6 +142,7 @@ capture::DeviceStatus AdapterBinding::Create() {
 
 void AdapterBinding::Cleanup() {
     data_path_->DriverCleanup();
+    batches_->DropAll();
     DeviceChanged();
 }
 
@@ -132,6 +153,11 @@ void AdapterBinding::Close() {
 
 void AdapterBinding::Read(std::uint32_t length, platform::capture::ReadReply reply) {
     data_path_->DriverRead(length, std::move(reply));
+    DeviceChanged();
+}
+
+void AdapterBinding::ReadBlocks(std::uint32_t length, std::uint32_t most, platform::capture::BlocksReply reply) {
+    batches_->Add(length, most, std::move(reply));
     DeviceChanged();
 }
 

@@ -7,7 +7,12 @@
 // The adapter's sends finish at once, and their writes are completed right after, not at the next
 // read, write or receive burst: the capture socket never sees its own sends, so on a quiet link (or
 // an offline adapter whose file is done) a write would otherwise wait without end.
+//
+// Read-blocks requests queue in ReadBatches; the end of each burst answers those holding blocks.
+// An adapter that must lose no frame asks for room before every frame; that costs a look at the
+// buffer sets only when a block was closed (or the device opened or closed) since the last look.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -15,6 +20,7 @@
 
 #include "drivers/nt/adapter_port.h"
 #include "drivers/nt/capture_data_path.h"
+#include "drivers/nt/read_batches.h"
 #include "platform/capture/adapter.h"
 #include "platform/capture/device_server.h"
 
@@ -48,6 +54,7 @@ public:
     void Cleanup() override;
     void Close() override;
     void Read(std::uint32_t length, platform::capture::ReadReply reply) override;
+    void ReadBlocks(std::uint32_t length, std::uint32_t most, platform::capture::BlocksReply reply) override;
     void Write(std::span<const std::uint8_t> frame, platform::capture::WriteReply reply) override;
     std::optional<capture::HardwareAddress> AdapterAddress() override;
 
@@ -64,11 +71,15 @@ private:
     const DriverSettings settings_;
     platform::capture::Adapter& adapter_;
     std::unique_ptr<CaptureDataPath> data_path_;
+    std::unique_ptr<ReadBatches> batches_;
 
     std::mutex lock_;
     std::condition_variable changed_;
     std::uint64_t generation_ = 0;
     bool interrupted_ = false;
+    std::atomic<bool> interrupt_seen_{false};  // interrupted_, for the look without the lock
+    // The data path's RoomChanges() when the last look found room (receive thread only); ~0: none.
+    std::uint64_t room_seen_ = ~std::uint64_t{0};
 };
 
 }  // namespace driver

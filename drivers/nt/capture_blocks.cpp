@@ -7,7 +7,7 @@ void BlockDescriptor::Initialise() {
     AbandonInFlight();
     cursor = capture::kSequenceSize;
     free = capture::kMaxBlockSize - capture::kEmptyBlockSize;
-    ++generation;
+    generation.fetch_add(1, std::memory_order_release);
 }
 
 void BlockDescriptor::AddInFlight(Packet* packet) {

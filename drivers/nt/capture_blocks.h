@@ -6,9 +6,11 @@
 // Locks: a set's lock guards its counter, pending read and current and closed descriptors; a
 // descriptor's lock guards its cursor, free count, generation and in-flight transfers. A
 // descriptor's lock is never taken while a set's lock is held (a set's lock may be taken under a
-// descriptor's, to check that the descriptor is still the one the set names).
+// descriptor's, to check that the descriptor is still the one the set names). The generation is
+// also read without the lock, by the receive path filling the current block it reserved.
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -33,7 +35,7 @@ using WriteCompletion =
 struct PendingRead {
     explicit PendingRead(ReadCompletion completion) : done(std::move(completion)) {}
     ReadCompletion done;
-    std::array<std::uint8_t, capture::kMaxBlockSize> buffer{};
+    std::array<std::uint8_t, capture::kMaxBlockSize> buffer;  // filled before it is read
 };
 
 struct PendingWrite {
@@ -50,8 +52,8 @@ struct BlockDescriptor {
     std::size_t cursor = 0;  // offset of the next record
     std::size_t free = 0;    // bytes left for records; the end mark's place is never counted
     // Raised whenever the block is started afresh: a record reserved in an earlier use must not
-    // get a transfer into this one.
-    std::uint64_t generation = 0;
+    // get a transfer into this one, nor a fill that began in an earlier use go on in this one.
+    std::atomic<std::uint64_t> generation{0};
     Packet* in_flight = nullptr;
 
     // Starts the block afresh: records from offset 4, the end mark always fitting, and every

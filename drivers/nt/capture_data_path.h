@@ -82,8 +82,15 @@ public:
     void CompleteQueuedWrites();
 
     bool IsOpen() const { return open_.load(std::memory_order_acquire); }
-    // Buffer set 1 or 2.
+    // Buffer set 1 or 2. From the receive thread (it settles the block being filled first).
     BufferSetState QuerySet(int number);
+    // Hands every closed block to its set's pending read, leaving the blocks being filled as they
+    // are (a reader that must lose nothing makes room with it in the middle of a burst). From the
+    // receive thread.
+    void DeliverWaitingBlocks();
+    // Raised whenever a block is closed and at every open and close of the device. While it does
+    // not change, the buffer sets' closed blocks stay as they were: none is added, none replaced.
+    std::uint64_t RoomChanges() const { return room_changes_.load(std::memory_order_acquire); }
 
 private:
     struct StoredRecord {
@@ -94,7 +101,20 @@ private:
         std::uint64_t generation = 0;
     };
 
+    // The part of a set's current block the receive thread has reserved for itself: records go
+    // into it one after the other without a lock, and its use is counted into the block's cursor
+    // and free bytes (under the block's lock) before anything looks at those. A close or an open of
+    // the device starts the block afresh, which the generation shows.
+    struct FillWindow {
+        BlockDescriptor* block = nullptr;
+        std::uint64_t generation = 0;
+        std::size_t start = 0;  // the block's cursor when the window was taken
+        std::size_t size = 0;   // the block's free bytes then
+        std::size_t used = 0;
+    };
+
     BufferSet& Set(int number) { return number == 2 ? set2_ : set1_; }
+    FillWindow& Window(const BufferSet& set) { return &set == &set2_ ? window2_ : window1_; }
 
     // Receive path (receive_path.cpp).
     bool StoreCaptureRecord(std::span<const std::uint8_t> header,
@@ -102,6 +122,8 @@ private:
                             std::uint32_t held_size, StoredRecord& record);
     bool ReserveRecord(BufferSet& set, std::size_t length, std::uint8_t*& place,
                        BlockDescriptor*& descriptor, std::uint64_t& generation);
+    // Counts the window's records into its block and gives the window up.
+    void SettleWindow(BufferSet& set);
     void SwapCaptureBlock(BufferSet& set);
     bool DeliverCaptureBlock(BufferSet& set);
     NdisStatus StartTransfer(ReceiveContext context, const StoredRecord& record,
@@ -119,6 +141,9 @@ private:
     std::vector<std::uint8_t> areas_;  // four blocks: set 1 A and B, set 2 A and B
     BufferSet set1_;
     BufferSet set2_;
+    FillWindow window1_;  // the receive thread's
+    FillWindow window2_;
+    std::atomic<std::uint64_t> room_changes_{0};
     PacketPools pools_;
 
     std::mutex open_lock_;  // serialises open and close

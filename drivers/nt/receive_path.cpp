@@ -63,7 +63,10 @@ bool CaptureDataPath::StoreCaptureRecord(std::span<const std::uint8_t> header,
     std::uint8_t* const data = place + capture::kRecordHeadSize + header.size();
     if (!header.empty()) std::memcpy(place + capture::kRecordHeadSize, header.data(), header.size());
     place[length - 1] = 0;
-    if (count >= lookahead_size) {
+    // The look-ahead may end before the frame does, so a record wanting all of it takes a
+    // transfer; an adapter that indicates everything it holds as look-ahead needs none.
+    const bool whole_lookahead = held_size != kWholePacket && held_size <= lookahead_size;
+    if (count >= lookahead_size && !(whole_lookahead && count <= lookahead_size)) {
         // Until the transfer lands, readers must see the record as holding no data.
         std::memset(data, 0, std::min<std::size_t>(count, 4));
         record.needs_transfer = true;
@@ -77,6 +80,19 @@ bool CaptureDataPath::StoreCaptureRecord(std::span<const std::uint8_t> header,
 
 bool CaptureDataPath::ReserveRecord(BufferSet& set, std::size_t length, std::uint8_t*& place,
                                     BlockDescriptor*& descriptor, std::uint64_t& generation) {
+    FillWindow& window = Window(set);
+    // Most frames fit the window taken for the block: no lock. A close or an open since shows in
+    // the block's generation; one that comes right after this look only starts the block afresh
+    // under a record nobody will read.
+    if (window.block != nullptr && window.size - window.used >= length &&
+        window.block->generation.load(std::memory_order_acquire) == window.generation) {
+        place = window.block->base + window.start + window.used;
+        window.used += length;
+        descriptor = window.block;
+        generation = window.generation;
+        return true;
+    }
+    SettleWindow(set);
     for (int attempt = 0; attempt < 2; ++attempt) {
         BlockDescriptor* current = nullptr;
         {
@@ -92,11 +108,15 @@ bool CaptureDataPath::ReserveRecord(BufferSet& set, std::size_t length, std::uin
                 if (set.current != current) return false;
             }
             if (current->free >= length) {
+                // The rest of the block becomes the window; this record is its first.
+                window.block = current;
+                window.generation = current->generation.load(std::memory_order_relaxed);
+                window.start = current->cursor;
+                window.size = current->free;
+                window.used = length;
                 place = current->base + current->cursor;
-                current->cursor += length;
-                current->free -= length;
                 descriptor = current;
-                generation = current->generation;
+                generation = window.generation;
                 return true;
             }
         }
@@ -105,7 +125,22 @@ bool CaptureDataPath::ReserveRecord(BufferSet& set, std::size_t length, std::uin
     return false;
 }
 
+void CaptureDataPath::SettleWindow(BufferSet& set) {
+    FillWindow& window = Window(set);
+    if (window.block == nullptr) return;
+    {
+        std::lock_guard guard(window.block->lock);
+        // A block started afresh since keeps nothing of the window.
+        if (window.block->generation.load(std::memory_order_relaxed) == window.generation) {
+            window.block->cursor = window.start + window.used;
+            window.block->free = window.size - window.used;
+        }
+    }
+    window = FillWindow{};
+}
+
 void CaptureDataPath::SwapCaptureBlock(BufferSet& set) {
+    SettleWindow(set);
     BlockDescriptor* closing = nullptr;
     BlockDescriptor* next = nullptr;
     std::uint32_t sequence = 0;
@@ -119,6 +154,7 @@ void CaptureDataPath::SwapCaptureBlock(BufferSet& set) {
         set.closed = closing;
         set.current = next;
     }
+    room_changes_.fetch_add(1, std::memory_order_release);
     {
         std::lock_guard guard(closing->lock);
         capture::StoreLe32(closing->base, sequence);
@@ -146,7 +182,7 @@ NdisStatus CaptureDataPath::StartTransfer(ReceiveContext context, const StoredRe
     packet->descriptor = record.descriptor;
     {
         std::lock_guard guard(record.descriptor->lock);
-        if (record.descriptor->generation != record.generation) {
+        if (record.descriptor->generation.load(std::memory_order_relaxed) != record.generation) {
             // The block was started afresh since the record was reserved (the device was closed):
             // the bytes would land in someone else's record.
             packet->data = nullptr;
@@ -241,8 +277,20 @@ void CaptureDataPath::ProtocolReceiveComplete() {
     CompleteQueuedWrites();
 }
 
+void CaptureDataPath::DeliverWaitingBlocks() {
+    for (BufferSet* set : {&set1_, &set2_}) {
+        bool waiting = false;
+        {
+            std::lock_guard set_guard(set->lock);
+            waiting = set->closed != nullptr && set->pending != nullptr;
+        }
+        if (waiting) DeliverCaptureBlock(*set);
+    }
+}
+
 BufferSetState CaptureDataPath::QuerySet(int number) {
     BufferSet& set = Set(number);
+    SettleWindow(set);
     BufferSetState state;
     BlockDescriptor* current = nullptr;
     {

@@ -38,12 +38,14 @@ const uint8_t* AfterBlanks(const uint8_t* p, const uint8_t* end) {
 }  // namespace
 
 void SkipLine(MailCursor& cursor) {
-    for (const uint8_t* p = cursor.position; p + 1 < cursor.end; ++p) {
+    const bool searched = cursor.no_line_end_from != nullptr && cursor.position >= cursor.no_line_end_from;
+    for (const uint8_t* p = cursor.position; !searched && p + 1 < cursor.end; ++p) {
         if (p[0] == '\r' && p[1] == '\n') {
             cursor.position = p + 2;
             return;
         }
     }
+    if (!searched) cursor.no_line_end_from = cursor.position;
     if (cursor.position < cursor.end) ++cursor.position;
 }
 

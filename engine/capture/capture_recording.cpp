@@ -75,15 +75,22 @@ void CaptureRecording::WriteBlock(std::span<const std::uint8_t> block) {
         }
     }
 
-    // Head and block in one write, so a crash leaves no head without its block behind it.
+    // Head and block in one write, so a crash of the process leaves no head without its block
+    // behind it.
     const auto head = EncodeBlockItemHead(static_cast<uint32_t>(block.size()), now);
-    std::vector<uint8_t> item(head.begin(), head.end());
-    item.insert(item.end(), block.begin(), block.end());
+    item_.assign(head.begin(), head.end());
+    item_.insert(item_.end(), block.begin(), block.end());
     size_t done = 0;
-    const fs::Error error = file_.WriteAt(end_, item.data(), item.size(), &done);
+    const fs::Error error = file_.WriteAt(end_, item_.data(), item_.size(), &done);
     end_ += done;
     if (!fs::Succeeded(error)) LogSystemError(kCaptureUnit, __LINE__, fs::ErrorCode(error));
-    file_.Flush();
+}
+
+void CaptureRecording::Sync() {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (!file_.IsOpen()) return;
+    const fs::Error error = file_.Flush();
+    if (!fs::Succeeded(error)) LogSystemError(kCaptureUnit, __LINE__, fs::ErrorCode(error));
 }
 
 bool CaptureRecording::IsOpen() const {
@@ -92,6 +99,7 @@ bool CaptureRecording::IsOpen() const {
 }
 
 void CaptureRecording::Close() {
+    Sync();
     std::lock_guard<std::mutex> hold(lock_);
     file_.Close();
 }

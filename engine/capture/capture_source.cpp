@@ -65,8 +65,10 @@ bool CaptureSource::OpenDeviceLocked() {
         ReportError(kMsgFailedToLoadDriver, NotifyError);
         return false;
     }
+    // Each analysis thread reads its own buffer set; the device fills the next blocks while the
+    // thread decodes the last.
     channel_.read = [this](std::span<uint8_t> buffer) -> uint32_t {
-        const capture::IoResult result = device_client_.Read(buffer);
+        const capture::IoResult result = device_client_.ReadBlock(buffer);
         return result.status == capture::kStatusSuccess ? result.bytes : 0;
     };
     channel_.write = [this](std::span<const uint8_t> frame) {

@@ -3,6 +3,7 @@
 
 #include <dlfcn.h>
 
+#include "engine/capture/capture_recording.h"
 #include "engine/capture/capture_source_seam.h"
 #include "engine/core/engine_lifecycle.h"
 #include "engine/core/engine_run.h"
@@ -57,6 +58,8 @@ void ShutdownEngine() {
         ServicesSeam().StopLPC();
         if (!lpc.Join(kLpcThreadWaitMs)) Abandon(lpc);
     }
+    // The recording is written block by block and synced only now.
+    TheCaptureRecording().Sync();
 
     EngineDatabaseSeam().Close();
     FreeLocalAddressList();

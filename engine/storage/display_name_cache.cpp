@@ -1,5 +1,7 @@
 #include "engine/storage/display_name_cache.h"
 
+#include "engine/reports/format_id_name.h"
+
 namespace engine {
 
 const char* DisplayNameCache::GetIDDisplayName(EndpointID id) {
@@ -15,9 +17,8 @@ const char* DisplayNameCache::GetIDDisplayName(EndpointID id) {
 }
 
 DisplayNameCalls DefaultDisplayNameCalls() {
-    return DisplayNameCalls{[](EndpointID, char* buffer, size_t size) {
-        if (size != 0) buffer[0] = '\0';
-        return 0;
+    return DisplayNameCalls{[](EndpointID id, char* buffer, size_t size) {
+        return FormatIDName(id, buffer, size);
     }};
 }
 

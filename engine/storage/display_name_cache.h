@@ -29,8 +29,8 @@ inline const char* GetIDDisplayName(DisplayNameCache& cache, EndpointID id) {
     return cache.GetIDDisplayName(id);
 }
 
-// Where the cache meets the console's name formatting. The call in force can be replaced
-// (tests); until the console requests are built, every name is empty.
+// Where the cache meets the name formatting of replies and reports. The call in force can be
+// replaced (tests); the default is FormatIDName.
 struct DisplayNameCalls {
     // FormatIDName (id, buffer, size) -> the length of the text written; below 0 when it fails.
     std::function<int(EndpointID id, char* buffer, size_t size)> FormatIDName;

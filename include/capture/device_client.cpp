@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
-#include <system_error>
-#include <vector>
+
+#include "include/capture/little_endian.h"
 
 namespace capture {
 
@@ -46,6 +46,13 @@ ssize_t ReceiveMessage(int fd, std::span<std::uint8_t> buffer) {
     }
 }
 
+// The stream of a read size: 0 for buffer set 1, 1 for set 2, -1 for a size that selects none.
+int StreamOf(std::size_t size) {
+    if (size == kReadSizeSet1) return 0;
+    if (size == kReadSizeSet2) return 1;
+    return -1;
+}
+
 }  // namespace
 
 DeviceClient::~DeviceClient() { Close(); }
@@ -79,7 +86,7 @@ DeviceStatus DeviceClient::Open(const std::filesystem::path& socket_path, int* s
     }
 
     const auto request = EncodeRequestHeader({RequestKind::kOpen, kOpenTag, 0});
-    std::vector<std::uint8_t> buffer(kMaxReplySize);
+    Buffer buffer(kMaxReplySize);
     DeviceStatus status = kStatusUnsuccessful;
     if (SendMessage(fd, request, {})) {
         const ssize_t received = ReceiveMessage(fd, buffer);
@@ -98,14 +105,9 @@ DeviceStatus DeviceClient::Open(const std::filesystem::path& socket_path, int* s
     std::lock_guard lock(mutex_);
     fd_ = fd;
     state_ = State::kOpen;
-    try {
-        receiver_ = std::thread([this] { ReceiveReplies(); });
-    } catch (const std::system_error&) {
-        state_ = State::kClosed;
-        fd_ = -1;
-        ::close(fd);
-        return kStatusUnsuccessful;
-    }
+    receiving_ = false;
+    for (BlockStream& stream : streams_) stream = BlockStream{};
+    spare_.push_back(std::move(buffer));
     return kStatusSuccess;
 }
 
@@ -116,6 +118,45 @@ IoResult DeviceClient::Read(std::span<std::uint8_t> buffer) {
     waiter.buffer = buffer;
     Call(RequestKind::kRead, static_cast<std::uint32_t>(buffer.size()), {}, waiter);
     return {waiter.status, waiter.information};
+}
+
+IoResult DeviceClient::ReadBlock(std::span<std::uint8_t> buffer) {
+    const int index = StreamOf(buffer.size());
+    if (index < 0) return Read(buffer);
+
+    std::unique_lock lock(mutex_);
+    if (state_ != State::kOpen) return {kStatusInvalidHandle, 0};
+    ++calls_in_flight_;
+    BlockStream& stream = streams_[index];
+    stream.length = static_cast<std::uint32_t>(buffer.size());
+    IoResult result{kStatusCancelled, 0};
+    for (;;) {
+        if (state_ != State::kOpen) break;
+        if (!stream.replies.empty()) {
+            BlockReply& reply = stream.replies.front();
+            if (reply.next >= reply.end) {
+                // A reply without blocks: the device completed the request without one.
+                result = {reply.status, 0};
+                stream.replies.pop_front();
+            } else {
+                const std::uint32_t size = LoadLe32(reply.message.data() + reply.next);
+                std::memcpy(buffer.data(), reply.message.data() + reply.next + kBlockCountSize, size);
+                reply.next += kBlockCountSize + size;
+                result = {kStatusSuccess, size};
+                if (reply.next >= reply.end) {
+                    spare_.push_back(std::move(reply.message));
+                    stream.replies.pop_front();
+                }
+            }
+            // The device goes on filling while this block is worked on.
+            AskAheadLocked(lock, stream);
+            break;
+        }
+        if (!AskAheadLocked(lock, stream)) break;
+        AwaitReplies(lock, [&] { return !stream.replies.empty(); });
+    }
+    if (--calls_in_flight_ == 0) changed_.notify_all();
+    return result;
 }
 
 IoResult DeviceClient::Write(std::span<const std::uint8_t> frame) {
@@ -140,65 +181,129 @@ AdapterResult DeviceClient::QueryAdapter() {
     return result;
 }
 
-void DeviceClient::Call(RequestKind kind, std::uint32_t length, std::span<const std::uint8_t> payload,
-                        Waiter& waiter) {
+std::uint32_t DeviceClient::NextTagLocked() {
     std::uint32_t tag = 0;
-    int fd = -1;
-    {
-        std::lock_guard lock(mutex_);
-        if (state_ != State::kOpen) {
-            waiter.status = kStatusInvalidHandle;
-            return;
-        }
-        do {
-            tag = next_tag_++;
-        } while (tag == kOpenTag || waiters_.count(tag) != 0);
-        waiters_.emplace(tag, &waiter);
-        ++calls_in_flight_;
-        fd = fd_;
-    }
+    do {
+        tag = next_tag_++;
+    } while (tag == kOpenTag || waiters_.count(tag) != 0 || block_requests_.count(tag) != 0);
+    return tag;
+}
 
-    const auto header = EncodeRequestHeader({kind, tag, length});
+DeviceClient::Buffer DeviceClient::TakeBufferLocked() {
+    if (spare_.empty()) return Buffer(kMaxReplySize);
+    Buffer buffer = std::move(spare_.back());
+    spare_.pop_back();
+    return buffer;
+}
+
+bool DeviceClient::SendLocked(std::unique_lock<std::mutex>& lock, std::span<const std::uint8_t> header,
+                              std::span<const std::uint8_t> payload) {
+    const int fd = fd_;
+    lock.unlock();
     bool sent = false;
     {
         std::lock_guard send_lock(send_mutex_);
         sent = SendMessage(fd, header, payload);
     }
+    lock.lock();
+    return sent;
+}
 
+void DeviceClient::Call(RequestKind kind, std::uint32_t length, std::span<const std::uint8_t> payload,
+                        Waiter& waiter) {
     std::unique_lock lock(mutex_);
-    if (!sent && !waiter.done) {
+    if (state_ != State::kOpen) {
+        waiter.status = kStatusInvalidHandle;
+        return;
+    }
+    const std::uint32_t tag = NextTagLocked();
+    waiters_.emplace(tag, &waiter);
+    ++calls_in_flight_;
+
+    const auto header = EncodeRequestHeader({kind, tag, length});
+    if (!SendLocked(lock, header, payload)) {
+        if (!waiter.done) {
+            waiters_.erase(tag);
+            waiter.done = true;
+            waiter.status = kStatusCancelled;
+        }
+    }
+    AwaitReplies(lock, [&] { return waiter.done; });
+    if (!waiter.done) {
+        // The open ended without an answer.
         waiters_.erase(tag);
         waiter.done = true;
         waiter.status = kStatusCancelled;
+        waiter.information = 0;
     }
-    waiter.wake.wait(lock, [&] { return waiter.done; });
-    if (--calls_in_flight_ == 0) calls_done_.notify_all();
+    if (--calls_in_flight_ == 0) changed_.notify_all();
 }
 
-void DeviceClient::ReceiveReplies() {
-    int fd = -1;
-    {
-        std::lock_guard lock(mutex_);
-        fd = fd_;
+bool DeviceClient::AskAheadLocked(std::unique_lock<std::mutex>& lock, BlockStream& stream) {
+    const int index = static_cast<int>(&stream - streams_);
+    while (state_ == State::kOpen && stream.requests_out + stream.replies.size() < kRequestsAhead) {
+        const std::uint32_t tag = NextTagLocked();
+        block_requests_.emplace(tag, index);
+        ++stream.requests_out;
+        const auto request = EncodeReadBlocksRequest(tag, stream.length, kBlocksPerRequest);
+        if (!SendLocked(lock, request, {})) {
+            BreakLocked();
+            return false;
+        }
     }
-    std::vector<std::uint8_t> buffer(kMaxReplySize);
-    for (;;) {
-        const ssize_t received = ReceiveMessage(fd, buffer);
-        if (received <= 0) break;
-        if (!Deliver(std::span(buffer).first(static_cast<std::size_t>(received)))) break;
-    }
-    // The connection is over (closed, lost, or the device broke the protocol): nothing more will
-    // be answered, so nobody may keep waiting, and senders must fail rather than block.
-    ::shutdown(fd, SHUT_RDWR);
-    std::lock_guard lock(mutex_);
-    if (state_ == State::kOpen) state_ = State::kBroken;
-    FailAllWaiters();
+    return state_ == State::kOpen;
 }
 
-bool DeviceClient::Deliver(std::span<const std::uint8_t> message) {
-    const std::optional<Reply> reply = DecodeReply(message);
+template <typename Ready>
+void DeviceClient::AwaitReplies(std::unique_lock<std::mutex>& lock, Ready ready) {
+    while (!ready() && state_ == State::kOpen) {
+        if (receiving_) {
+            changed_.wait(lock);
+            continue;
+        }
+        // Nobody receives: this caller does, for everyone.
+        receiving_ = true;
+        Buffer message = TakeBufferLocked();
+        const int fd = fd_;
+        lock.unlock();
+        const ssize_t received = ReceiveMessage(fd, message);
+        lock.lock();
+        receiving_ = false;
+        bool kept = false;
+        if (received <= 0 || !DeliverLocked(message, static_cast<std::size_t>(received), kept)) {
+            // The connection is over (closed, lost, or the device broke the protocol): nothing
+            // more will be answered, so nobody may keep waiting, and senders must fail rather
+            // than block.
+            ::shutdown(fd, SHUT_RDWR);
+            BreakLocked();
+        }
+        if (!kept) spare_.push_back(std::move(message));
+        // Another waiter may have to take over receiving, or has its reply now.
+        changed_.notify_all();
+    }
+}
+
+bool DeviceClient::DeliverLocked(Buffer& message, std::size_t size, bool& kept) {
+    const std::optional<Reply> reply = DecodeReply(std::span(message).first(size));
     if (!reply) return false;
-    std::lock_guard lock(mutex_);
+    if (reply->header.kind == RequestKind::kReadBlocks) {
+        const auto found = block_requests_.find(reply->header.tag);
+        if (found == block_requests_.end()) return false;
+        BlockStream& stream = streams_[found->second];
+        block_requests_.erase(found);
+        --stream.requests_out;
+        BlockReply blocks;
+        blocks.status = reply->header.status;
+        blocks.next = kReplyHeaderSize;
+        blocks.end = kReplyHeaderSize + reply->payload.size();
+        // The blocks stay where they were received, and the receiver takes another buffer.
+        if (!reply->payload.empty()) {
+            blocks.message = std::move(message);
+            kept = true;
+        }
+        stream.replies.push_back(std::move(blocks));
+        return true;
+    }
     const auto found = waiters_.find(reply->header.tag);
     if (found == waiters_.end()) return false;
     Waiter& waiter = *found->second;
@@ -209,20 +314,27 @@ bool DeviceClient::Deliver(std::span<const std::uint8_t> message) {
     waiter.information = reply->header.information;
     waiter.done = true;
     waiters_.erase(found);
-    // Notified under the lock: once it is released the waiter may return and its condition
-    // variable is gone.
-    waiter.wake.notify_one();
     return true;
 }
 
-void DeviceClient::FailAllWaiters() {
+void DeviceClient::BreakLocked() {
+    if (state_ == State::kOpen) state_ = State::kBroken;
+    FailAllWaitersLocked();
+    changed_.notify_all();
+}
+
+void DeviceClient::FailAllWaitersLocked() {
     for (auto& [tag, waiter] : waiters_) {
         waiter->done = true;
         waiter->status = kStatusCancelled;
         waiter->information = 0;
-        waiter->wake.notify_one();
     }
     waiters_.clear();
+    block_requests_.clear();
+    for (BlockStream& stream : streams_) {
+        stream.requests_out = 0;
+        stream.replies.clear();
+    }
 }
 
 void DeviceClient::Close() {
@@ -233,17 +345,19 @@ void DeviceClient::Close() {
         if (state_ == State::kClosed) return;
         state_ = State::kClosing;
         fd = fd_;
+        FailAllWaitersLocked();
+        changed_.notify_all();
     }
-    // Shut the socket down first: that wakes the receiver and every sender. The descriptor itself
+    // Shut the socket down: that wakes a caller receiving and every sender. The descriptor itself
     // is closed only when no thread can be using it any more.
     ::shutdown(fd, SHUT_RDWR);
-    if (receiver_.joinable()) receiver_.join();
     std::unique_lock lock(mutex_);
-    FailAllWaiters();
-    calls_done_.wait(lock, [&] { return calls_in_flight_ == 0; });
+    changed_.wait(lock, [&] { return calls_in_flight_ == 0; });
     ::close(fd);
     fd_ = -1;
     state_ = State::kClosed;
+    receiving_ = false;
+    spare_.clear();
 }
 
 bool DeviceClient::IsOpen() const {

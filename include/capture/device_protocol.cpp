@@ -1,5 +1,8 @@
 #include "include/capture/device_protocol.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "include/capture/little_endian.h"
 #include "platform/fs/machine_root.h"
 
@@ -9,7 +12,20 @@ namespace {
 
 bool IsKnownKind(std::uint16_t kind) {
     return kind >= static_cast<std::uint16_t>(RequestKind::kOpen) &&
-           kind <= static_cast<std::uint16_t>(RequestKind::kAdapter);
+           kind <= static_cast<std::uint16_t>(RequestKind::kReadBlocks);
+}
+
+// Whether a read-blocks payload is whole blocks of 1 to 8192 bytes, at most the most a reply
+// carries.
+bool IsBlockList(std::span<const std::uint8_t> payload) {
+    std::uint32_t blocks = 0;
+    while (!payload.empty()) {
+        if (payload.size() < kBlockCountSize || ++blocks > kMaxBlocksPerReply) return false;
+        const std::uint32_t size = LoadLe32(payload.data());
+        if (size == 0 || size > kMaxBlockSize || size > payload.size() - kBlockCountSize) return false;
+        payload = payload.subspan(kBlockCountSize + size);
+    }
+    return true;
 }
 
 }  // namespace
@@ -33,6 +49,34 @@ std::array<std::uint8_t, kReplyHeaderSize> EncodeReplyHeader(const ReplyHeader& 
     return out;
 }
 
+std::array<std::uint8_t, kRequestHeaderSize + kBlockCountSize> EncodeReadBlocksRequest(std::uint32_t tag,
+                                                                                       std::uint32_t length,
+                                                                                       std::uint32_t most) {
+    std::array<std::uint8_t, kRequestHeaderSize + kBlockCountSize> out{};
+    const auto header = EncodeRequestHeader({RequestKind::kReadBlocks, tag, length});
+    std::copy(header.begin(), header.end(), out.begin());
+    StoreLe32(out.data() + kRequestHeaderSize, most);
+    return out;
+}
+
+void AppendBlock(std::vector<std::uint8_t>& payload, std::span<const std::uint8_t> block) {
+    std::uint8_t count[kBlockCountSize];
+    StoreLe32(count, static_cast<std::uint32_t>(block.size()));
+    payload.insert(payload.end(), count, count + kBlockCountSize);
+    payload.insert(payload.end(), block.begin(), block.end());
+}
+
+std::span<const std::uint8_t> BlockList::Next() {
+    if (rest_.size() < kBlockCountSize) {
+        rest_ = {};
+        return {};
+    }
+    const std::size_t size = std::min<std::size_t>(LoadLe32(rest_.data()), rest_.size() - kBlockCountSize);
+    const std::span<const std::uint8_t> block = rest_.subspan(kBlockCountSize, size);
+    rest_ = rest_.subspan(kBlockCountSize + size);
+    return block;
+}
+
 std::optional<Request> DecodeRequest(std::span<const std::uint8_t> message) {
     if (message.size() < kRequestHeaderSize || message.size() > kMaxRequestSize) return std::nullopt;
     const std::uint16_t kind = LoadLe16(message.data());
@@ -48,6 +92,11 @@ std::optional<Request> DecodeRequest(std::span<const std::uint8_t> message) {
             break;
         case RequestKind::kRead:
             if (!request.payload.empty()) return std::nullopt;
+            break;
+        case RequestKind::kReadBlocks:
+            if (request.payload.size() != kBlockCountSize) return std::nullopt;
+            request.most_blocks = LoadLe32(request.payload.data());
+            if (request.most_blocks == 0 || request.most_blocks > kMaxBlocksPerReply) return std::nullopt;
             break;
         case RequestKind::kOpen:
         case RequestKind::kAdapter:
@@ -69,7 +118,12 @@ std::optional<Reply> DecodeReply(std::span<const std::uint8_t> message) {
     reply.payload = message.subspan(kReplyHeaderSize);
     switch (reply.header.kind) {
         case RequestKind::kRead:
-            if (reply.payload.size() != reply.header.information) return std::nullopt;
+            if (reply.payload.size() != reply.header.information || reply.payload.size() > kMaxBlockSize) {
+                return std::nullopt;
+            }
+            break;
+        case RequestKind::kReadBlocks:
+            if (reply.payload.size() != reply.header.information || !IsBlockList(reply.payload)) return std::nullopt;
             break;
         case RequestKind::kAdapter:
             if (reply.payload.size() != reply.header.information) return std::nullopt;

@@ -85,6 +85,12 @@ constexpr int32_t EncodeStatsVolume(uint32_t bytes) {
     return bytes < 0x80000000u ? static_cast<int32_t>(bytes) : -static_cast<int32_t>(bytes >> 20);
 }
 
+// A stored volume as a byte count: a negative value counts whole megabytes.
+constexpr uint64_t DecodeStatsVolume(int32_t stored) {
+    return stored >= 0 ? static_cast<uint64_t>(stored)
+                       : static_cast<uint64_t>(-static_cast<int64_t>(stored)) << 20;
+}
+
 namespace stats_record_detail {
 inline void PutU32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));

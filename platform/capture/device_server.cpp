@@ -55,6 +55,14 @@ struct DeviceServer::Connection {
     std::mutex send_lock;
 };
 
+void DeviceRequests::ReadBlocks(std::uint32_t length, std::uint32_t, BlocksReply reply) {
+    Read(length, [reply = std::move(reply)](::capture::DeviceStatus status, std::span<const std::uint8_t> block) {
+        std::vector<std::uint8_t> payload;
+        if (!block.empty()) ::capture::AppendBlock(payload, block);
+        reply(status, payload);
+    });
+}
+
 DeviceServer::~DeviceServer() { Stop(); }
 
 std::optional<gid_t> DeviceServer::MachineRootGroup() {
@@ -191,6 +199,19 @@ bool DeviceServer::Handle(const std::shared_ptr<Connection>& connection, std::sp
                 reply.information = static_cast<std::uint32_t>(block.size());
                 Reply(*target, reply, block);
             });
+            return true;
+        }
+        case RequestKind::kReadBlocks: {
+            std::weak_ptr<Connection> weak = connection;
+            requests_->ReadBlocks(header.length, request->most_blocks,
+                                  [weak, reply](::capture::DeviceStatus status,
+                                                std::span<const std::uint8_t> blocks) mutable {
+                                      const std::shared_ptr<Connection> target = weak.lock();
+                                      if (!target) return;
+                                      reply.status = status;
+                                      reply.information = static_cast<std::uint32_t>(blocks.size());
+                                      Reply(*target, reply, blocks);
+                                  });
             return true;
         }
         case RequestKind::kWrite: {

@@ -27,6 +27,8 @@
 namespace platform::capture {
 
 using ReadReply = std::function<void(::capture::DeviceStatus status, std::span<const std::uint8_t> block)>;
+// `blocks`: the reply's payload, each block with its byte count before it (capture::AppendBlock).
+using BlocksReply = std::function<void(::capture::DeviceStatus status, std::span<const std::uint8_t> blocks)>;
 using WriteReply = std::function<void(::capture::DeviceStatus status, std::uint32_t bytes_written)>;
 
 // The driver's side of the device. Every reply is called exactly once, from any thread, at once or
@@ -38,6 +40,9 @@ public:
     virtual void Cleanup() = 0;
     virtual void Close() = 0;
     virtual void Read(std::uint32_t length, ReadReply reply) = 0;
+    // The set's next blocks, at most `most` (device_protocol.h). A driver that keeps no read-blocks
+    // requests of its own answers each with the one block of a read.
+    virtual void ReadBlocks(std::uint32_t length, std::uint32_t most, BlocksReply reply);
     virtual void Write(std::span<const std::uint8_t> frame, WriteReply reply) = 0;
     // The open adapter's hardware address; none for an offline adapter.
     virtual std::optional<::capture::HardwareAddress> AdapterAddress() = 0;

@@ -3,6 +3,9 @@
 #include <pcap/pcap.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "platform/capture/link_type.h"
 #include "platform/runtime/clock.h"
@@ -13,6 +16,7 @@ namespace {
 
 // FrameLength is 16 bits: a frame above this never comes from an adapter of the driver's media.
 constexpr std::uint32_t kLargestWireFrame = 0xFFFF;
+constexpr std::size_t kReadBufferSize = 1 << 20;
 
 }  // namespace
 
@@ -25,8 +29,18 @@ AdapterFailure OfflineAdapter::Create() { return AdapterFailure::kNone; }
 
 AdapterFailure OfflineAdapter::Open(::capture::Medium medium) {
     char error[PCAP_ERRBUF_SIZE] = {};
-    handle_ = pcap_open_offline_with_tstamp_precision(pcap_file_.c_str(), PCAP_TSTAMP_PRECISION_MICRO, error);
+    std::FILE* file = std::fopen(pcap_file_.c_str(), "rb");
+    if (file == nullptr) {
+        failure_text_ = pcap_file_ + ": " + std::strerror(errno);
+        return AdapterFailure::kOpen;
+    }
+    // A capture of hundreds of megabytes read a few kilobytes at a time costs more in reads than
+    // in the frames.
+    read_buffer_ = std::make_unique<char[]>(kReadBufferSize);
+    std::setvbuf(file, read_buffer_.get(), _IOFBF, kReadBufferSize);
+    handle_ = pcap_fopen_offline_with_tstamp_precision(file, PCAP_TSTAMP_PRECISION_MICRO, error);
     if (handle_ == nullptr) {
+        std::fclose(file);
         failure_text_ = error;
         return AdapterFailure::kOpen;
     }

@@ -49,6 +49,7 @@ private:
     const std::string sent_path_;
     std::string failure_text_;
     pcap* handle_ = nullptr;
+    std::unique_ptr<char[]> read_buffer_;  // the file's, while the handle is open
     std::unique_ptr<PcapWriter> sent_;
     FrameSink* sink_ = nullptr;
     std::thread receiver_;

@@ -1,8 +1,9 @@
 #include "tools/demo_support/block_recording.h"
 
-#include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstring>
-#include <fstream>
 
 #include "engine/capture/recording_format.h"
 #include "include/capture/block_walker.h"
@@ -10,48 +11,63 @@
 namespace demo {
 namespace {
 
+// What one read of the file takes at most.
+constexpr std::size_t kReadSize = 1 << 20;
+
 std::uint32_t Le32(const std::uint8_t* p) {
     return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
 }
 
 }  // namespace
 
-std::uint64_t FramesInBlock(std::vector<std::uint8_t>& block) {
-    capture::BlockWalker walker{std::span<std::uint8_t>(block)};
+std::uint64_t FramesInBlock(std::span<std::uint8_t> block) {
+    capture::BlockWalker walker{block};
     std::uint64_t frames = 0;
     while (walker.Next()) ++frames;
     return frames;
 }
 
+RecordingReader::~RecordingReader() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
 bool RecordingReader::Update() {
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) return true;  // not made yet
-    in.seekg(0, std::ios::end);
-    const std::uint64_t size = static_cast<std::uint64_t>(in.tellg());
-    while (offset_ < size) {
-        in.seekg(static_cast<std::streamoff>(offset_));
-        std::uint8_t head[engine::kBlockItemHeadSize];
-        const std::uint64_t left = size - offset_;
-        if (left < engine::kRecordingHeaderHeadSize) return true;
-        in.read(reinterpret_cast<char*>(head), static_cast<std::streamsize>(std::min<std::uint64_t>(left, sizeof(head))));
+    if (fd_ < 0) {
+        fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0) return true;  // not made yet
+    }
+    if (chunk_.empty()) chunk_.resize(kReadSize);
+    for (;;) {
+        const ssize_t got = ::pread(fd_, chunk_.data(), chunk_.size(), static_cast<off_t>(read_to_));
+        if (got <= 0) return true;
+        pending_.insert(pending_.end(), chunk_.begin(), chunk_.begin() + got);
+        read_to_ += static_cast<std::uint64_t>(got);
+        if (!CountItems()) return false;
+        if (static_cast<std::size_t>(got) < kReadSize) return true;
+    }
+}
+
+bool RecordingReader::CountItems() {
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t left = pending_.size() - at;
+        if (left < engine::kRecordingHeaderHeadSize) break;
+        const std::uint8_t* head = pending_.data() + at;
         const std::uint32_t count = Le32(head + engine::kRecordingMarkerSize);
         if (std::memcmp(head, engine::kHeaderMarker.data(), engine::kRecordingMarkerSize) == 0) {
             if (count > engine::kMaxRecordedSubnets) return false;
-            const std::uint64_t item = engine::kRecordingHeaderHeadSize + std::uint64_t{count} * engine::kRecordedSubnetSize;
-            if (left < item) return true;
-            offset_ += item;
+            const std::size_t item = engine::kRecordingHeaderHeadSize + std::size_t{count} * engine::kRecordedSubnetSize;
+            if (left < item) break;
+            at += item;
             continue;
         }
         if (std::memcmp(head, engine::kBlockMarker.data(), engine::kRecordingMarkerSize) != 0) return false;
-        if (left < engine::kBlockItemHeadSize + std::uint64_t{count}) return true;
-        std::vector<std::uint8_t> block(count);
-        in.seekg(static_cast<std::streamoff>(offset_ + engine::kBlockItemHeadSize));
-        in.read(reinterpret_cast<char*>(block.data()), static_cast<std::streamsize>(count));
-        if (!in) return true;
+        if (left < engine::kBlockItemHeadSize || left - engine::kBlockItemHeadSize < count) break;
         ++tally_.blocks;
-        tally_.frames += FramesInBlock(block);
-        offset_ += engine::kBlockItemHeadSize + count;
+        tally_.frames += FramesInBlock(std::span<std::uint8_t>(pending_.data() + at + engine::kBlockItemHeadSize, count));
+        at += engine::kBlockItemHeadSize + count;
     }
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(at));
     return true;
 }
 

@@ -4,7 +4,8 @@
 //       makes the machine: Setup key, settings, services (see machine_setup.h)
 //   demo_machine run [--frames N] [--live]
 //       starts vtlsrv and Vtldbase, follows the engine until it has taken the capture, stops both;
-//       prints the frames and blocks the engine took and the seconds from the first to the last
+//       prints the frames and blocks the engine took, the seconds from the first to the last and
+//       the rate
 //   demo_machine busiest [--names FILE] [--top N]
 //       the busiest connections of the program directory's VTLDBASE.VR
 //   demo_machine stop
@@ -87,9 +88,12 @@ int Run(const std::map<std::string, std::string>& o) {
     if (o.count("--frames")) options.expected_frames = std::stoull(o.at("--frames"));
     options.live = o.count("--live") != 0;
     const demo::RunResult result = demo::RunMachine(options);
-    std::printf("Engine: %llu frames processed in %llu capture blocks, %.2f s from the first block to the last\n",
+    std::printf("Engine: %llu frames processed in %llu capture blocks, %.2f s from the first block to the last",
                 static_cast<unsigned long long>(result.frames), static_cast<unsigned long long>(result.blocks),
                 result.seconds);
+    // Below a few hundredths of a second the rate says more about the polling than the engine.
+    if (result.seconds >= 0.05) std::printf(" (%.0f frames/s)", static_cast<double>(result.frames) / result.seconds);
+    std::printf("\n");
     if (!result.ok) {
         std::fprintf(stderr, "demo_machine: %s\n", result.error.c_str());
         return 1;

@@ -162,6 +162,179 @@ TEST_F(AdapterBindingTest, lossless_play_waits_for_reads_instead_of_dropping_blo
     EXPECT_EQ(received[1], expected[1]);
 }
 
+// Keeps what read-blocks replies bring, as the device server would send them on.
+class BlocksReader {
+public:
+    platform::capture::BlocksReply Reply() {
+        return [this](capture::DeviceStatus status, std::span<const std::uint8_t> payload) {
+            std::lock_guard guard(lock_);
+            std::vector<Bytes> blocks;
+            capture::BlockList list(payload);
+            while (!list.Done()) {
+                const auto block = list.Next();
+                blocks.emplace_back(block.begin(), block.end());
+            }
+            replies_.push_back({status, blocks});
+            changed_.notify_all();
+        };
+    }
+    struct Answer {
+        capture::DeviceStatus status;
+        std::vector<Bytes> blocks;
+    };
+    std::vector<Answer> Replies() {
+        std::lock_guard guard(lock_);
+        return replies_;
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::vector<Answer> replies_;
+};
+
+TEST_F(AdapterBindingTest, read_blocks_are_answered_when_full_at_a_burst_end_or_with_a_kept_block) {
+    Bind({});
+    BlocksReader reader;
+    // Three full blocks and a part of one in one burst: a request for two gets the first two as
+    // soon as they are closed, the next request the third, and the burst's end the rest.
+    binding_->ReadBlocks(capture::kReadSizeSet1, 2, reader.Reply());
+    binding_->ReadBlocks(capture::kReadSizeSet1, 8, reader.Reply());
+    for (int i = 0; i < 17; ++i) {
+        ASSERT_TRUE(binding_->WaitForRoom());
+        const Bytes frame = IpFrame(1500);
+        binding_->Receive(frame, static_cast<std::uint32_t>(frame.size()));
+    }
+    std::vector<BlocksReader::Answer> replies = reader.Replies();
+    ASSERT_EQ(replies.size(), 1u) << "the first request is full, the second waits for more";
+    ASSERT_EQ(replies[0].blocks.size(), 2u);
+    EXPECT_EQ(Sequence(replies[0].blocks[0]), 1u);
+    EXPECT_EQ(Sequence(replies[0].blocks[1]), 2u);
+    binding_->ReceiveComplete();
+    replies = reader.Replies();
+    ASSERT_EQ(replies.size(), 2u);
+    ASSERT_EQ(replies[1].blocks.size(), 2u) << "the burst's end closes the block being filled";
+    EXPECT_EQ(Sequence(replies[1].blocks[0]), 3u);
+    EXPECT_EQ(Records(replies[1].blocks[0]).size(), 5u);
+    EXPECT_EQ(Sequence(replies[1].blocks[1]), 4u);
+    EXPECT_EQ(Records(replies[1].blocks[1]).size(), 2u);
+
+    // No request waits: the read still pending takes the next burst's (empty) block, which is
+    // kept for the next request and given to it at once.
+    binding_->ReceiveComplete();
+    EXPECT_EQ(reader.Replies().size(), 2u);
+    binding_->ReadBlocks(capture::kReadSizeSet1, 8, reader.Reply());
+    replies = reader.Replies();
+    ASSERT_EQ(replies.size(), 3u);
+    ASSERT_EQ(replies[2].blocks.size(), 1u);
+    EXPECT_EQ(replies[2].blocks[0], (Bytes{5, 0, 0, 0, 0, 0, 0, 0}));
+
+    // A size that selects no set is answered at once, without blocks.
+    binding_->ReadBlocks(capture::kReadSizeSet2, 8, reader.Reply());
+    replies = reader.Replies();
+    ASSERT_EQ(replies.size(), 4u);
+    EXPECT_EQ(replies[3].status, capture::kStatusBufferTooSmall);
+    EXPECT_TRUE(replies[3].blocks.empty());
+}
+
+TEST_F(AdapterBindingTest, read_blocks_of_a_closed_handle_never_reach_the_next_open) {
+    Bind({});
+    BlocksReader old_reader;
+    binding_->ReadBlocks(capture::kReadSizeSet1, 8, old_reader.Reply());
+    binding_->ReadBlocks(capture::kReadSizeSet1, 8, old_reader.Reply());
+    const Bytes frame = IpFrame(100);
+    binding_->Receive(frame, static_cast<std::uint32_t>(frame.size()));
+    // The handle goes: its requests are answered, what they gathered or not.
+    binding_->Cleanup();
+    binding_->Close();
+    const std::vector<BlocksReader::Answer> old_replies = old_reader.Replies();
+    ASSERT_EQ(old_replies.size(), 2u);
+
+    ASSERT_EQ(binding_->Create(), capture::kStatusSuccess);
+    BlocksReader reader;
+    binding_->ReadBlocks(capture::kReadSizeSet1, 8, reader.Reply());
+    EXPECT_TRUE(reader.Replies().empty());
+    const Bytes next = ArpFrame();
+    binding_->Receive(next, static_cast<std::uint32_t>(next.size()));
+    binding_->ReceiveComplete();
+    const std::vector<BlocksReader::Answer> replies = reader.Replies();
+    ASSERT_EQ(replies.size(), 1u);
+    ASSERT_EQ(replies[0].blocks.size(), 1u);
+    EXPECT_EQ(Sequence(replies[0].blocks[0]), 1u);
+    ASSERT_EQ(Records(replies[0].blocks[0]).size(), 1u);
+    EXPECT_EQ(Records(replies[0].blocks[0])[0].frame_length, next.size());
+}
+
+TEST_F(AdapterBindingTest, lossless_play_into_read_blocks_brings_every_frame_once_in_order) {
+    driver::DriverSettings settings;
+    settings.multi_cpu = 2;
+    Bind(settings);
+    std::vector<Bytes> frames;
+    for (std::uint32_t i = 0; i < 400; ++i) {
+        Bytes frame = IpFrame(200 + i % 700, i % 3 == 0 ? kLocal3 : kLocal2, kRemote2);
+        frame[40] = static_cast<std::uint8_t>(i);
+        frame[41] = static_cast<std::uint8_t>(i >> 8);
+        frames.push_back(frame);
+    }
+    std::thread player([&] {
+        for (const Bytes& frame : frames) {
+            if (!binding_->WaitForRoom()) return;
+            binding_->Receive(frame, static_cast<std::uint32_t>(frame.size()));
+        }
+        binding_->Drain();
+    });
+    // Two requests of up to three blocks wait on each set; each reply asks for one more.
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<Bytes> received[2];
+    std::uint32_t last_sequence[2] = {0, 0};
+    std::size_t total = 0;
+    int wrong = 0;
+    bool stop = false;
+    std::function<void(int)> ask = [&](int set) {
+        binding_->ReadBlocks(set == 0 ? capture::kReadSizeSet1 : capture::kReadSizeSet2, 3,
+                             [&, set](capture::DeviceStatus, std::span<const std::uint8_t> payload) {
+                                 {
+                                     std::lock_guard guard(lock);
+                                     capture::BlockList list(payload);
+                                     int blocks = 0;
+                                     while (!list.Done()) {
+                                         const auto block = list.Next();
+                                         const Bytes copy(block.begin(), block.end());
+                                         // Consecutive blocks: none was dropped.
+                                         if (Sequence(copy) != ++last_sequence[set]) ++wrong;
+                                         for (const Record& record : Records(copy)) {
+                                             received[set].push_back(record.captured);
+                                             ++total;
+                                         }
+                                         ++blocks;
+                                     }
+                                     if (blocks > 3) ++wrong;
+                                     changed.notify_all();
+                                     if (stop) return;
+                                 }
+                                 ask(set);
+                             });
+    };
+    for (int set = 0; set < 2; ++set) {
+        ask(set);
+        ask(set);
+    }
+    {
+        std::unique_lock guard(lock);
+        changed.wait_for(guard, std::chrono::seconds(20), [&] { return total >= frames.size(); });
+        stop = true;
+    }
+    player.join();
+    binding_.reset();
+    ASSERT_EQ(total, frames.size());
+    EXPECT_EQ(wrong, 0);
+    std::vector<Bytes> expected[2];
+    for (std::uint32_t i = 0; i < frames.size(); ++i) expected[i % 3 == 0 ? 1 : 0].push_back(frames[i]);
+    EXPECT_EQ(received[0], expected[0]);
+    EXPECT_EQ(received[1], expected[1]);
+}
+
 TEST_F(AdapterBindingTest, waits_end_when_interrupted) {
     driver::DriverSettings settings;
     binding_ = std::make_unique<driver::AdapterBinding>(settings, kLocalNetwork, adapter_);

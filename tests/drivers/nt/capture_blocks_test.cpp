@@ -79,6 +79,42 @@ TEST_F(OpenDataPathTest, record_one_byte_longer_goes_into_the_next_block) {
     EXPECT_EQ(records[0].captured, last);
 }
 
+TEST_F(OpenDataPathTest, records_filled_before_a_close_never_reach_the_next_open) {
+    for (int i = 0; i < 3; ++i) adapter_->Indicate(ArpFrame());
+    EXPECT_TRUE(path_->QuerySet(1).records_waiting);
+    ASSERT_EQ(path_->DriverClose(), kStatusSuccess);
+    ASSERT_EQ(path_->DriverCreate(), kStatusSuccess);
+    EXPECT_FALSE(path_->QuerySet(1).records_waiting);
+    const Bytes ip = IpFrame(100);
+    adapter_->Indicate(ip);
+    const Bytes block = ReadBurst();
+    EXPECT_EQ(Sequence(block), 1u);
+    const std::vector<Record> records = Records(block);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].captured, ip);
+    EXPECT_EQ(block.size(), capture::kEmptyBlockSize + capture::kRecordOverhead + ip.size());
+}
+
+TEST_F(DataPathTest, delivering_waiting_blocks_leaves_the_blocks_being_filled) {
+    driver::DriverSettings settings;
+    settings.multi_cpu = 2;
+    MakeOpen(settings);
+    auto set1 = Read(capture::kReadSizeSet1);
+    auto set2 = Read(capture::kReadSizeSet2);
+    adapter_->Indicate(IpFrame(100, kLocal3));  // set 2
+    for (int i = 0; i < 6; ++i) adapter_->Indicate(IpFrame(1500));  // set 1: a full block and one more
+    const std::uint64_t changes = path_->RoomChanges();
+    path_->DeliverWaitingBlocks();
+    EXPECT_EQ(path_->RoomChanges(), changes) << "a hand-over closes no block";
+    ASSERT_EQ(set1->count, 1);
+    EXPECT_EQ(Records(set1->block).size(), 5u);
+    EXPECT_EQ(set2->count, 0) << "set 2's block is being filled, not closed";
+    EXPECT_TRUE(path_->QuerySet(1).records_waiting);
+    adapter_->EndBurst();
+    ASSERT_EQ(set2->count, 1);
+    EXPECT_EQ(Records(set2->block).size(), 1u);
+}
+
 TEST_F(OpenDataPathTest, block_closed_twice_without_a_read_shows_a_gap) {
     for (int i = 0; i < 6; ++i) adapter_->Indicate(IpFrame(1500));   // closes block 1
     for (int i = 0; i < 5; ++i) adapter_->Indicate(IpFrame(1500));   // closes block 2 over it

@@ -28,14 +28,15 @@ inline void PrintTo(const DeviceRecord& record, std::ostream* out) {
 
 // Reads blocks of `read_size` bytes until `count` records came, a read fails, or `stop` is set
 // (another reader got the rest). Every block's records are taken, none skipped.
+// `ahead`: with blocks asked for ahead (ReadBlock), as the engine reads; else one read at a time.
 inline std::vector<DeviceRecord> ReadRecords(capture::DeviceClient& client, std::size_t count,
                                              std::uint32_t read_size = capture::kReadSizeSet1,
-                                             std::atomic<std::size_t>* shared_count = nullptr) {
+                                             std::atomic<std::size_t>* shared_count = nullptr, bool ahead = false) {
     std::vector<DeviceRecord> records;
     std::vector<std::uint8_t> buffer(read_size);
     auto enough = [&] { return (shared_count != nullptr ? shared_count->load() : records.size()) >= count; };
     while (!enough()) {
-        const capture::IoResult read = client.Read(buffer);
+        const capture::IoResult read = ahead ? client.ReadBlock(buffer) : client.Read(buffer);
         if (read.status != capture::kStatusSuccess) break;
         if (read.bytes == 0) continue;
         capture::BlockWalker walker{std::span(buffer).first(read.bytes)};

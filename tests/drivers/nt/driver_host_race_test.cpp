@@ -1,12 +1,14 @@
 // The whole driver in this process under load: a generated capture played unpaced to a device
-// client that keeps a read pending on each buffer set, while two other threads write frames
-// through the same open. Every frame of the file arrives exactly once, in order within its set,
-// and every write succeeds and is appended to the sent-frames file exactly once.
+// client that keeps a read pending on each buffer set (or, as the engine reads, read-blocks
+// requests ahead of it), while two other threads write frames through the same open. Every frame
+// of the file arrives exactly once, in order within its set, and every write succeeds and is
+// appended to the sent-frames file exactly once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "drivers/nt/capture_driver.h"
@@ -31,9 +33,10 @@ Bytes NumberedFrame(std::uint32_t i) {
     return frame;
 }
 
-class DriverHostRaceTest : public test_support::MachineRootTest {};
+// The parameter: whether the readers ask for blocks ahead.
+class DriverHostRaceTest : public test_support::MachineRootTest, public testing::WithParamInterface<bool> {};
 
-TEST_F(DriverHostRaceTest, played_frames_and_concurrent_writes_are_each_delivered_once) {
+TEST_P(DriverHostRaceTest, played_frames_and_concurrent_writes_are_each_delivered_once) {
     std::vector<capture_test::PcapFrame> file;
     for (std::uint32_t i = 0; i < kFrames; ++i) file.push_back({i, 0, NumberedFrame(i)});
     const std::string path = machine_root_.Root() + "/load.pcap";
@@ -51,7 +54,8 @@ TEST_F(DriverHostRaceTest, played_frames_and_concurrent_writes_are_each_delivere
     std::thread readers[2];
     for (int set = 0; set < 2; ++set) {
         readers[set] = std::thread([&, set] {
-            sets[set] = ReadRecords(client, kFrames, set == 0 ? capture::kReadSizeSet1 : capture::kReadSizeSet2, &total);
+            sets[set] = ReadRecords(client, kFrames, set == 0 ? capture::kReadSizeSet1 : capture::kReadSizeSet2, &total,
+                                    GetParam());
         });
     }
     std::atomic<int> failed_writes{0};
@@ -96,6 +100,11 @@ TEST_F(DriverHostRaceTest, played_frames_and_concurrent_writes_are_each_delivere
     const capture_test::ReadFrames sent = capture_test::ReadPcap(platform::capture::SentFramesPath());
     EXPECT_EQ(sent.frames.size(), 2 * kWritesPerThread);
 }
+
+INSTANTIATE_TEST_SUITE_P(Readers, DriverHostRaceTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "blocks_asked_for_ahead" : "one_read_at_a_time");
+                         });
 
 }  // namespace
 }  // namespace driver_test

@@ -81,6 +81,19 @@ TEST_F(MailSessions, the_subject_is_kept_only_with_email_subject_on_and_cut_to_2
     EXPECT_EQ(std::string(rows[0].subject), subject.substr(0, 254));
 }
 
+TEST_F(MailSessions, text_without_line_ends_is_read_from_every_byte) {
+    // Where no CR LF remains, each byte on starts a line, so a header further on is still found;
+    // bare LF line ends and a long segment without any line end read the same.
+    engine::Settings().EmailSubject = 1;
+    Transcript({"MAIL FROM:<a@x.org>\r\n", "RCPT TO:<b@y.org>\r\n", "DATA\r\n",
+                std::string(1200, 'x') + "\nContent-Type: image/png\nSubject: late"});
+    const auto rows = Rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].type, 11);
+    EXPECT_EQ(rows[0].subtype, 2);
+    EXPECT_STREQ(rows[0].subject, "late");
+}
+
 TEST_F(MailSessions, each_transaction_is_a_row_and_the_url_keeps_to_254_characters) {
     std::vector<std::string> segments = {"MAIL FROM:<first@x.org>\r\n", "RCPT TO:<b@y.org>\r\n",
                                          "DATA\r\n", "x\r\n.\r\n", "MAIL FROM:<second@x.org>\r\n"};

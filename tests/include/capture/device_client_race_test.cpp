@@ -117,4 +117,63 @@ TEST(DeviceClientRace, EveryReplyReachesTheThreadThatAsked) {
     }
 }
 
+// Readers that keep blocks asked for ahead on both sets share one open with writers and adapter
+// requests, while the device answers in bursts of any size: every block reaches its own set's
+// reader once and in order, and every other reply its own caller.
+TEST(DeviceClientRace, BlocksAskedForAheadReachTheirSetInOrder) {
+    test_support::ScopedMachineRoot root;
+    ASSERT_FALSE(root.Root().empty());
+    test_support::FakeCaptureDevice device(capture::DeviceSocketPath());
+    device.SetMultiCpu(2);
+    device.SetAdapterAddress(kMac);
+    ASSERT_TRUE(device.Start());
+    capture::DeviceClient client;
+    ASSERT_EQ(client.Open(device.SocketPath()), capture::kStatusSuccess);
+
+    constexpr std::uint32_t kBlocks = 600;
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int set = 1; set <= 2; ++set) {
+        threads.emplace_back([&, set] {
+            Bytes buffer(set == 1 ? capture::kReadSizeSet1 : capture::kReadSizeSet2);
+            for (std::uint32_t sequence = 1; sequence <= kBlocks; ++sequence) {
+                const capture::IoResult result = client.ReadBlock(buffer);
+                const Bytes expected = MakeBlock(set, sequence);
+                if (result.status != capture::kStatusSuccess || result.bytes != expected.size() ||
+                    !std::equal(expected.begin(), expected.end(), buffer.begin())) {
+                    ++wrong;
+                }
+            }
+        });
+    }
+    for (int writer = 0; writer < 2; ++writer) {
+        threads.emplace_back([&, writer] {
+            for (std::uint32_t index = 0; index < kWritesPerWriter; ++index) {
+                const Bytes frame = MakeFrame(writer, index);
+                const capture::IoResult result = client.Write(frame);
+                if (result.status != capture::kStatusSuccess || result.bytes != frame.size()) ++wrong;
+            }
+        });
+    }
+    threads.emplace_back([&] {
+        for (std::uint32_t i = 0; i < kAdapterQueries; ++i) {
+            const capture::AdapterResult result = client.QueryAdapter();
+            if (result.status != capture::kStatusSuccess || result.address != kMac) ++wrong;
+        }
+    });
+
+    // Bursts of 1 to 13 blocks on alternate sets, so that replies carry one block or several.
+    std::uint32_t next[2] = {1, 1};
+    for (std::uint32_t burst = 0; next[0] <= kBlocks || next[1] <= kBlocks; ++burst) {
+        const int set = static_cast<int>(burst % 2);
+        for (std::uint32_t i = 0; i < 1 + burst % 13 && next[set] <= kBlocks; ++i) {
+            device.QueueBlock(set + 1, MakeBlock(set + 1, next[set]++));
+        }
+    }
+    for (std::thread& thread : threads) thread.join();
+    client.Close();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(device.WrittenFrames().size(), 2 * kWritesPerWriter);
+}
+
 }  // namespace

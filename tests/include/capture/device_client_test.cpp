@@ -209,6 +209,59 @@ TEST_F(DeviceClientTest, DeviceGoingAwayWakesBlockedReaders) {
     EXPECT_EQ(client_.Read(buffer).status, capture::kStatusInvalidHandle);
 }
 
+// An empty block numbered `sequence`: enough to tell the blocks apart.
+Bytes Numbered(std::uint32_t sequence) {
+    return {static_cast<std::uint8_t>(sequence), static_cast<std::uint8_t>(sequence >> 8), 0, 0, 0, 0, 0, 0};
+}
+
+TEST_F(DeviceClientTest, ReadBlockAsksAheadAndHandsOutEveryBlockInOrder) {
+    OpenClient();
+    // Ten blocks ready: the three requests asked ahead take four, four and two.
+    for (std::uint32_t sequence = 1; sequence <= 10; ++sequence) device_.QueueBlock(1, Numbered(sequence));
+    for (std::uint32_t sequence = 1; sequence <= 10; ++sequence) {
+        Bytes buffer(capture::kReadSizeSet1, 0xEE);
+        const IoResult result = client_.ReadBlock(buffer);
+        ASSERT_EQ(result.status, capture::kStatusSuccess);
+        EXPECT_EQ(Prefix(buffer, result.bytes), Numbered(sequence));
+    }
+    // Every reply handed out asks for more: three requests wait on the set again.
+    EXPECT_TRUE(device_.WaitForPendingRead(1, capture::DeviceClient::kRequestsAhead));
+    auto next = std::async(std::launch::async, [&] {
+        Bytes buffer(capture::kReadSizeSet1);
+        const IoResult result = client_.ReadBlock(buffer);
+        return Prefix(buffer, result.bytes);
+    });
+    device_.QueueBlock(1, Numbered(11));
+    EXPECT_EQ(next.get(), Numbered(11));
+}
+
+TEST_F(DeviceClientTest, ReadBlockGivesTheStatusOfARequestAnsweredWithoutBlocks) {
+    OpenClient();  // MultiCPU 1: set 2 is refused
+    Bytes buffer(capture::kReadSizeSet2);
+    const IoResult refused = client_.ReadBlock(buffer);
+    EXPECT_EQ(refused.status, capture::kStatusBufferTooSmall);
+    EXPECT_EQ(refused.bytes, 0u);
+    // A size that selects no set is one plain read.
+    Bytes odd(100);
+    EXPECT_EQ(client_.ReadBlock(odd).status, capture::kStatusBufferTooSmall);
+}
+
+TEST_F(DeviceClientTest, CloseWakesAReaderWaitingForBlocks) {
+    OpenClient();
+    auto reader = std::async(std::launch::async, [&] {
+        Bytes buffer(capture::kReadSizeSet1);
+        return client_.ReadBlock(buffer);
+    });
+    ASSERT_TRUE(device_.WaitForPendingRead(1, capture::DeviceClient::kRequestsAhead));
+    client_.Close();
+    const IoResult result = reader.get();
+    EXPECT_EQ(result.status, capture::kStatusCancelled);
+    EXPECT_EQ(result.bytes, 0u);
+    Bytes buffer(capture::kReadSizeSet1);
+    EXPECT_EQ(client_.ReadBlock(buffer).status, capture::kStatusInvalidHandle);
+    EXPECT_TRUE(device_.WaitUntilClosed());
+}
+
 // A device peer scripted byte by byte, to hold the client to the message layout.
 class ScriptedPeer {
 public:
@@ -292,6 +345,40 @@ TEST(DeviceClientWire, SpeaksTheProtocolByteForByte) {
     peer.Send({0x02, 0x00, 0x00, 0x00, 0x63, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
     EXPECT_EQ(pending.get().status, capture::kStatusCancelled);
     EXPECT_FALSE(client.IsOpen());
+}
+
+TEST(DeviceClientWire, AsksForBlocksAheadAndTakesSeveralInOneReply) {
+    test_support::TempDir run_dir("vtl-capture");
+    ScriptedPeer peer(capture::DeviceSocketPath(run_dir.Path()));
+    ASSERT_TRUE(peer.ok());
+    DeviceClient client;
+    auto opened = std::async(std::launch::async, [&] { return client.Open(capture::DeviceSocketPath(run_dir.Path())); });
+    ASSERT_TRUE(peer.Accept());
+    peer.Receive();
+    peer.Send({0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
+    ASSERT_EQ(opened.get(), capture::kStatusSuccess);
+
+    // The first block asked for sends three read-blocks requests of set 2, four blocks each.
+    Bytes buffer(capture::kReadSizeSet2, 0xEE);
+    auto first = std::async(std::launch::async, [&] { return client.ReadBlock(buffer); });
+    for (std::uint8_t tag = 1; tag <= 3; ++tag) {
+        EXPECT_EQ(peer.Receive(), (Bytes{0x05, 0x00, 0x00, 0x00, tag, 0x00, 0x00, 0x00, 0x08, 0x20, 0x00, 0x00,
+                                         0x04, 0x00, 0x00, 0x00}));
+    }
+    // Tag 1 answered with two blocks: 4 and 5.
+    peer.Send({0x05, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x18, 0x00, 0x00, 0x00,
+               0x08, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+               0x08, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
+    IoResult result = first.get();
+    EXPECT_EQ(result.status, capture::kStatusSuccess);
+    EXPECT_EQ(Prefix(buffer, result.bytes), Numbered(4));
+    EXPECT_EQ(buffer[8], 0xEE) << "nothing beyond the block is written";
+    // The second block is there already; taking it uses the reply up and asks again (tag 4).
+    result = client.ReadBlock(buffer);
+    EXPECT_EQ(Prefix(buffer, result.bytes), Numbered(5));
+    EXPECT_EQ(peer.Receive(), (Bytes{0x05, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x08, 0x20, 0x00, 0x00,
+                                     0x04, 0x00, 0x00, 0x00}));
+    client.Close();
 }
 
 }  // namespace

@@ -75,7 +75,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MalformedCase{"short", {0x02, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x20, 0x00}},
         MalformedCase{"kind_0", {0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
-        MalformedCase{"kind_5", {0x05, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
+        MalformedCase{"kind_6", {0x06, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
+        MalformedCase{"read_blocks_without_count", {0x05, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x20, 0x00, 0x00}},
+        MalformedCase{"read_blocks_of_0", Join(capture::EncodeRequestHeader({RequestKind::kReadBlocks, 1, 8192}), Bytes{0, 0, 0, 0})},
+        MalformedCase{"read_blocks_of_5", Join(capture::EncodeRequestHeader({RequestKind::kReadBlocks, 1, 8192}), Bytes{5, 0, 0, 0})},
+        MalformedCase{"read_blocks_count_cut", Join(capture::EncodeRequestHeader({RequestKind::kReadBlocks, 1, 8192}), Bytes{4, 0, 0})},
         MalformedCase{"reserved_set", {0x02, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x20, 0x00, 0x00}},
         MalformedCase{"read_with_payload", {0x02, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x20, 0x00, 0x00, 0x01}},
         MalformedCase{"write_longer_than_said", {0x03, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x02}},
@@ -95,6 +99,11 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"kind_9", Join(capture::EncodeReplyHeader({static_cast<RequestKind>(9), 1, 0, 0}))},
         MalformedCase{"read_payload_not_as_said", Join(capture::EncodeReplyHeader({RequestKind::kRead, 1, 0, 8}), Bytes(7))},
         MalformedCase{"read_longer_than_a_block", Join(capture::EncodeReplyHeader({RequestKind::kRead, 1, 0, 8193}), Bytes(8193))},
+        MalformedCase{"blocks_payload_not_as_said", Join(capture::EncodeReplyHeader({RequestKind::kReadBlocks, 1, 0, 12}), Bytes{8, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0})},
+        MalformedCase{"blocks_with_an_empty_block", Join(capture::EncodeReplyHeader({RequestKind::kReadBlocks, 1, 0, 4}), Bytes{0, 0, 0, 0})},
+        MalformedCase{"blocks_running_past_the_end", Join(capture::EncodeReplyHeader({RequestKind::kReadBlocks, 1, 0, 8}), Bytes{9, 0, 0, 0, 1, 0, 0, 0})},
+        MalformedCase{"blocks_count_cut", Join(capture::EncodeReplyHeader({RequestKind::kReadBlocks, 1, 0, 14}), Bytes{8, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 5, 0})},
+        MalformedCase{"blocks_one_longer_than_a_block", Join(capture::EncodeReplyHeader({RequestKind::kReadBlocks, 1, 0, 8197}), Join(Bytes{0x01, 0x20, 0, 0}, Bytes(8193)))},
         MalformedCase{"adapter_of_5_bytes", Join(capture::EncodeReplyHeader({RequestKind::kAdapter, 1, 0, 5}), Bytes(5))},
         MalformedCase{"adapter_payload_not_as_said", Join(capture::EncodeReplyHeader({RequestKind::kAdapter, 1, 0, 0}), Bytes(6))},
         MalformedCase{"write_with_payload", Join(capture::EncodeReplyHeader({RequestKind::kWrite, 1, 0, 1}), Bytes(1))},
@@ -126,6 +135,47 @@ TEST(DeviceProtocol, ReadSizeSelectsTheBufferSet) {
         EXPECT_EQ(target.set, c.set);
         EXPECT_EQ(target.status, c.status);
     }
+}
+
+TEST(DeviceProtocol, ReadBlocksTravelsByteForByte) {
+    // The request: kind 5, tag, the read's size, then the most blocks the reply may carry.
+    EXPECT_EQ(Join(capture::EncodeReadBlocksRequest(0x0A0B0C0D, 8200, 4)),
+              (Bytes{0x05, 0x00, 0x00, 0x00, 0x0D, 0x0C, 0x0B, 0x0A, 0x08, 0x20, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00}));
+    const std::optional<capture::Request> request = DecodeRequest(Join(capture::EncodeReadBlocksRequest(7, 8192, 3)));
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->header.kind, RequestKind::kReadBlocks);
+    EXPECT_EQ(request->header.length, 8192u);
+    EXPECT_EQ(request->most_blocks, 3u);
+
+    // The reply's payload: each block behind its u32 byte count, oldest first.
+    const Bytes first = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};  // empty block 1
+    const Bytes second = {0x02, 0x00, 0x00, 0x00, 0xAA, 0xBB, 0x00, 0x00, 0x00, 0x00};
+    Bytes payload;
+    capture::AppendBlock(payload, first);
+    capture::AppendBlock(payload, second);
+    EXPECT_EQ(payload, (Bytes{0x08, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                              0x0A, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0xAA, 0xBB, 0x00, 0x00, 0x00, 0x00}));
+    const Bytes message = Join(capture::EncodeReplyHeader({RequestKind::kReadBlocks, 7, 0, 26}), payload);
+    EXPECT_EQ(Bytes(message.begin(), message.begin() + 16),
+              (Bytes{0x05, 0x00, 0x00, 0x00, 0x07, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x1A, 0x00, 0x00, 0x00}));
+    const std::optional<capture::Reply> reply = DecodeReply(message);
+    ASSERT_TRUE(reply);
+    capture::BlockList blocks(reply->payload);
+    const auto a = blocks.Next();
+    const auto b = blocks.Next();
+    EXPECT_EQ(Bytes(a.begin(), a.end()), first);
+    EXPECT_EQ(Bytes(b.begin(), b.end()), second);
+    EXPECT_TRUE(blocks.Done());
+
+    // A reply without blocks (the device completed the request without one), and the largest.
+    EXPECT_TRUE(DecodeReply(Join(capture::EncodeReplyHeader({RequestKind::kReadBlocks, 8, capture::kStatusBufferTooSmall, 0}))));
+    Bytes largest;
+    for (std::uint32_t i = 0; i < capture::kMaxBlocksPerReply; ++i) capture::AppendBlock(largest, Bytes(capture::kMaxBlockSize, 1));
+    EXPECT_EQ(largest.size() + capture::kReplyHeaderSize, capture::kMaxReplySize);
+    EXPECT_TRUE(DecodeReply(Join(capture::EncodeReplyHeader({RequestKind::kReadBlocks, 9, 0, static_cast<std::uint32_t>(largest.size())}), largest)));
+    capture::AppendBlock(largest, Bytes(8, 1));
+    EXPECT_FALSE(DecodeReply(Join(capture::EncodeReplyHeader({RequestKind::kReadBlocks, 9, 0, static_cast<std::uint32_t>(largest.size())}), largest)))
+        << "one block more than a reply may carry";
 }
 
 TEST(DeviceProtocol, DeviceSocketLivesInTheRunFolder) {

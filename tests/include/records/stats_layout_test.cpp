@@ -111,6 +111,23 @@ TEST(StatsRecordLayout, VolumesFromTwoGigabytesOnAreNegativeMegabytes) {
     for (const Case& c : cases) EXPECT_EQ(EncodeStatsVolume(c.bytes), c.stored) << c.bytes;
 }
 
+TEST(StatsRecordLayout, NegativeVolumesReadBackAsWholeMegabytes) {
+    struct Case {
+        int32_t stored;
+        uint64_t bytes;
+    };
+    const Case cases[] = {
+        {0, 0},
+        {0x7FFFFFFF, 0x7FFFFFFFu},
+        {-3, 3145728},
+        {-4095, 4095ull << 20},
+        {INT32_MIN, 0x80000000ull << 20},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DecodeStatsVolume(c.stored), c.bytes) << c.stored;
+    // What the writer stores from two gigabytes on reads back without the bytes below a megabyte.
+    EXPECT_EQ(DecodeStatsVolume(EncodeStatsVolume(3000000000u)), 2861ull << 20);
+}
+
 TEST(StatsRecordLayout, EventsAreType1WithEverythingElseZero) {
     const StatsRecord mark = StatsEvent::Make(StatsEvent::kTimeMark, 1234);
     StatsRecord expected{};

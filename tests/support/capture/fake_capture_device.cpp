@@ -88,9 +88,9 @@ std::vector<FakeCaptureDevice::Frame> FakeCaptureDevice::WrittenFrames() const {
     return written_;
 }
 
-bool FakeCaptureDevice::WaitForPendingRead(int set) {
+bool FakeCaptureDevice::WaitForPendingRead(int set, std::size_t count) {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, kWaitLimit, [&] { return pending_read_[set == 2 ? 1 : 0].has_value(); });
+    return changed_.wait_for(lock, kWaitLimit, [&] { return pending_reads_[set == 2 ? 1 : 0].size() >= count; });
 }
 
 bool FakeCaptureDevice::WaitForWrittenFrames(std::size_t count) {
@@ -178,11 +178,14 @@ bool FakeCaptureDevice::HandleMessage(Connection& connection, std::span<const st
     if (!connection.opened) return false;
 
     switch (header.kind) {
-        case RequestKind::kRead: {
+        case RequestKind::kRead:
+        case RequestKind::kReadBlocks: {
             std::unique_lock lock(mutex_);
             const capture::ReadTarget target = capture::SelectBufferSet(header.length, multi_cpu_);
-            if (target.set != 0 && !pending_read_[target.set - 1]) {
-                pending_read_[target.set - 1] = header.tag;
+            // Read-blocks requests queue; a read finds the set free or completes at once.
+            if (target.set != 0 &&
+                (header.kind == RequestKind::kReadBlocks || pending_reads_[target.set - 1].empty())) {
+                pending_reads_[target.set - 1].push_back({header.tag, header.kind, request->most_blocks});
                 changed_.notify_all();
                 return true;
             }
@@ -241,8 +244,8 @@ void FakeCaptureDevice::Reply(int fd, const ReplyHeader& header, std::span<const
 
 void FakeCaptureDevice::DeliverBlocks() {
     struct Delivery {
-        std::uint32_t tag;
-        Frame block;
+        PendingRead read;
+        Frame payload;  // a read's block, or a read-blocks reply's blocks with their counts
     };
     std::vector<Delivery> deliveries;
     int fd = -1;
@@ -251,17 +254,27 @@ void FakeCaptureDevice::DeliverBlocks() {
         fd = open_fd_;
         if (fd < 0) return;
         for (int set = 0; set < 2; ++set) {
-            if (!pending_read_[set] || queued_[set].empty()) continue;
-            deliveries.push_back({*pending_read_[set], std::move(queued_[set].front())});
-            queued_[set].pop_front();
-            pending_read_[set].reset();
+            while (!pending_reads_[set].empty() && !queued_[set].empty()) {
+                Delivery delivery{pending_reads_[set].front(), {}};
+                pending_reads_[set].pop_front();
+                if (delivery.read.kind == RequestKind::kRead) {
+                    delivery.payload = std::move(queued_[set].front());
+                    queued_[set].pop_front();
+                } else {
+                    for (std::uint32_t i = 0; i < delivery.read.most && !queued_[set].empty(); ++i) {
+                        capture::AppendBlock(delivery.payload, queued_[set].front());
+                        queued_[set].pop_front();
+                    }
+                }
+                deliveries.push_back(std::move(delivery));
+            }
         }
         if (!deliveries.empty()) changed_.notify_all();
     }
     for (const Delivery& delivery : deliveries) {
-        const ReplyHeader header{RequestKind::kRead, delivery.tag, capture::kStatusSuccess,
-                                 static_cast<std::uint32_t>(delivery.block.size())};
-        Reply(fd, header, delivery.block);
+        const ReplyHeader header{delivery.read.kind, delivery.read.tag, capture::kStatusSuccess,
+                                 static_cast<std::uint32_t>(delivery.payload.size())};
+        Reply(fd, header, delivery.payload);
     }
 }
 
@@ -273,8 +286,8 @@ void FakeCaptureDevice::DropConnection(std::size_t index) {
         if (fd == open_fd_) {
             // Closing the device ends its pending reads; nobody is left to receive them.
             open_fd_ = -1;
-            pending_read_[0].reset();
-            pending_read_[1].reset();
+            pending_reads_[0].clear();
+            pending_reads_[1].clear();
             changed_.notify_all();
         }
     }

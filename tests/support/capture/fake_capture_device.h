@@ -1,8 +1,10 @@
 #pragma once
 // A fake capture device for tests. It listens on a device socket, answers the device protocol as
 // the driver does (one open at a time, reads selecting a buffer set by their size, one pending
-// read per set, writes below 640 bytes sent), serves the blocks a test queues for each set, gives
-// the adapter address the test sets, and records every frame it sends, byte for byte.
+// read per set, read-blocks requests queued per set, writes below 640 bytes sent), serves the
+// blocks a test queues for each set (a read-blocks request gets all those queued, up to the most it
+// asked for, as a burst's end would answer it), gives the adapter address the test sets, and
+// records every frame it sends, byte for byte.
 
 #include <chrono>
 #include <condition_variable>
@@ -51,9 +53,10 @@ public:
     // Every frame sent so far, in the order the writes came.
     std::vector<Frame> WrittenFrames() const;
 
-    // Waits until a read is pending on `set`, or until `count` frames have been written, or until
-    // the device is not open; false when the wait limit passed first.
-    bool WaitForPendingRead(int set);
+    // Waits until a read (or `count` reads, of either kind) is pending on `set`, or until `count`
+    // frames have been written, or until the device is not open; false when the wait limit passed
+    // first.
+    bool WaitForPendingRead(int set, std::size_t count = 1);
     bool WaitForWrittenFrames(std::size_t count);
     bool WaitUntilClosed();
 
@@ -64,6 +67,12 @@ private:
     struct Connection {
         int fd = -1;
         bool opened = false;
+    };
+
+    struct PendingRead {
+        std::uint32_t tag = 0;
+        capture::RequestKind kind = capture::RequestKind::kRead;
+        std::uint32_t most = 1;
     };
 
     void Serve();
@@ -86,7 +95,7 @@ private:
     std::uint32_t multi_cpu_ = 1;
     std::optional<capture::HardwareAddress> adapter_;
     std::deque<Frame> queued_[2];
-    std::optional<std::uint32_t> pending_read_[2];  // tag of the read waiting on each set
+    std::deque<PendingRead> pending_reads_[2];  // the reads waiting on each set, oldest first
     int open_fd_ = -1;                              // the connection that holds the device
     std::size_t open_count_ = 0;
     std::vector<Frame> written_;
