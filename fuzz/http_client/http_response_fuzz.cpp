@@ -82,9 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(split.status == 301 || split.status == 302 || split.status == 303);
         Check(split.body.empty());
     }
+    // "Authorization:" lines are skipped; a longer name that begins so is another header.
+    Check(split.headers.count("Authorization") == 0);
     for (const auto& [name, value] : split.headers) {
         Check(!value.empty());
-        Check(!rating::StartsWithNoCase(name, "Authorization"));
         Check(name.find("\r\n") == std::string::npos && value.find("\r\n") == std::string::npos);
     }
     // The body is what follows the header's blank line, the whole of it.
