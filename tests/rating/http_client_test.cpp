@@ -1,7 +1,7 @@
 // The HTTP client against scripted servers on loopback: the request bytes, the address and port
 // it connects to, redirects, header lines, the body only for status 200, cancelling from another
 // thread, and failures that return 0 with the socket closed. Host names resolve through a fake
-// provider to loopback addresses.
+// resolver to loopback addresses.
 
 #include <gtest/gtest.h>
 
