@@ -11,7 +11,7 @@
 #include "engine/services/profile_numbers.h"
 #include "engine/storage/engine_database.h"
 #include "include/console/console_request.h"
-#include "include/console/msg_header.h"
+#include "include/console/record_fields.h"
 #include "include/password/change_password.h"
 #include "platform/profile/profile.h"
 #include "platform/runtime/clock.h"
@@ -30,11 +30,8 @@ ConsoleLoginRecords& Logins() {
     return *logins;
 }
 
-std::int64_t Now() { return rt::CurrentClock()->Monotonic(); }
-
-std::uint32_t LoadU32Le(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+std::int64_t Now() {
+    return rt::CurrentClock()->Monotonic();
 }
 
 }  // namespace
@@ -50,7 +47,9 @@ int ConsoleAccessFor(std::uint16_t code, std::optional<std::uint32_t> login_grou
     return 0;
 }
 
-void ConsoleLoginRecords::SetIdleLimit(std::int64_t seconds) { idle_limit_ = std::max<std::int64_t>(seconds, 0); }
+void ConsoleLoginRecords::SetIdleLimit(std::int64_t seconds) {
+    idle_limit_ = std::max<std::int64_t>(seconds, 0);
+}
 
 bool ConsoleLoginRecords::IsIdle(const Entry& entry, std::int64_t now) const {
     return now - entry.last_used > idle_limit_ * rt::kTicksPerSecond;
@@ -108,7 +107,7 @@ int ServeLogin(ConsoleConnection& connection, std::span<std::uint8_t> data) {
     if (data.size() != kLoginDataSize) return console::kRequestMalformed;
     std::uint32_t address = 0;
     if (const int error = connection.socket.PeerAddress(&address); error != 0) return error;
-    const password::Digest digest{LoadU32Le(&data[0]), LoadU32Le(&data[4])};
+    const password::Digest digest{console::LoadU32(&data[0]), console::LoadU32(&data[4])};
     std::uint32_t group = 0;
     if (const std::uint32_t result = TheEngineDatabase().CheckPassword(digest, &group);
         result != 0) {
@@ -118,9 +117,8 @@ int ServeLogin(ConsoleConnection& connection, std::span<std::uint8_t> data) {
         std::lock_guard<rt::CriticalSection> hold(ConsoleServerLock());
         Logins().Record(address, group, Now());
     }
-    const std::array<std::uint8_t, 4> reply = {
-        static_cast<std::uint8_t>(group), static_cast<std::uint8_t>(group >> 8),
-        static_cast<std::uint8_t>(group >> 16), static_cast<std::uint8_t>(group >> 24)};
+    std::array<std::uint8_t, 4> reply;
+    console::StoreU32(reply.data(), group);
     return SendFrame(connection, reply, true) ? 0 : kCloseWithoutReply;
 }
 

@@ -67,7 +67,9 @@ inline std::uint32_t LoopbackPeer(std::uint8_t n) { return htonl(0x7F000000u + n
 // where the kernel has them, else one end of a veth pair. Empty, or the reason to skip.
 inline std::string EnterPeerNamespace(int count) {
     if (unshare(CLONE_NEWNET) != 0) return "cannot make a network namespace";
-    if (!test_support::RunIp({"link", "set", "lo", "up"})) return "cannot bring up lo (ip from iproute2)";
+    if (!test_support::RunIp({"link", "set", "lo", "up"})) {
+        return "cannot bring up lo (ip from iproute2)";
+    }
     const bool dummy = test_support::RunIp({"link", "add", "vtlpeer0", "type", "dummy"});
     if (!dummy && !test_support::RunIp({"link", "add", "vtlpeer0", "type", "veth", "peer", "name",
                                         "vtlpeer1"})) {
@@ -144,7 +146,8 @@ protected:
             const password::Digest d = password::PasswordDigest(text);
             file = file + U32Le(group) + U32Le(d.low) + U32Le(d.high);
         }
-        machine_root_.WriteProgramFile("vtldbase.vrt", std::string(file.begin(), file.end()) + tail);
+        machine_root_.WriteProgramFile("vtldbase.vrt",
+                                       std::string(file.begin(), file.end()) + tail);
     }
 
     // One request and everything the server sends until it stops sending; the client ends the

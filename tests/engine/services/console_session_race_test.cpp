@@ -55,7 +55,9 @@ protected:
             ++reports_;
             return engine::SendFrame(c, "report", true) ? 0 : 4;
         };
-        for (const char* text : {"secret", "gpass", "viewer", "guess"}) logins_.push_back(LoginData(text));
+        for (const char* text : {"secret", "gpass", "viewer", "guess"}) {
+            logins_.push_back(LoginData(text));
+        }
     }
 
     // One console's rounds from `from`, connecting to `to`.
@@ -88,7 +90,8 @@ protected:
                 break;
             }
             case 1:
-                whole = one_of(ExchangeFrom(from, to, Request(1, kGetRulesCode)), {&read, &refused});
+                whole = one_of(ExchangeFrom(from, to, Request(1, kGetRulesCode)),
+                               {&read, &refused});
                 break;
             case 2:
                 whole = one_of(ExchangeFrom(from, to, Request(1, kSetBandwidthCode, Bytes(12, 0))),
@@ -166,7 +169,9 @@ protected:
 TEST_F(ConsoleSessionRace, LoginsSessionsAndChangesFromManyAddressesAtOnce) {
     const bool ran = InPeerNamespace(kPeerAddresses, [&] {
         std::vector<std::pair<std::uint32_t, std::uint32_t>> ends;
-        for (std::uint8_t n = 1; n <= kPeerAddresses; ++n) ends.emplace_back(PeerAddress(n), PeerAddress(n));
+        for (std::uint8_t n = 1; n <= kPeerAddresses; ++n) {
+            ends.emplace_back(PeerAddress(n), PeerAddress(n));
+        }
         ends.emplace_back(LoopbackPeer(1), LoopbackPeer(1));
         ends.emplace_back(LoopbackPeer(2), LoopbackPeer(1));
         RunConsoles(ends);

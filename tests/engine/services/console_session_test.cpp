@@ -243,7 +243,8 @@ TEST_F(ConsoleLoginTest, AGroupLoginsReportRunsForItsGroup) {
         // The IP table and another group's nodes are refused before any run.
         const Bytes ip_table = Text("32833 -3600:0:60 4 10000 1 0 0 3:1:1 -1 0 0 10 0 0");
         EXPECT_EQ(ExchangeFrom(a, a, Request(1, 1, ip_table)), ErrorReply(2, "11"));
-        const Bytes other_group = Text("32817 -3600:0:60 4 d0000 1 0 0 1:3:5 -1 0 0 10 0 1 2147418117");
+        const Bytes other_group =
+            Text("32817 -3600:0:60 4 d0000 1 0 0 1:3:5 -1 0 0 10 0 1 2147418117");
         EXPECT_EQ(ExchangeFrom(a, a, Request(1, 1, other_group)), ErrorReply(2, "11"));
         EXPECT_EQ(run_.runs, 1);
     });
