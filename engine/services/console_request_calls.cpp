@@ -1,6 +1,7 @@
 #include "engine/services/console_request_calls.h"
 
 #include "engine/services/console_connection.h"
+#include "engine/services/console_report_run.h"
 #include "include/console/console_request.h"
 #include "platform/net/tcp_socket.h"
 
@@ -43,9 +44,7 @@ ConsoleRequestCalls DefaultConsoleRequestCalls() {
     calls.GetNextSchedule = no_schedule;
     calls.SaveSchedule = no_schedule;
 
-    calls.RunReport = [](ConsoleConnection&, console::ReportParams&, std::uint32_t) {
-        return console::kFunctionNotSupported;
-    };
+    calls.RunReport = RunConsoleReport;
     return calls;
 }
 
