@@ -106,13 +106,16 @@ TEST_F(ConsoleServerTest, DefaultsServeNothingAndRefuseChanges) {
         {kGetRules, {}, "3"},
         {6, Bytes(20, 0), "3"},          // Login
         {23, Bytes(12, 0), "15"},        // SetBandwidth: no write session
-        {1, Text("1 0:0:0 0 0 1 0 0 1:0:0 -1 0 0 10 0 0"), "3"},  // QueryReport: no report run
     };
     for (const Case& c : cases) {
         Client client(port_);
         client.Send(Request(1, c.code, c.data));
         EXPECT_EQ(client.ReadToEnd(), ErrorReply(2, c.error)) << c.code;
     }
+    // A QueryReport runs its report, whose writers send nothing yet: the run closes the reply.
+    Client client(port_);
+    client.Send(Request(1, 1, Text("1 0:0:0 0 0 1 0 0 1:0:0 -1 0 0 10 0 0")));
+    EXPECT_EQ(client.ReadToEnd(), Reply(2, {}));
 }
 
 TEST_F(ConsoleServerTest, TheEleventhConnectionIsBusyAndTheTenComplete) {
