@@ -70,6 +70,10 @@ int CopyRules(std::vector<RuleCopy>* copies) {
     return 0;
 }
 
+// Whether the settings file can keep the text: it refuses line breaks (a NUL never gets this
+// far, the texts being read up to theirs).
+bool StorableText(std::string_view text) { return text.find_first_of("\r\n") == std::string_view::npos; }
+
 // The parts of AddRule and SetRule after the index, read whole before anything is stored.
 struct RuleParts {
     RuleInfo info;
@@ -128,6 +132,10 @@ int ChangeRule(ConsoleConnection& connection, std::span<std::uint8_t> data, Cons
     } catch (const std::bad_alloc&) {
         return console::kServerOutOfMemory;
     }
+
+    // A text the settings file cannot keep would leave the rule stored in part: it is refused
+    // before anything is stored.
+    if (!StorableText(parts.message) || !StorableText(parts.text)) return console::kServerFailure;
 
     const RuleRecord record{parts.info, parts.message, parts.text};
     int stored = -1;

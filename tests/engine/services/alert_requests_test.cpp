@@ -123,6 +123,15 @@ TEST_F(AlertRequestsTest, TheBandwidthHasItsDefaultsAndIsStored) {
               Reply(2, U32Le(1) + U32Le(64000) + U32Le(80) + U32Le(60)) + Reply(3, {}));
 }
 
+TEST_F(AlertRequestsTest, StoresTheSettingsFileCannotTakeAreAnswered0) {
+    // A settings file in a folder that is not there: every write fails.
+    engine::Settings().SettingsFile = machine_root_.ProgramDir() + "/missing/vtldata.ini";
+    EXPECT_EQ(Exchange(kSetBandwidth, U32Le(64000) + U32Le(80) + U32Le(60), 1), Reply(2, U32Le(0)) + Reply(3, {}));
+    const Alert alert{1, 0, "Node Usage", 1, 0, 1439, 1, 0, 0, ""};
+    EXPECT_EQ(Exchange(kSaveAlert, AlertBytes(alert), 1), Reply(2, U32Le(0)) + Reply(3, {}));
+    EXPECT_EQ(Exchange(kDeleteSchedule, U32Be(1), 1), Reply(2, U32Be(0)) + Reply(3, {}));
+}
+
 TEST_F(AlertRequestsTest, BlockOnlyModeCountsNothingAndRefusesTheAlertAndScheduleRequests) {
     engine::Settings().BlockOnlyMode = 1;
     EXPECT_EQ(Exchange(kGetAlertCount), Reply(2, U32Le(0)) + Reply(3, {}));

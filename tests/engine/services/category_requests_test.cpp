@@ -43,17 +43,18 @@ protected:
         ASSERT_TRUE(table_.Load(settings_));
         engine::ConsoleRequestCalls& calls = engine::ConsoleRequestSeam();
         calls.GetCategories = [this](engine::ConsoleConnection& c, std::span<std::uint8_t> data) {
-            return engine::GetCategories(c, data, table_);
+            return engine::GetCategories(c, data, *in_use_);
         };
         calls.SetCategoryRatings = [this](engine::ConsoleConnection& c, std::span<std::uint8_t> data) {
-            return engine::SetCategoryRatings(c, data, table_, settings_);
+            return engine::SetCategoryRatings(c, data, *in_use_, settings_);
         };
-        ASSERT_TRUE(StartServer());
+        // The server starts at the first exchange, after a test has chosen its table.
     }
 
     std::string SavedRatings() const { return machine_root_.Settings().GetString("Ratings", "Default"); }
 
     engine::CategoryTable table_{engine::testing::CategoryTexts};
+    engine::CategoryTable* in_use_ = &table_;
     std::string settings_;
 };
 
@@ -98,6 +99,15 @@ TEST_F(CategoryRequestsTest, GetCategoriesBreaksTheFrameBeforeAnEntryByItsNameAn
     EXPECT_EQ(read.at(5), (std::pair<std::string, std::uint32_t>{Name(5), 1}));
     EXPECT_EQ(read.at(100), (std::pair<std::string, std::uint32_t>{kLongName, 0}));
     EXPECT_EQ(read.count(37), 0u);
+}
+
+TEST_F(CategoryRequestsTest, OnlyNamedCategoriesAreListedAndCounted) {
+    // Category 0 without a name of its own stands for itself all the same; it is left out, so
+    // that the count is the number of entries and no entry has an empty name.
+    engine::CategoryTable unnamed(engine::testing::CategoryTexts);
+    ASSERT_TRUE(unnamed.Load(machine_root_.WriteProgramFile("other.ini", "[Categories]\r\n4=Games\r\n9=#4\r\n")));
+    in_use_ = &unnamed;
+    EXPECT_EQ(Exchange(kGetCategories), Reply(2, Text("1:4=Games,0;", false)) + Reply(3, {}));
 }
 
 TEST_F(CategoryRequestsTest, RatingsInTwoFramesSentInOneWriteAreAllSetAndSaved) {

@@ -344,6 +344,14 @@ TEST_F(RuleRequestsTest, MalformedRulesGetError1AndStoreNothing) {
     EXPECT_EQ(Exchange(kAddRule, good, 100), ChangeReply(100, 0));
 }
 
+TEST_F(RuleRequestsTest, ATextTheSettingsFileCannotKeepIsError4AndNothingIsStored) {
+    const Info info{0, 0, {}, 0, 4, {}, "Keyword"};
+    EXPECT_EQ(Exchange(kAddRule, RuleData(0, info, "Two\nlines", "poker", {}), 1), ChangeError(1, "4"));
+    EXPECT_EQ(Exchange(kAddRule, RuleData(0, info, "", "po\rker", {}), 10), ChangeError(10, "4"));
+    EXPECT_EQ(engine::Rules().Count(), 0);
+    EXPECT_EQ(machine_root_.Settings().GetString("RuleInfo", "0"), "");
+}
+
 TEST_F(RuleRequestsTest, DeletingAMissingRuleOrAddingAThirtyFirstIsError4) {
     const Info info{0, 0, {}, 0, 0, {}, "Rule"};
     EXPECT_EQ(Exchange(kDeleteRule, U32Be(0), 1), ChangeError(1, "4"));
