@@ -18,6 +18,8 @@ namespace {
 
 // Room an entry needs beyond its name: the number, "=", ",", the level and ";".
 constexpr std::size_t kEntryRoom = 10;
+// The rating levels: 0 not rated, 1 neutral, 2 unproductive, 3 productive.
+constexpr std::uint32_t kHighestRatingLevel = 3;
 
 struct Listed {
     std::uint32_t number;
@@ -75,6 +77,10 @@ int SetCategoryRatings(ConsoleConnection& connection, std::span<std::uint8_t> da
         // Both numbers of a pair come in one frame.
         error = frames.Token(&category);
         if (error == 0) error = frames.Token(&level, true);
+        // The ratings are saved as one digit per category: a level beyond the four would be
+        // saved as some other character (a line break among them, which the settings file
+        // refuses, so that no later save could succeed either) and read back as 0.
+        if (error == 0 && level > kHighestRatingLevel) error = console::kRequestMalformed;
         if (error == 0) table.SetRating(category, static_cast<std::uint8_t>(level));
     }
     // The pairs taken before a failure stay set, and are saved with the rest.

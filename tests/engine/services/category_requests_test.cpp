@@ -139,6 +139,16 @@ TEST_F(CategoryRequestsTest, APairCutByTheEndOfAFrameIsError1WithTheEarlierPairs
     expected[5] = '1';
     EXPECT_EQ(SavedRatings(), expected);
 
+    // A level that is none of the four ends the request the same way: saved as a digit plus
+    // 0xDA it would be a line feed in the settings file, and no save could succeed after it.
+    const Bytes beyond = Request(1, kSetCategoryRatings, Text("3:1=3;2=DA;5=2;", false));
+    EXPECT_EQ(ExchangeFrames(beyond), ErrorReply(2, "1"));
+    EXPECT_EQ(table_.GetRating(1), 3);
+    EXPECT_EQ(table_.GetRating(2), 2);
+    EXPECT_EQ(table_.GetRating(5), 1);
+    expected[1] = '3';
+    EXPECT_EQ(SavedRatings(), expected);
+
     // No count at all: nothing is set, nothing saved.
     machine_root_.Settings().DeleteKey("Ratings", "Default");
     EXPECT_EQ(Exchange(kSetCategoryRatings, {}, 7), ErrorReply(8, "1"));
