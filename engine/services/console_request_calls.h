@@ -4,10 +4,11 @@
 // QueryReport. Each call returns 0 when it has sent its reply (or passed its check), or the error
 // number that the server answers with "Error:%X" before it closes the connection (a negative
 // number closes it without a reply). The calls in force can be replaced (tests, and each part
-// once it is built); the defaults are the engine's request handlers (one file per request family
-// beside this one), while a login, the write session and the report run are answered as
-// requests the server does not know (error 3), only peers on this machine are served, and every
-// change is refused (no write session exists).
+// of the server once it is built). The defaults check the console logins, the write session and
+// the change lock (console_login.h, console_session.h), limit the reports of the logins other
+// than the administrator's (report_limits.h), serve Login, OpenSession and CloseSession and the
+// engine's request handlers (one file per request family beside this one), and answer the
+// report run as a request the server does not know (error 3).
 //
 // A handler gets the data of the request's first frame behind its code, which it may tokenize in
 // place (NextToken); it reads further frames with ReadContinuationFrame and replies with

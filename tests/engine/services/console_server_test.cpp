@@ -95,7 +95,7 @@ TEST_F(ConsoleServerTest, ErrorRepliesAndSilentCloses) {
     EXPECT_TRUE(WaitFor([] { return engine::ConsoleConnectionCount() == 0; }));
 }
 
-TEST_F(ConsoleServerTest, DefaultsServeTheRequestsButNoLoginNorReportAndRefuseChanges) {
+TEST_F(ConsoleServerTest, DefaultsServeTheRequestsAndLoginButNoReportAndRefuseChangesWithoutASession) {
     ASSERT_TRUE(StartServer());
     {
         // The engine's own handler: an empty rule table.
@@ -109,7 +109,7 @@ TEST_F(ConsoleServerTest, DefaultsServeTheRequestsButNoLoginNorReportAndRefuseCh
         const char* error;
     };
     const Case cases[] = {
-        {6, Bytes(20, 0), "3"},          // Login
+        {6, Bytes(19, 0), "1"},          // Login: served, and 20 bytes long
         {23, Bytes(12, 0), "15"},        // SetBandwidth: no write session
         {1, Text("1 0:0:0 0 0 1 0 0 1:0:0 -1 0 0 10 0 0"), "3"},  // QueryReport: no report run
     };
@@ -433,8 +433,8 @@ TEST_F(ConsoleServerTest, APortAlreadyTakenEndsTheListenerWithOne) {
     EXPECT_NE(Log().find(" error 10048\n"), std::string::npos) << Log();
 }
 
-// A peer that is not on this machine, in a network namespace the test makes: before console
-// logins exist it is refused as a wrong password.
+// A peer that is not on this machine, in a network namespace the test makes: without a login
+// it is refused as a wrong password.
 TEST_F(ConsoleServerTest, APeerFromAnotherMachineIsRefusedByDefault) {
     std::string skip;
     Bytes reply;
