@@ -1,12 +1,14 @@
 // The engine's own request handlers behind the server's change check: without the write session
 // every changing request is refused before its handler runs, so nothing reaches vtldata.ini or
-// the rule table, while the reading requests and ApplyRules are served.
+// the rule table, while the reading requests and ApplyRules are served; under the session the
+// changes are made.
 
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "engine/rules/rule_table.h"
+#include "engine/services/console_server.h"
 #include "tests/engine/services/console_requests_fixture.h"
 
 namespace engine_test {
@@ -66,6 +68,32 @@ TEST_F(ChangeAccessTest, TheReadingRequestsAndApplyRulesNeedNoSession) {
                                 Reply(3, {}));
     EXPECT_EQ(Exchange(24), Reply(2, Text("ACK")) + Reply(3, Text("0")) + Reply(4, {}));  // ApplyRules
     EXPECT_TRUE(engine::RulesChanged());
+}
+
+TEST_F(ChangeAccessTest, UnderTheWriteSessionRulesAreAddedAndDeleted) {
+    constexpr std::uint16_t kOpenSession = 16;
+    constexpr std::uint16_t kCloseSession = 17;
+    EnsureServer();
+    Client session(port_);
+    session.Send(Request(40, kOpenSession));
+    EXPECT_EQ(session.Read(2 * 18 + 4), Reply(41, U32Le(1)) + Reply(42, {}));
+
+    // A change holds the change lock until its connection has closed.
+    const auto only_the_session = [] { return engine::ConsoleConnectionCount() == 1; };
+    EXPECT_EQ(Exchange(3, PlainRule(0)), Reply(2, Text("ACK")) + Reply(3, Text("0")) + Reply(4, {}));
+    ASSERT_TRUE(WaitFor(only_the_session));
+    EXPECT_EQ(Exchange(3, PlainRule(0)), Reply(2, Text("ACK")) + Reply(3, Text("1")) + Reply(4, {}));
+    ASSERT_TRUE(WaitFor(only_the_session));
+    EXPECT_EQ(Exchange(5, U32Be(0)), Reply(2, Text("ACK")) + Reply(3, Text("0")) + Reply(4, {}));
+    ASSERT_TRUE(WaitFor(only_the_session));
+    EXPECT_EQ(engine::Rules().Count(), 1);
+
+    session.Send(Request(41, kCloseSession));
+    EXPECT_EQ(session.ReadToEnd(), Reply(42, U32Le(1)) + Reply(43, {}));
+    session.SendDone();
+    ASSERT_TRUE(WaitFor([] { return engine::ConsoleConnectionCount() == 0; }));
+    EXPECT_EQ(Exchange(5, U32Be(0)), ErrorReply(2, "15"));
+    EXPECT_EQ(engine::Rules().Count(), 1);
 }
 
 }  // namespace

@@ -49,16 +49,6 @@ std::string Hex(std::uint32_t value, char end) {
     return std::string(text, static_cast<std::size_t>(length));
 }
 
-Bytes U32Le(std::uint32_t value) {
-    return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
-            static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
-}
-
-Bytes U32Be(std::uint32_t value) {
-    return {static_cast<std::uint8_t>(value >> 24), static_cast<std::uint8_t>(value >> 16),
-            static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
-}
-
 void RequestsTest::SetUp() {
     ConsoleServerTest::SetUp();
     engine::ResetRules();

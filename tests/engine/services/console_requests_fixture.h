@@ -25,9 +25,6 @@ Bytes Joined(const std::vector<Bytes>& frames);
 // "%X" and its end character, as the stream replies write numbers.
 std::string Hex(std::uint32_t value, char end);
 
-Bytes U32Le(std::uint32_t value);
-Bytes U32Be(std::uint32_t value);
-
 class RequestsTest : public ConsoleServerTest {
 protected:
     void SetUp() override;

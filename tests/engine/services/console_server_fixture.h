@@ -62,6 +62,17 @@ inline Bytes Request(std::uint16_t sequence, std::uint16_t code, const Bytes& da
     return FrameBytes(sequence, 8, body, body.size());
 }
 
+// A u32, little-endian and big-endian.
+inline Bytes U32Le(std::uint32_t value) {
+    return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+            static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+}
+
+inline Bytes U32Be(std::uint32_t value) {
+    return {static_cast<std::uint8_t>(value >> 24), static_cast<std::uint8_t>(value >> 16),
+            static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
+}
+
 // The error reply after a request of Sequence s: "Error:%X" and its NUL, then the empty frame.
 inline Bytes ErrorReply(std::uint16_t first_sequence, std::string_view number) {
     return Reply(first_sequence, Text("Error:" + std::string(number))) +
