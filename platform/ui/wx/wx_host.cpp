@@ -27,15 +27,30 @@ namespace {
 
 wxDEFINE_EVENT(kWakeEvent, wxThreadEvent);
 
-// A window the program made and bound into the core.
-class AdoptedWindow : public NativeWindow {
+// A window the program made and bound into the core. The binding ends with the wx window; as a
+// wx event handler it is unbound from the window when it goes itself (with its core window or
+// the host), so that a wx window destroyed later calls nothing that is gone.
+class AdoptedWindow : public wxEvtHandler, public NativeWindow {
 public:
     explicit AdoptedWindow(wxWindow* window) : window_(window) {}
     wxWindow* Window() override { return window_; }
     void Detach() override {}
+    void Bound(HWND hwnd) {
+        hwnd_ = hwnd;
+        window_->Bind(wxEVT_DESTROY, &AdoptedWindow::OnDestroy, this);
+    }
 
 private:
+    void OnDestroy(wxWindowDestroyEvent& event) {
+        event.Skip();
+        if (event.GetEventObject() != window_) return;
+        // Destroying the core window deletes this object: nothing of it is used after.
+        const HWND hwnd = hwnd_;
+        if (IsWindow(hwnd)) DestroyWindow(hwnd);
+    }
+
     wxWindow* window_;
+    HWND hwnd_ = nullptr;
 };
 
 NativeWindow* NativeFor(HWND hwnd) { return static_cast<NativeWindow*>(NativeOf(hwnd)); }
@@ -159,43 +174,41 @@ struct WxHost::Impl : public wxEvtHandler {
     ~Impl() override {
         if (wxTheApp != nullptr) wxTheApp->Unbind(wxEVT_IDLE, &Impl::OnIdle, this);
         for (auto& [fd, source] : sources) delete source.first;
-        for (auto& [fd, source] : sources) delete source.second;
     }
 
     void OnWake(wxThreadEvent&) {
         wake_pending = false;
-        ApplySocketWatches();
+        retired.clear();
         if (DispatchPosted()) idle_count = 0;
         host->CheckNestedLoops();
     }
 
     void OnIdle(wxIdleEvent& event) {
         event.Skip();
-        ApplySocketWatches();
         if (RunIdleHook(idle_count++)) event.RequestMore();
         host->CheckNestedLoops();
     }
 
-    // Socket sources change outside their own callbacks: wx's callback goes on using its handler
-    // after the first call.
-    void ApplySocketWatches() {
-        for (int fd : changed_sockets) {
-            auto it = sources.find(fd);
-            if (it == sources.end()) continue;
-            SocketHandler* handler = it->second.second;
-            delete it->second.first;
-            it->second.first = nullptr;
-            int flags = 0;
-            if (handler->want_read) flags |= wxEVENT_SOURCE_INPUT;
-            if (handler->want_write) flags |= wxEVENT_SOURCE_OUTPUT;
-            if (flags == 0) {
-                delete handler;
-                sources.erase(it);
-                continue;
-            }
-            it->second.first = wxEventLoopBase::AddSourceForFD(fd, handler, flags | wxEVENT_SOURCE_EXCEPTION);
+    // A socket's source is replaced at once, even from inside its own callback: a source left
+    // watching a socket that stays writable would fire without end and starve the loop's idle
+    // time and posted events. Only its handler must outlive the callback (wx goes on using it
+    // there), so a handler no longer wanted is deleted later.
+    void ApplySocketWatch(int fd) {
+        auto it = sources.find(fd);
+        if (it == sources.end()) return;
+        SocketHandler* handler = it->second.second.get();
+        delete it->second.first;
+        it->second.first = nullptr;
+        int flags = 0;
+        if (handler->want_read) flags |= wxEVENT_SOURCE_INPUT;
+        if (handler->want_write) flags |= wxEVENT_SOURCE_OUTPUT;
+        if (flags == 0) {
+            retired.push_back(std::move(it->second.second));
+            sources.erase(it);
+            Wake();
+            return;
         }
-        changed_sockets.clear();
+        it->second.first = wxEventLoopBase::AddSourceForFD(fd, handler, flags | wxEVENT_SOURCE_EXCEPTION);
     }
 
     void Wake() {
@@ -205,8 +218,8 @@ struct WxHost::Impl : public wxEvtHandler {
     WxHost* host;
     WxClipboard clipboard;
     std::map<std::pair<HWND, UINT_PTR>, std::unique_ptr<CoreTimer>> timers;
-    std::map<int, std::pair<wxEventLoopSource*, SocketHandler*>> sources;
-    std::set<int> changed_sockets;
+    std::map<int, std::pair<wxEventLoopSource*, std::unique_ptr<SocketHandler>>> sources;
+    std::vector<std::unique_ptr<SocketHandler>> retired;
     std::atomic<bool> wake_pending{false};
     std::vector<NestedLoop> loops;
     wxTimer check_timer;
@@ -225,7 +238,9 @@ WxHost::WxHost() : impl_(std::make_unique<Impl>(this)) { impl_->installed = Inst
 WxHost::~WxHost() {
     if (!impl_->installed) return;
     for (HWND hwnd : std::vector<HWND>(impl_->frames.begin(), impl_->frames.end())) DestroyWindow(hwnd);
-    for (auto& [key, adopted] : impl_->adopted) DestroyWindow(key);
+    std::vector<HWND> adopted;
+    for (const auto& entry : impl_->adopted) adopted.push_back(entry.first);
+    for (HWND hwnd : adopted) DestroyWindow(hwnd);
     InstallHost(nullptr);
 }
 
@@ -236,13 +251,8 @@ HWND WxHost::AdoptWindow(wxWindow* window, std::string_view class_name, int id) 
     auto adopted = std::make_unique<AdoptedWindow>(window);
     HWND hwnd = CreateHostedWindow(class_name, "", id, size.x, size.y, static_cast<NativeWindow*>(adopted.get()));
     if (hwnd == nullptr) return nullptr;
+    adopted->Bound(hwnd);
     impl_->adopted[hwnd] = std::move(adopted);
-    // The binding ends with the wx window.
-    window->Bind(wxEVT_DESTROY, [this, hwnd, window](wxWindowDestroyEvent& event) {
-        event.Skip();
-        if (event.GetEventObject() != window) return;
-        if (impl_->adopted.count(hwnd) != 0 && IsWindow(hwnd)) DestroyWindow(hwnd);
-    });
     return hwnd;
 }
 
@@ -425,12 +435,11 @@ void WxHost::WatchSocket(int fd, bool read, bool write) {
     auto it = impl_->sources.find(fd);
     if (it == impl_->sources.end()) {
         if (!read && !write) return;
-        it = impl_->sources.emplace(fd, std::make_pair(nullptr, new SocketHandler(this, fd))).first;
+        it = impl_->sources.emplace(fd, std::make_pair(nullptr, std::make_unique<SocketHandler>(this, fd))).first;
     }
     it->second.second->want_read = read;
     it->second.second->want_write = write;
-    impl_->changed_sockets.insert(fd);
-    impl_->Wake();
+    impl_->ApplySocketWatch(fd);
 }
 
 }  // namespace platform::ui

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 #include "platform/gdi/image_surface.h"
 #include "platform/gdi/objects.h"
@@ -73,11 +74,23 @@ unsigned MouseModifiers(const wxMouseEvent& event) {
     return m;
 }
 
+// The keys held down, to tell the toolkit's auto-repeated key downs from first ones (wx's own
+// flag for it is set on Windows only). The GUI thread's alone.
+std::set<int>& KeysDown() {
+    static std::set<int> keys;
+    return keys;
+}
+
 void SendKey(WxHost* host, HWND hwnd, UINT message, const wxKeyEvent& event) {
     const int vk = VirtualKeyOf(event.GetKeyCode());
     if (vk == 0) return;
-    DeliverKey(hwnd, message, static_cast<WPARAM>(vk),
-               KeyData(vk, 1, message == WM_KEYUP, message == WM_KEYDOWN && event.IsAutoRepeat()), ModifiersOf(event));
+    bool was_down = false;
+    if (message == WM_KEYDOWN) {
+        was_down = !KeysDown().insert(vk).second;
+    } else {
+        KeysDown().erase(vk);
+    }
+    DeliverKey(hwnd, message, static_cast<WPARAM>(vk), KeyData(vk, 1, message == WM_KEYUP, was_down), ModifiersOf(event));
     host->CheckNestedLoops();
 }
 
