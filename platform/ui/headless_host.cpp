@@ -230,7 +230,7 @@ void HeadlessHost::TypeText(std::string_view text) {
     for (char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
         const auto [vk, shifted] = KeyOfByte(c);
-        const unsigned modifiers = shifted ? kModShift : 0;
+        const unsigned modifiers = shifted ? static_cast<unsigned>(kModShift) : 0u;
         if (vk != 0) KeyDown(vk, modifiers);
         Char(c, modifiers);
         if (vk != 0) KeyUp(vk, modifiers);
