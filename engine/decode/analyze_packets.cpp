@@ -47,6 +47,9 @@ int RunAnalyzePackets(int thread_index) {
     }
 
     while (!StopEvent().IsSet()) DecodePacket(context, *buffer);
+    // The block in hand was recorded when it was read: its records are counted before the thread
+    // ends, and the shutdown waits for that before it writes the last statistics slice.
+    DecodeRestOfBlock(context, *buffer);
 
     // The statistics update walks the list: the table leaves it before the cache goes.
     if (cache) tables.connection_tables().Remove(cache->connection_table());

@@ -2,7 +2,7 @@
 // The body of a packet-analysis thread (index 0 or 1, one per capture buffer set), which the
 // engine runs as AnalyzePackets (analysis_seam.h). It owns its packet buffer of 8192 + 8 x index
 // bytes (the read size selects the driver's buffer set) and decodes packets until the engine's
-// stop event is set. With [PreLoad] Enable it decodes into a PreloadCache of its own, whose
+// stop event is set, then the rest of the block it holds. With [PreLoad] Enable it decodes into a PreloadCache of its own, whose
 // connection table stays in the engine's list of connection tables while the thread runs.
 
 namespace engine {
