@@ -54,15 +54,12 @@ public:
     std::vector<Bytes> sent;
 };
 
-struct Requested {
-    ::capture::RequestKind kind;
-    std::uint32_t replies = 0;
-};
 
 // One connection's view: the requests it made and the replies that came back.
 struct Peer {
     std::mutex lock;
-    std::map<std::uint32_t, Requested> requests;  // by tag; a tag used twice keeps the first
+    // Requests by tag and kind (a peer may use a tag again), each with the replies still owed.
+    std::map<std::pair<std::uint32_t, ::capture::RequestKind>, std::uint32_t> owed;
     std::deque<Bytes> writes;                      // frames of the write requests handed on, in order
     std::uint32_t replies = 0;
 };
@@ -88,6 +85,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (opened) {
             binding.Cleanup();
             binding.Close();
+        }
+        // The end of a handle answers whatever it still waited for: no reader is left hanging.
+        {
+            std::lock_guard guard(peer->lock);
+            for (const auto& [request, owed] : peer->owed) Check(owed == 0);
         }
         opened = false;
         peer = std::make_shared<Peer>();
@@ -115,7 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::optional<::capture::Request> request = ::capture::DecodeRequest(bytes);
         if (request) {
             std::lock_guard guard(peer->lock);
-            peer->requests.emplace(request->header.tag, Requested{request->header.kind});
+            ++peer->owed[{request->header.tag, request->header.kind}];
             if (request->header.kind == ::capture::RequestKind::kWrite && opened) {
                 handed.emplace_back(request->payload.begin(), request->payload.end());
             }
@@ -132,14 +134,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::optional<::capture::Reply> reply = ::capture::DecodeReply(message);
             Check(reply.has_value());
             std::lock_guard guard(target->lock);
-            const auto asked = target->requests.find(header.tag);
-            Check(asked != target->requests.end());
-            Check(asked->second.kind == header.kind);
-            ++asked->second.replies;
+            // Every reply answers a request of its tag and kind, and each request once.
+            const auto asked = target->owed.find({header.tag, header.kind});
+            Check(asked != target->owed.end() && asked->second > 0);
+            --asked->second;
             ++target->replies;
         };
-        // A connection the server ends is gone; the peer may connect again.
-        if (!platform::capture::HandleDeviceMessage(binding, opened, bytes, send)) end_connection();
+        // A connection the server ends is gone, unanswered but for a refused open; the peer may
+        // connect again.
+        if (!platform::capture::HandleDeviceMessage(binding, opened, bytes, send)) {
+            if (request && request->header.kind != ::capture::RequestKind::kOpen) {
+                std::lock_guard guard(peer->lock);
+                --peer->owed[{request->header.tag, request->header.kind}];
+            }
+            end_connection();
+        }
     }
     end_connection();
 

@@ -140,7 +140,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 case 0:
                 case 1: {
                     const std::uint32_t flag = in.U8() & 1;
-                    const std::uint32_t handle = handles[in.U8() % 6];
+                    std::uint32_t handle = handles[in.U8() % 6];
+                    // The library never lays its send ring over the receive area: the two are
+                    // the VxD's to write, each in its own way.
+                    if (op == 0 && handle == handles[1]) handle = handles[0];
                     const std::uint32_t bytes = in.U16() == 0 ? (op == 0 ? vxd::kSendRingSize : vxd::kReceiveAreaSize) : 17;
                     const Bytes words = Words({flag, handle, bytes});
                     device->Control(op == 0 ? vxd::VXD_SET_SEND_RING : vxd::VXD_SET_RECEIVE_AREA, words, answer);
