@@ -154,6 +154,9 @@ void WalkNdsContainer(nw::NwContext context, const std::string& container) {
             if (d->NWDSGetObjectName(context, buffer.get(), name, &attributes, &info) != 0) break;
             name[nw::kDirectoryNameSize - 1] = 0;
             info.base_class[sizeof info.base_class - 1] = 0;
+            // An entry without a name names nothing; as a container at the root it would name
+            // the root itself, whose walk would list it again without end.
+            if (name[0] == 0) continue;
             std::string full = name;
             if (!container.empty()) full += "." + container;
             const bool fits = full.size() <= kNdsNameMax;

@@ -50,10 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string section = Clean(head.substr(0, bar1));
     const std::string key = Clean(head.substr(bar1 + 1, bar2 - bar1 - 1));
     const std::string value = Clean(head.substr(bar2 + 1));
-    // Names the format cannot hold are the profile layer's to refuse; only plain ones are edited.
-    if (section.empty() || key.empty() || section.find_first_of("[]") != std::string::npos ||
-        key.find_first_of("=;[") != std::string::npos || key.front() == ' ' || key.back() == ' ' ||
-        key.front() == '\t' || key.back() == '\t' || section.front() == ' ' || section.back() == ' ') {
+    // Names the format cannot hold ("]" in a section, "=" in a key, a key read as a comment or a
+    // section, names of blanks only) are not edited; blanks around a name are no part of it.
+    const auto blank_only = [](const std::string& name) {
+        return name.find_first_not_of(" \t\v\f") == std::string::npos;
+    };
+    if (blank_only(section) || blank_only(key) || section.find_first_of("[]") != std::string::npos ||
+        key.find_first_of("=;[") != std::string::npos) {
         return 0;
     }
     doc.Set(section, key, value);

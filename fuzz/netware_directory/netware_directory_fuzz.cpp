@@ -39,7 +39,8 @@ struct Reader {
     bool More() const { return at < end; }
     std::uint8_t U8() { return at < end ? *at++ : 0; }
     std::string Text() {
-        const std::size_t n = std::min<std::size_t>(U8(), static_cast<std::size_t>(end - at));
+        const std::size_t asked = U8();
+        const std::size_t n = std::min<std::size_t>(asked, static_cast<std::size_t>(end - at));
         std::string text(reinterpret_cast<const char*>(at), n);
         at += n;
         return text;

@@ -49,7 +49,8 @@ IniDocument::Line IniDocument::Parse(std::string_view raw) {
         const std::size_t close = trimmed.rfind(']');
         if (close != std::string_view::npos) {
             line.kind = Kind::kSection;
-            line.name = std::string(trimmed.substr(1, close - 1));
+            // Blanks around the name are no part of it, as a look-up trims the name it is given.
+            line.name = std::string(Trim(trimmed.substr(1, close - 1)));
             return line;
         }
         // Without its "]" the line is read as an entry, as the other platform reads it.
