@@ -27,7 +27,9 @@ IniDocument::IniDocument(std::string_view text) {
         std::size_t end = text.find('\n', pos);
         if (end == std::string_view::npos) end = text.size();
         std::string_view raw = text.substr(pos, end - pos);
-        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+        // A CR before the LF is the line end of a CR LF file; in an LF file it is the line's own
+        // (as written back, so a line keeps its text however often the file is rewritten).
+        if (eol_ == "\r\n" && !raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
         lines_.push_back(Parse(raw));
         pos = end + 1;
     }

@@ -165,6 +165,18 @@ TEST_F(NetWareTest, AnEntryWithoutANameIsPassedOver) {
     EXPECT_EQ(netware_double::LiveBuffers(), 0);
 }
 
+// A server that answers a listing with parts that hold nothing yet ask to go on (found by
+// fuzzing, with parts of no entries): the walk ends instead of asking for ever.
+TEST_F(NetWareTest, AListingPartWithoutEntriesEndsTheListing) {
+    World w = Corp();
+    w.list_part_size = 0;
+    netware_double::Script(w);
+    CollectNdsUsers();
+    EXPECT_TRUE(NdsUserList().empty());
+    EXPECT_EQ(netware_double::Calls("NWDSList"), 1);
+    EXPECT_EQ(netware_double::LiveBuffers(), 0);
+}
+
 TEST_F(NetWareTest, ASetStopEventEndsARefreshAtTheNextConnection) {
     World w = Corp();
     w.servers[0].directory_connections["jsmith.sales.corp"] = {1, 2, 3};
