@@ -1,8 +1,6 @@
 // The stop: QsnVtlDataCleanup asks, the start-up thread shuts the engine down (once), and the
 // caller waits for it unless it is one of the engine's own threads.
 
-#include <dlfcn.h>
-
 #include "engine/capture/capture_recording.h"
 #include "engine/capture/capture_source_seam.h"
 #include "engine/core/engine_lifecycle.h"
@@ -19,16 +17,6 @@ namespace engine {
 namespace rt = platform::runtime;
 
 namespace {
-
-// A thread that did not end in time runs on with the library's code under it: Linux cannot end a
-// thread safely, so the library must stay loaded for good.
-void Abandon(rt::Thread& thread) {
-    thread.Detach();
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&Abandon), &info) != 0 && info.dli_fname != nullptr) {
-        dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-    }
-}
 
 uint32_t Remaining(uint32_t start_tick, uint32_t limit_ms) {
     const uint32_t spent = rt::TickCount() - start_tick;
@@ -57,14 +45,14 @@ void ShutdownEngine() {
     // they hold. The database's close below writes the last statistics slice and the pending
     // sessions: a frame still being counted then would be lost, or counted into a closed slice.
     for (rt::Thread& thread : analysis) {
-        if (!thread.Join(Remaining(start, kSlotThreadsWaitMs))) Abandon(thread);
+        if (!thread.Join(Remaining(start, kSlotThreadsWaitMs))) AbandonEngineThread(thread);
     }
     for (rt::Thread& thread : slots) {
-        if (!thread.Join(Remaining(start, kSlotThreadsWaitMs))) Abandon(thread);
+        if (!thread.Join(Remaining(start, kSlotThreadsWaitMs))) AbandonEngineThread(thread);
     }
     if (lpc.Valid()) {
         ServicesSeam().StopLPC();
-        if (!lpc.Join(kLpcThreadWaitMs)) Abandon(lpc);
+        if (!lpc.Join(kLpcThreadWaitMs)) AbandonEngineThread(lpc);
     }
     // The recording is written block by block and synced only now.
     TheCaptureRecording().Sync();

@@ -1,5 +1,7 @@
 #include "engine/core/engine_threads.h"
 
+#include <dlfcn.h>
+
 #include <utility>
 
 namespace engine {
@@ -20,5 +22,14 @@ platform::runtime::Thread StartEngineThread(std::function<void()> body,
 }
 
 bool OnEngineThread() { return t_engine_thread; }
+
+void AbandonEngineThread(platform::runtime::Thread& thread) {
+    thread.Detach();
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&AbandonEngineThread), &info) != 0 &&
+        info.dli_fname != nullptr) {
+        dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    }
+}
 
 }  // namespace engine

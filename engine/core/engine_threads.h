@@ -16,4 +16,8 @@ platform::runtime::Thread StartEngineThread(
 // True on a thread started by StartEngineThread.
 bool OnEngineThread();
 
+// Gives up a thread that did not end in time. It runs on with the library's code under it: Linux
+// cannot end a thread safely, so the library stays loaded for good.
+void AbandonEngineThread(platform::runtime::Thread& thread);
+
 }  // namespace engine

@@ -21,7 +21,7 @@
 
 namespace engine {
 
-class ConsoleConnection;  // the console protocol server's connection that gets the reply
+struct ConsoleConnection;  // the console protocol server's connection that gets the reply
 class ReportWriter;       // the output of a report written to a file or page
 
 // A node map: EndpointID -> its number in map order. The map orders the ids as unsigned numbers,

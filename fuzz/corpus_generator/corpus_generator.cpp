@@ -10,7 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "fuzz/corpus_generator/bmp_reader_seeds.h"
 #include "fuzz/corpus_generator/capture_data_path_seeds.h"
+#include "fuzz/corpus_generator/console_protocol_seeds.h"
 #include "fuzz/corpus_generator/entry_seeds.h"
 #include "include/capture/block_builder.h"
 #include "include/capture/capture_block.h"
@@ -152,7 +154,9 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path root = argv[1];
     if (!WriteBlockWalkerCorpus(root / "block_walker")) return 1;
-    const bool written = WriteSeeds(root / "capture_data_path", CaptureDataPathSeeds()) &&
+    const bool written = WriteSeeds(root / "bmp_reader", BmpReaderSeeds()) &&
+                         WriteSeeds(root / "capture_data_path", CaptureDataPathSeeds()) &&
+                         WriteSeeds(root / "console_protocol", ConsoleProtocolSeeds()) &&
                          WriteSeeds(root / "device_requests", DeviceRequestsSeeds()) &&
                          WriteSeeds(root / "registry_hive", RegistryHiveSeeds()) &&
                          WriteSeeds(root / "ini_document", IniDocumentSeeds()) &&

@@ -125,6 +125,10 @@ protected:
         // A test machine has no capture device: the start finds no capture and reports nothing.
         // Tests of the capture source put its default back (seams_ keeps it).
         engine::CaptureSourceSeam().OpenCaptureSource = [] { return false; };
+        // Nor does it listen for consoles: the console server's own tests run its listener.
+        engine::ServicesSeam().GetRPC = [] {
+            return engine::StopEvent().Wait(platform::runtime::kInfinite), 0;
+        };
     }
 
     void TearDown() override {
