@@ -6,6 +6,7 @@
 #include "engine/core/engine_lifecycle.h"
 #include "engine/core/engine_run.h"
 #include "engine/core/engine_threads.h"
+#include "engine/decode/analyze_packets.h"
 #include "engine/net/local_addresses.h"
 #include "engine/services/services_seam.h"
 #include "engine/storage/engine_database_seam.h"
@@ -58,6 +59,7 @@ void ShutdownEngine() {
     TheCaptureRecording().Sync();
 
     EngineDatabaseSeam().Close();
+    ReleaseEndedAnalysisCaches();
     FreeLocalAddressList();
 
     run.shutdown_completed = true;

@@ -118,6 +118,7 @@ protected:
         sources_.counts = {1, 1};
     }
     void TearDown() override {
+        engine::ReleaseEndedAnalysisCaches();
         engine::PacketBufferSeam() = saved_buffers_;
         engine::ConnectionRulesSeam() = saved_rules_;
         EngineTest::TearDown();
@@ -166,8 +167,14 @@ TEST_F(AnalyzePacketsTest, with_preload_enabled_the_thread_decodes_into_its_cach
     EXPECT_EQ(site_in_cache_, kSiteId) << "the preloaded site is in the cache's address map";
     ASSERT_EQ(listed_while_running_.size(), before.size() + 1);
     EXPECT_EQ(listed_while_running_.back(), &cache->connection_table());
-    EXPECT_EQ(ListedTables(), before) << "the table leaves the list when the thread ends";
     EXPECT_EQ(EntriesIn(engine::Tables().connections()), engine_entries);
+
+    // What the cache counted is still to be written by the database's close after the thread's
+    // end: its table leaves the list only when the shutdown releases it.
+    ASSERT_EQ(ListedTables(), listed_while_running_) << "the table stays listed after the thread's end";
+    EXPECT_EQ(EntriesIn(cache->connection_table()), 1u);
+    engine::ReleaseEndedAnalysisCaches();
+    EXPECT_EQ(ListedTables(), before) << "the table leaves the list once released";
 }
 
 TEST_F(AnalyzePacketsTest, without_preload_the_thread_decodes_into_the_engines_table) {
