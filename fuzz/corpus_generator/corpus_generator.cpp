@@ -13,6 +13,7 @@
 #include "fuzz/corpus_generator/bmp_reader_seeds.h"
 #include "fuzz/corpus_generator/capture_data_path_seeds.h"
 #include "fuzz/corpus_generator/console_protocol_seeds.h"
+#include "fuzz/corpus_generator/console_requests_seeds.h"
 #include "fuzz/corpus_generator/entry_seeds.h"
 #include "include/capture/block_builder.h"
 #include "include/capture/capture_block.h"
@@ -157,6 +158,7 @@ int main(int argc, char** argv) {
     const bool written = WriteSeeds(root / "bmp_reader", BmpReaderSeeds()) &&
                          WriteSeeds(root / "capture_data_path", CaptureDataPathSeeds()) &&
                          WriteSeeds(root / "console_protocol", ConsoleProtocolSeeds()) &&
+                         WriteSeeds(root / "console_requests", ConsoleRequestsSeeds()) &&
                          WriteSeeds(root / "device_requests", DeviceRequestsSeeds()) &&
                          WriteSeeds(root / "registry_hive", RegistryHiveSeeds()) &&
                          WriteSeeds(root / "ini_document", IniDocumentSeeds()) &&
