@@ -1,0 +1,401 @@
+// The console's report rows over loopback, byte for byte: QueryReports from a test client on
+// small statistics files reach the row writers of their kinds, and the replies are compared with
+// frames written here from the reply layouts: the node list, the series list, the row count and
+// the rows of each kind, with the frames' fill and the closing empty frame.
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/engine_settings.h"
+#include "engine/core/engine_state.h"
+#include "engine/reports/report_rows_seam.h"
+#include "engine/services/console_request_calls.h"
+#include "engine/services/console_server.h"
+#include "engine/storage/display_name_cache.h"
+#include "tests/engine/reports/refused_allocations.h"
+#include "tests/engine/reports/report_run_fixture.h"
+#include "tests/engine/services/console_server_fixture.h"
+#include "tests/engine/services/time_zone.h"
+
+namespace reports_test {
+namespace {
+
+using engine_test::Bytes;
+using engine_test::operator+;
+using engine_test::Client;
+using engine_test::Reply;
+using engine_test::Request;
+using engine_test::Text;
+
+constexpr std::uint16_t kQueryReport = 1;
+
+std::string Hex(uint64_t value) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%llX", static_cast<unsigned long long>(value));
+    return text;
+}
+
+// The 18 fields as the record's text form lays them out.
+std::string FieldsText(const console::ReportParams& p) {
+    char text[512];
+    std::snprintf(text, sizeof text, "%u %d:%d:%u %x %x %u %u %u %u:%u:%u %d %u %u %lg %u %u",
+                  p.CmdID, p.Since, p.Until, p.Refresh, p.Flags, p.Options, p.TrafficKind,
+                  p.TrafficValue, p.NodeID, p.BreakBy, p.SortOrder, p.ColorBy, p.Reserved,
+                  p.BaseCode, p.BaseDate, p.Cost, p.MaxRow, p.NodeCount);
+    std::string fields = text;
+    for (const uint32_t id : p.NodeIds) fields += " " + std::to_string(id);
+    return fields;
+}
+
+// One node of the node list: name, NUL, "%X," id, "%s," address, MAC digits, ",%X;" category.
+std::string Entry(const std::string& name, uint32_t id, const std::string& address,
+                  const std::string& mac, uint32_t category) {
+    return name + std::string(1, '\0') + Hex(id) + "," + address + "," + mac + "," +
+           Hex(category) + ";";
+}
+
+// The nodes of the fixture as the node list gives them: report nodes with their MAC, other
+// nodes without.
+std::string Pc2(bool mac = true) {
+    return Entry("[PC2]", kPc2, "10.1.0.3", mac ? "00A000000050" : "", 0);
+}
+std::string Lab(bool mac = true) {
+    return Entry("[Lab]", kLab, "10.1.0.4", mac ? "00A00000004C" : "", 0);
+}
+std::string Sales(bool mac = true) {
+    return Entry("[Sales]", kSales, "10.1.0.1", mac ? "00A000000053" : "", 0);
+}
+std::string Shop() { return Entry("[www.example.com]", kShop, "93.184.216.34", "", kShopCategory); }
+std::string News() { return Entry("[news.example.org]", kNews, "198.51.100.7", "", kNewsCategory); }
+
+// A list's text with its last separator turned into a line feed.
+std::string Listed(std::string text) {
+    text.back() = '\n';
+    return text;
+}
+
+// The data of each frame of a reply, checking the headers on the way: "Orbisal" NUL "VR" 4 0,
+// Sequence counting up from `first`, Kind 9.
+std::vector<std::string> FramesOf(const Bytes& reply, std::uint16_t first) {
+    std::vector<std::string> frames;
+    size_t at = 0;
+    std::uint16_t sequence = first;
+    while (at + 18 <= reply.size()) {
+        const Bytes header(reply.begin() + static_cast<std::ptrdiff_t>(at),
+                           reply.begin() + static_cast<std::ptrdiff_t>(at + 12));
+        EXPECT_EQ(header, (Bytes{'O', 'r', 'b', 'i', 's', 'a', 'l', 0, 'V', 'R', 4, 0}));
+        EXPECT_EQ((reply[at + 12] << 8) | reply[at + 13], sequence++);
+        EXPECT_EQ((reply[at + 14] << 8) | reply[at + 15], 9);
+        const size_t length = static_cast<size_t>((reply[at + 16] << 8) | reply[at + 17]);
+        EXPECT_LE(length, 2030u);
+        if (at + 18 + length > reply.size()) break;
+        frames.emplace_back(reinterpret_cast<const char*>(reply.data()) + at + 18, length);
+        at += 18 + length;
+    }
+    EXPECT_EQ(at, reply.size()) << "the reply ends with a whole frame";
+    return frames;
+}
+
+// A small reader of the totals report (TTReportData) written from the console's grammar: the
+// echo up to its NUL, the sites read from the frames' raw text, then tokens ended by one of
+// "=,;:>\n": "TrafficTypes", the class count and the class keys, "Rows", the row count, and per
+// row the source and destination site indexes, time, volume, cost and baseline when the
+// options ask for them, and one volume per class.
+struct TotalsReader {
+    struct Row {
+        EndpointID source = 0;
+        EndpointID destination = 0;
+        uint32_t time = 0;
+        uint64_t volume = 0;
+        double cost = 0;
+        uint64_t baseline = 0;
+        std::vector<uint64_t> classes;
+    };
+
+    explicit TotalsReader(uint32_t options) : options_(options) {}
+
+    // Reads the frames of a reply (the last one the empty frame); false on a grammar error.
+    bool Read(const std::vector<std::string>& frames) {
+        for (const std::string& frame : frames) {
+            if (frame.empty()) break;
+            if (!ReadFrame(frame)) return false;
+        }
+        return state == kEnd;
+    }
+
+    enum State { kEcho, kSites, kClasses, kRows, kRowData, kEnd };
+    State state = kEcho;
+    std::vector<EndpointID> sites;
+    uint32_t site_count = 0;
+    std::vector<uint32_t> class_keys;
+    uint32_t class_count = 0;
+    uint32_t row_count = 0;
+    std::vector<Row> rows;
+
+  private:
+    bool ReadFrame(const std::string& frame) {
+        size_t at = 0;
+        if (state == kEcho) {
+            const size_t nul = frame.find('\0');
+            if (nul == std::string::npos || nul + 1 != frame.size()) return false;
+            state = kSites;
+            return true;
+        }
+        if (state == kSites) {
+            if (frame.compare(0, 6, "Sites=") == 0) {
+                const size_t end = frame.find_first_of(";\n");
+                site_count = static_cast<uint32_t>(std::stoul(frame.substr(6, end - 6), nullptr, 16));
+                at = end + 1;
+            }
+            while (at < frame.size() && sites.size() < site_count) {
+                const size_t nul = frame.find('\0', at);
+                if (nul == std::string::npos) return false;
+                const size_t id_end = frame.find(',', nul);
+                sites.push_back(static_cast<EndpointID>(
+                    std::stoul(frame.substr(nul + 1, id_end - nul - 1), nullptr, 16)));
+                at = frame.find_first_of(";\n", id_end);
+                if (at == std::string::npos) return false;
+                ++at;
+            }
+            if (at != frame.size()) return false;  // the sites end their frame
+            if (sites.size() == site_count) state = kClasses;
+            return true;
+        }
+        std::vector<std::string> tokens;
+        std::string token;
+        for (const char c : frame) {
+            if (std::strchr("=,;:>\n", c) != nullptr) {
+                tokens.push_back(token);
+                token.clear();
+            } else {
+                token += c;
+            }
+        }
+        if (!token.empty()) return false;  // a token split across frames
+        for (const std::string& t : tokens) {
+            if (!Token(t)) return false;
+        }
+        return true;
+    }
+
+    bool Token(const std::string& t) {
+        const auto number = [&] { return std::stoull(t, nullptr, 16); };
+        switch (state) {
+            case kClasses:
+                if (!expect_count_) {
+                    if (t != "TrafficTypes") return false;
+                    expect_count_ = true;
+                    return true;
+                }
+                if (!have_count_) {
+                    class_count = static_cast<uint32_t>(number());
+                    have_count_ = true;
+                } else {
+                    class_keys.push_back(static_cast<uint32_t>(number()));
+                }
+                if (class_keys.size() == class_count) {
+                    state = kRows;
+                    expect_count_ = have_count_ = false;
+                }
+                return true;
+            case kRows:
+                if (!expect_count_) {
+                    if (t != "Rows") return false;
+                    expect_count_ = true;
+                    return true;
+                }
+                row_count = static_cast<uint32_t>(number());
+                state = row_count == 0 ? kEnd : kRowData;
+                return true;
+            case kRowData:
+                return RowToken(t);
+            default:
+                return false;  // data after the end
+        }
+    }
+
+    EndpointID Site(uint64_t index) const {
+        return index < sites.size() ? sites[static_cast<size_t>(index)] : 0;
+    }
+
+    bool RowToken(const std::string& t) {
+        if (field_ == 0) rows.emplace_back();
+        Row& row = rows.back();
+        const bool cost = (options_ & 0x400000) != 0;
+        const bool baseline = (options_ & 0x200000) != 0;
+        const uint32_t fixed = 4 + (cost ? 1 : 0) + (baseline ? 1 : 0);
+        const uint32_t f = field_++;
+        if (f == 0) row.source = Site(std::stoull(t, nullptr, 16));
+        if (f == 1) row.destination = Site(std::stoull(t, nullptr, 16));
+        if (f == 2) row.time = static_cast<uint32_t>(std::stoul(t, nullptr, 16));
+        if (f == 3) row.volume = std::stoull(t, nullptr, 16);
+        if (f == 4 && cost) row.cost = std::stod(t);
+        if (f == (cost ? 5u : 4u) && baseline) row.baseline = std::stoull(t, nullptr, 16);
+        if (f >= fixed) row.classes.push_back(std::stoull(t, nullptr, 16));
+        if (field_ == fixed + class_count) {
+            field_ = 0;
+            if (rows.size() == row_count) state = kEnd;
+        }
+        return true;
+    }
+
+    uint32_t options_;
+    bool expect_count_ = false;
+    bool have_count_ = false;
+    uint32_t field_ = 0;
+};
+
+class ReportRowsSocketTest : public ReportRunTest {
+  protected:
+    ReportRowsSocketTest() {
+        engine::ReportRowsSeam() = engine::DefaultReportRowsCalls();
+        engine::Settings().SettingsFile = site_.root().SettingsFile();
+        engine::SetConsoleListenPoint({platform::net::LoopbackAddress(), 0});
+        engine::StopEvent().Reset();
+        params_.CmdID = 7;
+        params_.Refresh = 60;
+        params_.Since = static_cast<int32_t>(At(0, 0));
+        params_.Until = static_cast<int32_t>(At(20, 0));
+        params_.Options = 0x10000;
+        params_.BreakBy = 1;
+        params_.ColorBy = 1;
+    }
+
+    ~ReportRowsSocketTest() override {
+        g_refuse_from = 0;
+        StopServer();
+        engine::ConsoleRequestSeam() = engine::DefaultConsoleRequestCalls();
+        engine::SetConsoleListenPoint(engine::DefaultConsoleListenPoint());
+    }
+
+    void StartServer() {
+        listener_ = std::thread([] { engine::GetRPC(); });
+        ASSERT_TRUE(engine_test::WaitFor([] { return engine::ConsoleListenPort() != 0; }));
+        port_ = engine::ConsoleListenPort();
+    }
+
+    void StopServer() {
+        if (!listener_.joinable()) return;
+        engine::StopEvent().Set();
+        listener_.join();
+        engine::StopEvent().Reset();
+    }
+
+    Bytes RequestBytes() const {
+        console::ReportParams p = params_;
+        p.NodeCount = static_cast<uint32_t>(p.NodeIds.size());
+        return Request(1, kQueryReport, Text(FieldsText(p)));
+    }
+
+    // Sends the request of params_ and reads the whole reply.
+    Bytes Query() {
+        Client client(port_);
+        client.Send(RequestBytes());
+        Bytes reply = client.ReadToEnd();
+        client.SendDone();
+        return reply;
+    }
+
+    std::vector<std::string> QueryFrames() { return FramesOf(Query(), 2); }
+
+    // The echo of params_ over [start, end), with its NUL.
+    std::string Echo(DBTime start, DBTime end) const {
+        console::ReportParams p = params_;
+        p.NodeCount = static_cast<uint32_t>(p.NodeIds.size());
+        p.Since = static_cast<int32_t>(start);
+        p.Until = static_cast<int32_t>(end);
+        return FieldsText(p) + std::string(1, '\0');
+    }
+
+    std::uint16_t port_ = 0;
+    std::thread listener_;
+};
+
+// Three connections: Lab with the shop in slice 0 and with the news site in slice 1, PC2 with
+// the news site by mail in slice 0; and one of Lab's a day before, for the baseline.
+std::vector<StatsRecord> ThreeConnections() {
+    return {Record(kLab, kShop, 7, 9, 4, 80, At(0, 60) - 86400),
+            Record(kLab, kShop, 1000, 20000, 4, 80, At(0, 60)),
+            Record(kPc2, kNews, 500, 5000, 4, 25, At(0, 200)),
+            Record(kLab, kNews, 300, 4000, 4, 80, At(1, 100))};
+}
+
+TEST_F(ReportRowsSocketTest, AReportWithoutNodesSendsEmptyListsAndNoRows) {
+    OpenStats({});
+    StartServer();
+    // Only the update's time mark is there, which the gathering keeps back: the range stays
+    // as asked (the end made inclusive).
+    const std::string echo = Echo(At(0, 0), At(20, 0) - 1);
+    const Bytes reply = Query();
+    EXPECT_EQ(FramesOf(reply, 2), (std::vector<std::string>{echo, "Sites=0\n", "TrafficTypes=0\n",
+                                                           "Rows:0\n", ""}));
+    EXPECT_EQ(reply, Reply(2, Text(echo, false)) + Reply(3, Text("Sites=0\n", false)) +
+                           Reply(4, Text("TrafficTypes=0\n", false)) +
+                           Reply(5, Text("Rows:0\n", false)) + Reply(6, {}));
+}
+
+TEST_F(ReportRowsSocketTest, TrafficRowsCarryTimeVolumeCostBaselineAndCells) {
+    OpenStats(ThreeConnections());
+    StartServer();
+    params_.Flags = 0x1;
+    params_.ColorBy = 3;  // by traffic type: Web (1) and Mail (2) are present
+    params_.Options = 0x10000 | 0x400000 | 0x200000 | 0x80000;
+    const std::string sites = Listed("Sites=4;" + Pc2() + Lab() + Shop() + News());
+    // Nodes: PC2 0, Lab 1, the shop 2, the news site 3. PC2: 200 seconds, 5500 bytes by mail to
+    // the news site; Lab: 60 + 100 seconds, 21000 + 4300 bytes of web, mostly to the shop, and
+    // a day before 16 bytes, which its counters make 1060. Cost: seconds / 3600 x 10.
+    const std::vector<std::string> expected = {
+        Echo(At(0, 0), At(2, 0)), sites, "TrafficTypes=2;1;2\n", "Rows:2\n",
+        "0>3:C8,157C;0.555556:0:0,157C\n", "1>2:A0,62D4;0.444444:424:62D4,0\n", ""};
+    std::vector<std::string> frames = QueryFrames();
+    EXPECT_EQ(frames, expected);
+
+    TotalsReader reader(params_.Options);
+    ASSERT_TRUE(reader.Read(frames));
+    ASSERT_EQ(reader.rows.size(), 2u);
+    EXPECT_EQ(reader.class_keys, (std::vector<uint32_t>{1, 2}));
+    EXPECT_EQ(reader.rows[0].source, kPc2);
+    EXPECT_EQ(reader.rows[0].destination, kNews);
+    EXPECT_EQ(reader.rows[1].source, kLab);
+    EXPECT_EQ(reader.rows[1].destination, kShop);
+    EXPECT_EQ(reader.rows[1].volume, 25300u);
+    EXPECT_EQ(reader.rows[1].baseline, 1060u);
+    EXPECT_EQ(reader.rows[1].classes, (std::vector<uint64_t>{25300, 0}));
+    EXPECT_NEAR(reader.rows[0].cost, 200.0 / 3600 * 10, 1e-5);
+
+    // Newest first, no main destination (FFFFFFFF), by time, the cells by traffic kind: data,
+    // network overhead and error bytes whatever the measure.
+    params_.Flags = 0x4;
+    params_.ColorBy = 14;
+    params_.Options = 0x10000;
+    frames = QueryFrames();
+    EXPECT_EQ(frames, (std::vector<std::string>{Echo(At(0, 0), At(2, 0)), sites,
+                                                "TrafficTypes=3;0;1;2\n", "Rows:2\n",
+                                                "1>FFFFFFFF:A0,62D4;625C,78,0\n",
+                                                "0>FFFFFFFF:C8,157C;1540,3C,0\n", ""}));
+    TotalsReader by_kind(params_.Options);
+    ASSERT_TRUE(by_kind.Read(frames));
+    EXPECT_EQ(by_kind.rows[0].destination, 0u) << "FFFFFFFF names no site";
+    EXPECT_EQ(by_kind.rows[0].classes, (std::vector<uint64_t>{25180, 120, 0}));
+
+    // Node ids: only rows whose group is named count (PC2 is in the sales team, Lab in none).
+    params_.Flags = 0;
+    params_.ColorBy = 1;
+    params_.NodeIds = {kSalesTeam};
+    frames = QueryFrames();
+    EXPECT_EQ(frames, (std::vector<std::string>{Echo(At(0, 0), At(2, 0)),
+                                                Listed("Sites=2;" + Pc2() + News()),
+                                                "TrafficTypes=1;0\n", "Rows:1\n",
+                                                "0>FFFFFFFF:C8,157C;C8\n", ""}));
+}
+
+}  // namespace
+}  // namespace reports_test
