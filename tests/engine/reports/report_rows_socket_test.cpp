@@ -397,5 +397,183 @@ TEST_F(ReportRowsSocketTest, TrafficRowsCarryTimeVolumeCostBaselineAndCells) {
                                                 "0>FFFFFFFF:C8,157C;C8\n", ""}));
 }
 
+
+TEST_F(ReportRowsSocketTest, ANodeTableListsTheRowMapOnly) {
+    OpenStats(ThreeConnections());
+    StartServer();
+    params_.BreakBy = 3;
+    EXPECT_EQ(QueryFrames(), (std::vector<std::string>{Echo(At(0, 0), At(2, 0)),
+                                                       Listed("Sites=2;" + Pc2() + Lab()), ""}));
+    // Rows of sites: the other nodes, named plainly and without a MAC address.
+    params_.Flags = 0x2;
+    EXPECT_EQ(QueryFrames(), (std::vector<std::string>{Echo(At(0, 0), At(2, 0)),
+                                                       Listed("Sites=2;" + Shop() + News()), ""}));
+}
+
+// Hours under Central European time: records at 10:20, 11:15 and 12:05 local time
+// (kSomeTime is 04:00 local, summer time).
+std::vector<StatsRecord> ThreeHours() {
+    return {Record(kLab, kShop, 1000, 20000, 4, 80, At(25, 300)),
+            Record(kPc2, kNews, 500, 5000, 4, 25, At(29, 100)),
+            Record(kLab, kNews, 300, 4000, 4, 80, At(32, 300))};
+}
+
+TEST_F(ReportRowsSocketTest, HourlyRowsStartAtTheLocalHoursOfTheRange) {
+    engine_test::ScopedTimeZone zone(engine_test::kBerlin);
+    OpenStats(ThreeHours());
+    StartServer();
+    params_.BreakBy = 5;
+    params_.Since = static_cast<int32_t>(At(25, 0));
+    params_.Until = static_cast<int32_t>(At(40, 0));
+    const std::string sites = Listed("Sites=4;" + Pc2() + Lab() + Shop() + News());
+    const std::string ten = Hex(At(24, 0)) + "=12C,5208;12C,FFFFFFFF\n";
+    const std::string eleven = Hex(At(28, 0)) + "=64,157C;64,FFFFFFFF\n";
+    const std::string twelve = Hex(At(32, 0)) + "=12C,10CC;12C,FFFFFFFF\n";
+    EXPECT_EQ(QueryFrames(),
+              (std::vector<std::string>{Echo(At(25, 0), At(33, 0)), sites, "TrafficTypes=1;0\n",
+                                        "Rows:3\n", ten, eleven, twelve, ""}));
+
+    // Newest first; with ShowMainDestination each column names its top row's node.
+    params_.Flags = 0x4;
+    params_.Options |= 0x80000;
+    EXPECT_EQ(QueryFrames(),
+              (std::vector<std::string>{Echo(At(25, 0), At(33, 0)), sites, "TrafficTypes=1;0\n",
+                                        "Rows:3\n", Hex(At(32, 0)) + "=12C,10CC;12C,4\n",
+                                        Hex(At(28, 0)) + "=64,157C;64,3\n",
+                                        Hex(At(24, 0)) + "=12C,5208;12C,4\n", ""}));
+}
+
+TEST_F(ReportRowsSocketTest, DailyRowsAcrossTheSpringChangeHaveOneRowPerLocalDate) {
+    engine_test::ScopedTimeZone zone(engine_test::kBerlin);
+    // Noon on March 28 (winter time), 29 (the change at 02:00) and 30 (summer time), 2026.
+    constexpr uint32_t k28 = 1774695600, k29 = 1774778400, k30 = 1774864800;
+    OpenStats({Record(kLab, kShop, 1000, 20000, 4, 80, k28 + 60),
+               Record(kLab, kShop, 500, 5000, 4, 80, k29 + 60),
+               Record(kLab, kShop, 300, 4000, 4, 80, k30 + 60)});
+    StartServer();
+    params_.BreakBy = 4;
+    params_.Since = static_cast<int32_t>(k28 - 3600);
+    params_.Until = static_cast<int32_t>(k30 + 3600);
+    // Local midnights: 23:00 UTC before the change, 22:00 UTC after it.
+    constexpr uint32_t kMidnight28 = 1774652400, kMidnight29 = 1774738800, kMidnight30 = 1774821600;
+    const std::string sites = Listed("Sites=2;" + Lab() + Shop());
+    const std::string day28 = Hex(kMidnight28) + "=3C,5208;3C,FFFFFFFF\n";
+    const std::string day29 = Hex(kMidnight29) + "=3C,157C;3C,FFFFFFFF\n";
+    const std::string day30 = Hex(kMidnight30) + "=3C,10CC;3C,FFFFFFFF\n";
+    const std::string echo = Echo(k28, k30 + 900);
+    EXPECT_EQ(QueryFrames(), (std::vector<std::string>{echo, sites, "TrafficTypes=1;0\n",
+                                                       "Rows:3\n", day28, day29, day30, ""}));
+    params_.Flags = 0x4;
+    EXPECT_EQ(QueryFrames(), (std::vector<std::string>{Echo(k28, k30 + 900), sites,
+                                                       "TrafficTypes=1;0\n", "Rows:3\n", day30,
+                                                       day29, day28, ""}));
+}
+
+TEST_F(ReportRowsSocketTest, AShareByCategoryOrdersItsSeriesByNameOrByValue) {
+    // Port 443 has no traffic type of its own, so the sites' categories count: the shop
+    // (Shopping, 7) with 21000 bytes, the news site (News, 9) with 5500.
+    OpenStats({Record(kLab, kShop, 1000, 20000, 4, 443, At(0, 60)),
+               Record(kPc2, kNews, 500, 5000, 4, 443, At(0, 200))});
+    StartServer();
+    params_.BreakBy = 9;
+    params_.ColorBy = 4;
+    params_.Flags = 0x1;
+    params_.SortOrder = 2;
+    const std::string sites = Listed("Sites=4;" + Pc2() + Lab() + Shop() + News());
+    const std::string start = Hex(At(0, 0)) + "=C8,6784;";
+    // By name: News before Shopping.
+    EXPECT_EQ(QueryFrames(), (std::vector<std::string>{Echo(At(0, 0), At(1, 0)), sites,
+                                                       "TrafficTypes=2;9;7\n", "Rows:1\n",
+                                                       start + "157C,FFFFFFFF;5208,FFFFFFFF\n",
+                                                       ""}));
+    // By value, largest first.
+    params_.SortOrder = 3;
+    EXPECT_EQ(QueryFrames(), (std::vector<std::string>{Echo(At(0, 0), At(1, 0)), sites,
+                                                       "TrafficTypes=2;7;9\n", "Rows:1\n",
+                                                       start + "5208,FFFFFFFF;157C,FFFFFFFF\n",
+                                                       ""}));
+}
+
+TEST_F(ReportRowsSocketTest, TimelineRowsRunOverEverySliceOfTheRange) {
+    OpenStats({Record(kLab, kShop, 1000, 20000, 4, 80, At(0, 60)),
+               Record(kPc2, kNews, 500, 5000, 4, 25, At(0, 200)),
+               Record(kLab, kNews, 300, 4000, 4, 80, At(1, 100))});
+    StartServer();
+    params_.BreakBy = 6;
+    // Slices 0 to 2, the end's slice included; per slice the totals, then per column each row
+    // (PC2, Lab): its seconds and bytes.
+    const std::string first = Hex(At(0, 0)) + "=C8,6784:C8,157C;3C,5208\n";
+    const std::string second = Hex(At(1, 0)) + "=64,10CC:0,0;64,10CC\n";
+    const std::string third = Hex(At(2, 0)) + "=0,0:0,0;0,0\n";
+    const std::string sites = Listed("Sites=2;" + Pc2() + Lab());
+    for (const uint32_t kind : {6u, 13u}) {
+        params_.BreakBy = kind;
+        params_.Flags = 0;
+        EXPECT_EQ(QueryFrames(),
+                  (std::vector<std::string>{Echo(At(0, 0), At(2, 0)), sites, "TrafficTypes=1;0\n",
+                                            "Rows:3\n", first, second, third, ""}));
+        params_.Flags = 0x4;
+        EXPECT_EQ(QueryFrames(),
+                  (std::vector<std::string>{Echo(At(0, 0), At(2, 0)), sites, "TrafficTypes=1;0\n",
+                                            "Rows:3\n", third, second, first, ""}));
+    }
+}
+
+TEST_F(ReportRowsSocketTest, EventItemsArePackedAndFlushedThirtyBytesBeforeTheEnd) {
+    // 100 new sites (event 5: the new node second), each item "%X:%X->FFFFFFFF;" of 28 bytes
+    // with a slice start of 8 digits and a node of 8: 72 fit before 30 or fewer bytes are left.
+    std::vector<StatsRecord> records;
+    for (uint32_t n = 0; n < 100; ++n) {
+        StatsRecord event = records::StatsEvent::Make(records::StatsEvent::kNewNode, At(0, 10 + n));
+        event.id2 = engine::RemoteID(0x10000000 + n);
+        records.push_back(event);
+    }
+    records.push_back(Record(kLab, kShop, 1000, 20000, 4, 80, At(0, 500)));
+    OpenStats(records);
+    StartServer();
+    params_.BreakBy = 8;
+    params_.Options = 0;
+    params_.TrafficValue = 5;
+    params_.Flags = 0x2;  // new sites, not new machines
+    const std::vector<std::string> frames = QueryFrames();
+    // The echo, the node list (the 100 sites and the empty first end need two frames), the
+    // row count, the items and the empty frame.
+    ASSERT_EQ(frames.size(), 7u) << ::testing::PrintToString(frames);
+    EXPECT_EQ(frames[0], Echo(At(0, 0), At(1, 0)));
+    EXPECT_EQ(frames[1].substr(0, 9), "Sites=65;");
+    EXPECT_EQ(frames[3], "Rows:64\n");
+    std::string items[2];
+    for (uint32_t n = 0; n < 100; ++n) {
+        items[n < 72 ? 0 : 1] += Hex(At(0, 0)) + ":" + Hex(0x90000000 + n) + "->FFFFFFFF;";
+    }
+    EXPECT_EQ(items[0].size(), 2016u) << "10 bytes were left";
+    EXPECT_EQ(frames[4], items[0]);
+    EXPECT_EQ(frames[5], items[1]);
+    EXPECT_EQ(frames[6], "");
+}
+
+TEST_F(ReportRowsSocketTest, AnIntervalReportWithoutMemoryForItsCellsAnswersError98) {
+    // 1000 site rows by 50 ports: the cells need 400000 bytes, the rows less than half of that.
+    std::vector<StatsRecord> records;
+    for (uint32_t n = 1; n <= 1000; ++n) {
+        records.push_back(Record(kSales, engine::RemoteID(n), 10, 10, 4,
+                                 static_cast<uint16_t>(1000 + n % 50), At(0, 10 + n % 800)));
+    }
+    OpenStats(records);
+    StartServer();
+    params_.BreakBy = 9;
+    params_.ColorBy = 6;
+    params_.Flags = 0x3;
+    ASSERT_LT(1000 * sizeof(engine::ReportRow), 400000u);
+    g_refuse_from = 400000;
+    const Bytes refused = Query();
+    g_refuse_from = 0;
+    EXPECT_EQ(refused, Reply(2, Text("Error:62")) + Reply(3, {}));
+    // With the memory there, the same report has its row.
+    const std::vector<std::string> frames = QueryFrames();
+    ASSERT_GE(frames.size(), 5u);
+    EXPECT_EQ(frames[frames.size() - 3], "Rows:1\n");
+}
+
 }  // namespace
 }  // namespace reports_test
