@@ -219,7 +219,8 @@ TEST_F(ReportSocketTest, AQueryReportReachesTheWriterOfItsKindWithTheContextFill
         }
         // The three records of the two finished slices (the start mark is an event, left out).
         EXPECT_EQ(s.records, 4u);
-        EXPECT_EQ(s.matched, c.break_by == 8 ? 0u : 3u) << "events have a filter of their own";
+        EXPECT_EQ(s.matched, c.break_by == 8 ? 1u : 3u)
+            << "events have a filter of their own, which lists the start mark";
         EXPECT_EQ(s.start, At(0, 0));
         EXPECT_EQ(s.end, At(2, 0));
         if (c.break_by == 1 || c.break_by == 2 || c.break_by == 12) {
