@@ -16,7 +16,10 @@
 
 #include "engine/core/engine_settings.h"
 #include "engine/core/engine_state.h"
+#include "engine/reports/reply_buffer.h"
+#include "engine/reports/report_rows.h"
 #include "engine/reports/report_rows_seam.h"
+#include "engine/services/console_connection.h"
 #include "engine/services/console_request_calls.h"
 #include "engine/services/console_server.h"
 #include "engine/storage/display_name_cache.h"
@@ -573,6 +576,151 @@ TEST_F(ReportRowsSocketTest, AnIntervalReportWithoutMemoryForItsCellsAnswersErro
     const std::vector<std::string> frames = QueryFrames();
     ASSERT_GE(frames.size(), 5u);
     EXPECT_EQ(frames[frames.size() - 3], "Rows:1\n");
+}
+
+
+// A reply connection on loopback: the server's end in `connection`, the client's in `client`.
+struct LoopbackReply {
+    LoopbackReply() {
+        platform::net::TcpSocket listener;
+        EXPECT_EQ(platform::net::TcpSocket::Open(&listener), 0);
+        EXPECT_EQ(listener.Bind(platform::net::LoopbackAddress(), 0), 0);
+        EXPECT_EQ(listener.Listen(1), 0);
+        std::uint16_t port = 0;
+        EXPECT_EQ(listener.LocalPort(&port), 0);
+        EXPECT_EQ(platform::net::TcpSocket::Open(&client), 0);
+        EXPECT_EQ(client.Connect(platform::net::LoopbackAddress(), port, 20000), 0);
+        EXPECT_EQ(listener.Accept(&connection.socket), 0);
+        connection.next_sequence = 1;
+    }
+
+    // What the server sent, frame by frame, once it shut down its sending side.
+    std::vector<std::string> Frames() {
+        connection.socket.Shutdown(platform::net::ShutdownHow::kSend);
+        Bytes all;
+        std::uint8_t chunk[4096];
+        for (;;) {
+            std::size_t n = 0;
+            if (client.Receive(chunk, 20000, &n) != 0 || n == 0) break;
+            all.insert(all.end(), chunk, chunk + n);
+        }
+        return FramesOf(all, 1);
+    }
+
+    engine::ConsoleConnection connection;
+    platform::net::TcpSocket client;
+};
+
+TEST(ReplyBufferTest, AnItemGoesToTheNextFrameWhenTheThresholdOrFewerBytesAreLeft) {
+    for (const size_t threshold : {engine::flush_at::kNodeList, engine::flush_at::kSeriesList,
+                                   engine::flush_at::kTrafficRow, engine::flush_at::kIntervalRow,
+                                   engine::flush_at::kTimelineRow, engine::flush_at::kEventItems}) {
+        SCOPED_TRACE(threshold);
+        const std::string item = "1F,2A;";
+        for (const size_t left : {threshold, threshold + 1}) {
+            // The buffer holds 2026 bytes; a first item leaves `left` of them.
+            const std::string first(2026 - left, 'a');
+            LoopbackReply reply;
+            engine::ReplyBuffer buffer(reply.connection);
+            ASSERT_TRUE(buffer.Add(first, threshold));
+            EXPECT_EQ(buffer.left(), left);
+            ASSERT_TRUE(buffer.Add(item, threshold));
+            ASSERT_TRUE(buffer.Send(true));
+            const std::vector<std::string> expected =
+                left == threshold ? std::vector<std::string>{first, item, ""}
+                                  : std::vector<std::string>{first + item, ""};
+            EXPECT_EQ(reply.Frames(), expected) << "left " << left;
+        }
+    }
+}
+
+TEST(ReplyBufferTest, AnItemLongerThanWhatIsLeftStartsTheNextFrame) {
+    // A name of 63 characters with a long id, address and category makes a node entry of 105
+    // bytes, more than the 99 at which the node list sends its frame.
+    const std::string first(2026 - 100, 'a');
+    const std::string entry(105, 'b');
+    LoopbackReply reply;
+    engine::ReplyBuffer buffer(reply.connection);
+    ASSERT_TRUE(buffer.Add(first, engine::flush_at::kNodeList));
+    ASSERT_TRUE(buffer.Add(entry, engine::flush_at::kNodeList));
+    buffer.EndLine();
+    ASSERT_TRUE(buffer.Send());
+    EXPECT_EQ(reply.Frames(), (std::vector<std::string>{first, std::string(104, 'b') + "\n"}));
+}
+
+TEST_F(ReportRowsSocketTest, ANodeListIsSplitBetweenEntriesNeverInsideAName) {
+    // 40 machines (ids 100 to 127) talking to the shop, named by the test: entries of 60 bytes
+    // ("%X," of three digits, "0.0.0.0,", twelve MAC digits, ",0;" and a name of 32), the first
+    // one shorter. Behind "Sites=29;" 32 entries leave 99 bytes when the first has 58 bytes, and
+    // 100 when it has 57.
+    for (const size_t first_name : {30u, 29u}) {
+        SCOPED_TRACE(first_name);
+        std::vector<StatsRecord> records;
+        for (uint32_t n = 0; n < 40; ++n) {
+            records.push_back(Record(0x100 + n, kShop, 10, 10, 4, 80, At(0, 10 + n)));
+        }
+        OpenStats(records);
+        engine::DisplayNameSeam().FormatIDName = [first_name](EndpointID id, char* buffer,
+                                                               size_t size) {
+            const std::string name =
+                id == 0x100 ? std::string(first_name, 'f')
+                            : (id < 0x200 ? std::string(32, static_cast<char>('A' + id % 26))
+                                          : std::string("[www.example.com]"));
+            std::snprintf(buffer, size, "%s", name.c_str());
+            return static_cast<int>(name.size());
+        };
+        if (!listener_.joinable()) StartServer();
+        std::vector<std::string> entries;
+        for (uint32_t n = 0; n < 40; ++n) {
+            const EndpointID id = 0x100 + n;
+            const std::string name =
+                n == 0 ? std::string(first_name, 'f') : std::string(32, static_cast<char>('A' + id % 26));
+            entries.push_back(Entry(name, id, "0.0.0.0", "000000000000", 0));
+        }
+        entries.push_back(Shop());
+        const std::vector<std::string> frames = QueryFrames();
+        ASSERT_GE(frames.size(), 3u);
+        const size_t in_first = first_name == 30 ? 32 : 33;
+        std::string first = "Sites=29;", second;
+        for (size_t i = 0; i < entries.size(); ++i) (i < in_first ? first : second) += entries[i];
+        EXPECT_EQ(2026 - first.size(), first_name == 30 ? 99u : 40u);
+        EXPECT_EQ(frames[1], first);
+        EXPECT_EQ(frames[2], Listed(second));
+    }
+}
+
+TEST_F(ReportRowsSocketTest, AFailedSendStopsTheWriterAtOnce) {
+    // 200 machines with the shop, the rows being the site (Flags 0x2): the machines are named
+    // while their node list is written, after the echo went out. The client reads the echo and
+    // resets the connection; the first frame of the list then cannot go, and no machine after
+    // it is named.
+    std::vector<StatsRecord> records;
+    for (uint32_t n = 0; n < 200; ++n) {
+        records.push_back(Record(0x100 + n, kShop, 10, 10, 4, 80, At(0, 10 + n)));
+    }
+    OpenStats(records);
+    params_.Flags = 0x2;
+    engine_test::Gate closed;
+    std::atomic<int> machines_named{0};
+    engine::DisplayNameSeam().FormatIDName = [&](EndpointID id, char* buffer, size_t size) {
+        if (!engine::IsRemoteID(id) && machines_named++ == 0) closed.Pass();
+        return std::snprintf(buffer, size, "Machine %X", id);
+    };
+    StartServer();
+
+    Client client(port_);
+    client.Send(RequestBytes());
+    const Bytes echo = client.Read(18 + Echo(At(0, 0), At(1, 0)).size());
+    EXPECT_EQ(FramesOf(echo, 2), (std::vector<std::string>{Echo(At(0, 0), At(1, 0))}));
+    struct linger reset = {1, 0};
+    ASSERT_EQ(setsockopt(client.socket.Number(), SOL_SOCKET, SO_LINGER, &reset, sizeof reset), 0);
+    client.socket.Close();
+    closed.Open();
+
+    // The run ends (its closing empty frame cannot go either) and the connection is let go.
+    ASSERT_TRUE(engine_test::WaitFor([] { return engine::ConsoleConnectionCount() == 0; }));
+    EXPECT_LT(machines_named.load(), 200) << "the writer went on after the failed send";
+    EXPECT_GT(machines_named.load(), 1);
 }
 
 }  // namespace
