@@ -1,9 +1,11 @@
 #include "engine/services/console_request_calls.h"
 
 #include "engine/services/console_connection.h"
+#include "engine/services/console_login.h"
 #include "engine/services/console_report_run.h"
+#include "engine/services/console_session.h"
+#include "engine/services/report_limits.h"
 #include "include/console/console_request.h"
-#include "platform/net/tcp_socket.h"
 
 namespace engine {
 namespace {
@@ -14,30 +16,21 @@ int NotSupported(ConsoleConnection&, std::span<std::uint8_t>) {
     return console::kFunctionNotSupported;
 }
 
-// Until console logins exist, only a peer on this machine (where the administration program runs
-// and writes the settings files directly anyway) is served.
-int LoopbackOnly(ConsoleConnection& connection, std::uint16_t) {
-    std::uint32_t address = 0;
-    if (const int error = connection.socket.PeerAddress(&address); error != 0) return error;
-    return platform::net::IsLoopbackAddress(address) ? 0 : console::kPasswordInvalid;
-}
-
 }  // namespace
 
 ConsoleRequestCalls DefaultConsoleRequestCalls() {
     ConsoleRequestCalls calls;
 
-    calls.CheckAccess = LoopbackOnly;
-    calls.ClaimChange = [](ConsoleConnection&, std::uint16_t) { return console::kNoWriteSession; };
-    calls.ConnectionClosing = [](ConsoleConnection&) {};
-    calls.LimitReport = [](ConsoleConnection&, console::ReportParams*, std::uint32_t*) { return 0; };
-    calls.Login = NotSupported;
-    calls.OpenSession = NotSupported;
-    calls.CloseSession = NotSupported;
-
     for (std::uint16_t code = console::kFirstRequestCode; code <= console::kLastRequestCode; ++code) {
         if (ConsoleRequestHandler* handler = RequestHandler(calls, code)) *handler = NotSupported;
     }
+    calls.CheckAccess = CheckConsoleAccess;
+    calls.ClaimChange = ClaimConsoleChange;
+    calls.ConnectionClosing = ReleaseConsoleChange;
+    calls.LimitReport = LimitConsoleReport;
+    calls.Login = ServeLogin;
+    calls.OpenSession = ServeOpenSession;
+    calls.CloseSession = ServeCloseSession;
     const auto no_schedule = [](ConsoleConnection&, console::ScheduleEntry&) {
         return console::kFunctionNotSupported;
     };

@@ -88,6 +88,15 @@ public:
         EXPECT_EQ(connect_error, 0);
     }
 
+    // A client bound to `from`, an address of this machine or of the test's own network
+    // namespace, that connects to `to` (network byte order both).
+    Client(std::uint16_t port, std::uint32_t from, std::uint32_t to) {
+        EXPECT_EQ(platform::net::TcpSocket::Open(&socket), 0);
+        EXPECT_EQ(socket.Bind(from, 0), 0);
+        connect_error = socket.Connect(to, port, kWaitMs);
+        EXPECT_EQ(connect_error, 0);
+    }
+
     void Send(const Bytes& bytes) { EXPECT_EQ(socket.Send(bytes), 0); }
     // A send that may meet a connection the server has already closed (a busy answer).
     bool TrySend(const Bytes& bytes) { return socket.Send(bytes) == 0; }

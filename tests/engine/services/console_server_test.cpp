@@ -95,7 +95,7 @@ TEST_F(ConsoleServerTest, ErrorRepliesAndSilentCloses) {
     EXPECT_TRUE(WaitFor([] { return engine::ConsoleConnectionCount() == 0; }));
 }
 
-TEST_F(ConsoleServerTest, DefaultsServeNothingAndRefuseChanges) {
+TEST_F(ConsoleServerTest, DefaultsServeNothingButLoginAndRefuseChangesWithoutASession) {
     ASSERT_TRUE(StartServer());
     struct Case {
         std::uint16_t code;
@@ -104,7 +104,7 @@ TEST_F(ConsoleServerTest, DefaultsServeNothingAndRefuseChanges) {
     };
     const Case cases[] = {
         {kGetRules, {}, "3"},
-        {6, Bytes(20, 0), "3"},          // Login
+        {6, Bytes(19, 0), "1"},          // Login: served, and 20 bytes long
         {23, Bytes(12, 0), "15"},        // SetBandwidth: no write session
     };
     for (const Case& c : cases) {
@@ -431,8 +431,8 @@ TEST_F(ConsoleServerTest, APortAlreadyTakenEndsTheListenerWithOne) {
     EXPECT_NE(Log().find(" error 10048\n"), std::string::npos) << Log();
 }
 
-// A peer that is not on this machine, in a network namespace the test makes: before console
-// logins exist it is refused as a wrong password.
+// A peer that is not on this machine, in a network namespace the test makes: without a login
+// it is refused as a wrong password.
 TEST_F(ConsoleServerTest, APeerFromAnotherMachineIsRefusedByDefault) {
     std::string skip;
     Bytes reply;
