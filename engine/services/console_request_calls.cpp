@@ -1,10 +1,19 @@
 #include "engine/services/console_request_calls.h"
 
+#include "engine/categories/category_table.h"
+#include "engine/services/alert_requests.h"
+#include "engine/services/bandwidth_requests.h"
+#include "engine/services/category_requests.h"
 #include "engine/services/console_connection.h"
 #include "engine/services/console_login.h"
 #include "engine/services/console_report_run.h"
 #include "engine/services/console_session.h"
+#include "engine/services/group_requests.h"
+#include "engine/services/node_requests.h"
+#include "engine/services/profile_numbers.h"
 #include "engine/services/report_limits.h"
+#include "engine/services/rule_requests.h"
+#include "engine/services/schedule_requests.h"
 #include "include/console/console_request.h"
 
 namespace engine {
@@ -31,11 +40,31 @@ ConsoleRequestCalls DefaultConsoleRequestCalls() {
     calls.Login = ServeLogin;
     calls.OpenSession = ServeOpenSession;
     calls.CloseSession = ServeCloseSession;
-    const auto no_schedule = [](ConsoleConnection&, console::ScheduleEntry&) {
-        return console::kFunctionNotSupported;
+
+    calls.GetRules = GetRules;
+    calls.AddRule = AddRule;
+    calls.SetRule = SetRule;
+    calls.DeleteRule = DeleteRule;
+    calls.ApplyRules = ApplyRules;
+    calls.GetNodeList = GetNodeList;
+    calls.SetNodeInfo = SetNodeInfo;
+    calls.GetCategories = [](ConsoleConnection& connection, std::span<std::uint8_t> data) {
+        return GetCategories(connection, data, EngineCategoryTable());
     };
-    calls.GetNextSchedule = no_schedule;
-    calls.SaveSchedule = no_schedule;
+    calls.SetCategoryRatings = [](ConsoleConnection& connection, std::span<std::uint8_t> data) {
+        return SetCategoryRatings(connection, data, EngineCategoryTable(), EngineSettingsPath());
+    };
+    calls.GetUserGroups = GetUserGroups;
+    calls.SetUserGroups = SetUserGroups;
+    calls.GetScheduleCount = GetScheduleCount;
+    calls.GetNextSchedule = GetNextSchedule;
+    calls.SaveSchedule = SaveSchedule;
+    calls.DeleteSchedule = DeleteSchedule;
+    calls.GetAlertCount = GetAlertCount;
+    calls.GetNextAlert = GetNextAlert;
+    calls.SaveAlert = SaveAlert;
+    calls.GetBandwidth = GetBandwidth;
+    calls.SetBandwidth = SetBandwidth;
 
     calls.RunReport = RunConsoleReport;
     return calls;

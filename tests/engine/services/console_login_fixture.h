@@ -38,12 +38,6 @@ inline constexpr std::uint16_t kSetBandwidthCode = 23;
 inline constexpr std::uint32_t kAdministratorGroup = 0xFFFFFFFF;
 inline constexpr std::uint32_t kGroupG = 0x7FFF0002;
 
-// A little-endian u32.
-inline Bytes U32Le(std::uint32_t value) {
-    return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
-            static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
-}
-
 // The Login data as the console builds it: the digest of the text (low word, then high word,
 // little-endian), the same digest again, and u32 1.
 inline Bytes LoginData(const char* text) {

@@ -95,15 +95,20 @@ TEST_F(ConsoleServerTest, ErrorRepliesAndSilentCloses) {
     EXPECT_TRUE(WaitFor([] { return engine::ConsoleConnectionCount() == 0; }));
 }
 
-TEST_F(ConsoleServerTest, DefaultsServeNothingButLoginAndRefuseChangesWithoutASession) {
+TEST_F(ConsoleServerTest, DefaultsServeTheRequestsAndLoginButNoReportAndRefuseChangesWithoutASession) {
     ASSERT_TRUE(StartServer());
+    {
+        // The engine's own handler: an empty rule table.
+        Client client(port_);
+        client.Send(Request(1, kGetRules));
+        EXPECT_EQ(client.ReadToEnd(), Reply(2, Text("0:", false)) + Reply(3, {}));
+    }
     struct Case {
         std::uint16_t code;
         Bytes data;
         const char* error;
     };
     const Case cases[] = {
-        {kGetRules, {}, "3"},
         {6, Bytes(19, 0), "1"},          // Login: served, and 20 bytes long
         {23, Bytes(12, 0), "15"},        // SetBandwidth: no write session
     };
