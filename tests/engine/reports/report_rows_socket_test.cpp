@@ -73,9 +73,6 @@ std::string Pc2(bool mac = true) {
 std::string Lab(bool mac = true) {
     return Entry("[Lab]", kLab, "10.1.0.4", mac ? "00A00000004C" : "", 0);
 }
-std::string Sales(bool mac = true) {
-    return Entry("[Sales]", kSales, "10.1.0.1", mac ? "00A000000053" : "", 0);
-}
 std::string Shop() { return Entry("[www.example.com]", kShop, "93.184.216.34", "", kShopCategory); }
 std::string News() { return Entry("[news.example.org]", kNews, "198.51.100.7", "", kNewsCategory); }
 
