@@ -117,6 +117,8 @@ void EngineDatabase::Close() {
     CloseStatsFile();
     AccessLogSeam().CloseAccessLogRecordset();
     NetworkMapTableSeam().CloseNetworkMapTable();
+    // The rows still queued go into the last batch, which the close commits.
+    Identities().WriteQueuedRows();
     SetIdentityDatabase(DaoDatabase());
     database_.Close();
 }

@@ -143,6 +143,8 @@ private:
     bool ReadRecordAt(uint64_t offset, records::StatsRecord& record) const;
     bool WriteRecordsAt(uint64_t offset, const std::vector<uint8_t>& bytes);
     void CollectSlice(DBTime slice_start, bool ended, std::vector<uint8_t>& out);
+    // Hands the identity rows changed so far to the database and commits its batch durably.
+    void CommitIdentities();
     bool FreeSpace(uint64_t* free_bytes) const;
     DBTime Slice(DBTime t) const { return SliceOf(t, interval_); }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/accesslog/access_log_seam.h"
+#include "engine/identity/identity_tables.h"
+#include "engine/storage/dao_error_log.h"
 #include "engine/storage/engine_database.h"
 #include "engine/storage/stats_log.h"
 #include "engine/storage/stats_record_builder.h"
@@ -46,6 +48,13 @@ void EngineDatabase::CollectSlice(DBTime slice_start, bool ended, std::vector<ui
     });
 }
 
+void EngineDatabase::CommitIdentities() {
+    Identities().WriteQueuedRows();
+    if (database_.IsEmpty()) return;
+    const HRESULT hr = database_->Flush();
+    if (hr != platform::dao::kOk) LogDaoError(kStatsUnit, __LINE__, hr);
+}
+
 bool EngineDatabase::Update(DBTime slice_start, bool ended) {
     bool written = false;
     {
@@ -56,6 +65,8 @@ bool EngineDatabase::Update(DBTime slice_start, bool ended) {
 
         std::vector<uint8_t> bytes;
         CollectSlice(slice_start, ended, bytes);
+        // Every identity the slice names has its row committed before the slice is written.
+        CommitIdentities();
         const uint64_t records_end = position + bytes.size();
         const records::StatsRecordBytes mark = records::EncodeStatsRecord(
             records::StatsEvent::Make(records::StatsEvent::kTimeMark, Slice(StatsNow())));
