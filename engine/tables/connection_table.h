@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 
 #include "engine/tables/connection_entry.h"
 #include "engine/tables/crc32.h"
@@ -70,8 +71,22 @@ class ConnectionTable {
         ConnectionEntry& entry(int32_t slot) { return table_.slot(slot); }
         int32_t capacity() const { return table_.capacity(); }
 
+        // Lets the table's lock go for its lifetime, for calls that take locks ordered before a
+        // table lock (an identity table's). A slot found before must be checked again after it:
+        // another thread may have reused it meanwhile.
+        class Released {
+          public:
+            explicit Released(Locked& locked) : locked_(locked) { locked_.guard_.unlock(); }
+            ~Released() { locked_.guard_.lock(); }
+            Released(const Released&) = delete;
+            Released& operator=(const Released&) = delete;
+
+          private:
+            Locked& locked_;
+        };
+
       private:
-        TableGuard guard_;
+        std::unique_lock<TableLock> guard_;
         Table& table_;
     };
 
