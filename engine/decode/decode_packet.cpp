@@ -1,9 +1,11 @@
 #include "engine/decode/decode_packet.h"
 
+#include <chrono>
 #include <cstring>
 
 #include "engine/accesslog/application_seam.h"
 #include "engine/actions/blocking_actions_seam.h"
+#include "engine/core/engine_run.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/time_now.h"
 #include "engine/decode/blocking_step.h"
@@ -16,6 +18,7 @@
 #include "engine/net/subnet_table.h"
 #include "engine/rules/connection_rules_seam.h"
 #include "engine/tables/connection_table.h"
+#include "platform/runtime/thread.h"
 
 namespace engine {
 
@@ -136,11 +139,32 @@ bool WantsResolution(const DecoderContext& context, const FrameFacts& facts,
     return entry.found && entry.resolved_at < rule_state_time;
 }
 
+// Entries retired from a full table wait for the statistics update (connection_table.h): once
+// half their room is taken the resolving loop is asked for an update; past three quarters the
+// thread waits for it, a second at most, so that frames never fill the room.
+void EaseRetiredEntries(ConnectionTable& table) {
+    const int32_t room = table.RetiredRoom();
+    const int32_t waiting = table.RetiredCount();
+    if (room == 0 || waiting < room / 2) return;
+    if (table.AskForUpdate() && !PostToResolvingLoop(kMinuteMessage)) {
+        table.ForgetAsk();
+        return;  // no loop to take them
+    }
+    // A test's decoder may run on the thread that stands for the loop: it never waits for itself.
+    if (waiting >= room / 4 * 3 && Run().resolving_thread != platform::runtime::CurrentThreadId())
+        table.WaitRetiredBelow(room / 2, std::chrono::seconds(1));
+}
+
 }  // namespace
 
 void DecodePacket(const DecoderContext& context, PacketBuffer& buffer) {
     DecoderState& state = *context.state;
     const DecoderSettings& settings = context.settings;
+
+    // The frame's table, and the engine's, which takes the new-node events.
+    if (context.connections != nullptr) EaseRetiredEntries(*context.connections);
+    if (context.engine_connections != nullptr && context.engine_connections != context.connections)
+        EaseRetiredEntries(*context.engine_connections);
 
     const uint32_t now = GetTimeNow();
     const std::optional<capture::CaptureRecord> record = buffer.ReadCaptureRecord();

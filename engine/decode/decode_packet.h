@@ -27,6 +27,8 @@ struct DecoderContext {
     DecoderSettings settings;
     // The engine's connection table, or the preload cache's when the thread has one.
     ConnectionTable* connections = nullptr;
+    // The engine's connection table, where the identity tables count new nodes (may be null).
+    ConnectionTable* engine_connections = nullptr;
     StreamTable* streams = nullptr;
     PreloadCache* cache = nullptr;
 };
