@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "fuzz/corpus_generator/bmp_reader_seeds.h"
 #include "fuzz/corpus_generator/capture_data_path_seeds.h"
 #include "fuzz/corpus_generator/console_protocol_seeds.h"
 #include "include/capture/block_builder.h"
@@ -152,6 +153,7 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path root = argv[1];
     if (!WriteBlockWalkerCorpus(root / "block_walker")) return 1;
+    if (!WriteSeeds(root / "bmp_reader", BmpReaderSeeds())) return 1;
     if (!WriteSeeds(root / "capture_data_path", CaptureDataPathSeeds())) return 1;
     return WriteSeeds(root / "console_protocol", ConsoleProtocolSeeds()) ? 0 : 1;
 }

@@ -6,30 +6,11 @@
 #include <ctime>
 #include <string>
 
+#include "tests/support/time_zone.h"
+
 namespace {
 
-class FixedZone {
-public:
-    explicit FixedZone(const char* tz) {
-        const char* old = std::getenv("TZ");
-        had_ = old != nullptr;
-        if (had_) old_ = old;
-        setenv("TZ", tz, 1);
-        tzset();
-    }
-    ~FixedZone() {
-        if (had_) {
-            setenv("TZ", old_.c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-
-private:
-    bool had_ = false;
-    std::string old_;
-};
+using FixedZone = test_support::ScopedTimeZone;
 
 TEST(DbTime, SliceStartAndDuration) {
     struct Case {
@@ -52,8 +33,7 @@ TEST(DbTime, SliceStartAndDuration) {
     }
 }
 
-// Central European time as a POSIX rule, so no time zone database is needed.
-const char kBerlin[] = "CET-1CEST,M3.5.0,M10.5.0/3";
+const char* const kBerlin = test_support::kCentralEuropeanTime;
 
 // Berlin changed to summer time on 2021-03-28 (02:00 -> 03:00) and back on 2021-10-31.
 TEST(DbTime, DaysStepOverDaylightChanges) {

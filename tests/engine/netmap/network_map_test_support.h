@@ -14,6 +14,7 @@
 #include "engine/core/time_now.h"
 #include "engine/netmap/network_map_recordset.h"
 #include "platform/runtime/fake_clock.h"
+#include "tests/support/time_zone.h"
 
 namespace netmap_test {
 
@@ -29,24 +30,7 @@ inline engine::NetworkMapRow Row(uint32_t timestamp, uint32_t from, uint32_t to,
     return engine::NetworkMapRow{timestamp, from, to, distance, delay, source, dest};
 }
 
-// Fixes the time zone for the test's life and puts it back after.
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* zone) {
-        if (const char* old = getenv("TZ")) previous_ = old, had_ = true;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ScopedTimeZone() {
-        if (had_) setenv("TZ", previous_.c_str(), 1);
-        else unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::string previous_;
-    bool had_ = false;
-};
+using test_support::ScopedTimeZone;
 
 // A database of its own in a temporary folder, with a fake clock at `now` (seconds since 1970)
 // in force.

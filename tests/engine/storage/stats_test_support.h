@@ -25,35 +25,15 @@
 #include "platform/runtime/fake_clock.h"
 #include "tests/support/machine_root.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/time_zone.h"
 
 namespace engine_test {
 
 using records::StatsRecord;
 
 // A zone with daylight saving time, so that local days are not UTC days.
-inline constexpr char kTestZone[] = "CET-1CEST,M3.5.0,M10.5.0/3";
-
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* zone) {
-        if (const char* old = std::getenv("TZ")) previous_ = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ScopedTimeZone() {
-        if (previous_) {
-            setenv("TZ", previous_->c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-    ScopedTimeZone(const ScopedTimeZone&) = delete;
-    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
-
-private:
-    std::optional<std::string> previous_;
-};
+inline constexpr const char* kTestZone = test_support::kCentralEuropeanTime;
+using test_support::ScopedTimeZone;
 
 // A local time in the zone in force.
 inline DBTime Local(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
