@@ -33,6 +33,11 @@ void EngineDatabase::CollectSlice(DBTime slice_start, bool ended, std::vector<ui
     uint32_t lost = 0;
     tables_->ForEach([&](ConnectionTable& table) {
         ConnectionTable::Locked locked(table);
+        // Room for every record at once: a vector grown by doubling would hold its old and new
+        // buffers together, twice the slice, at the update's peak. Pages reserved and not written
+        // cost no memory.
+        retired.reserve(retired.size() + static_cast<size_t>(table.RetiredCount()) * kRecordSize);
+        live.reserve(live.size() + static_cast<size_t>(locked.capacity()) * kRecordSize + kRecordSize);
         uint32_t table_lost = 0;
         locked.TakeRetired([&](const ConnectionEntry& e) { append(e, retired); }, &table_lost);
         lost += table_lost;
@@ -80,25 +85,25 @@ bool EngineDatabase::Update(DBTime slice_start, bool ended) {
         CollectSlice(slice_start, ended, pending_retired_, live);
         // Every identity the slice names has its row committed before the slice is written.
         CommitIdentities();
-        std::vector<uint8_t> bytes;
-        bytes.reserve(pending_retired_.size() + live.size() + kRecordSize);
-        bytes.insert(bytes.end(), pending_retired_.begin(), pending_retired_.end());
-        bytes.insert(bytes.end(), live.begin(), live.end());
-        const uint64_t records_end = position + bytes.size();
+        // The retired records, then the live ones and the time mark right after them: two writes,
+        // so the slice is never copied into one buffer (memory stays at one slice's records).
+        const uint64_t records_end = position + pending_retired_.size() + live.size();
         const records::StatsRecordBytes mark = records::EncodeStatsRecord(
             records::StatsEvent::Make(records::StatsEvent::kTimeMark, Slice(StatsNow())));
-        bytes.insert(bytes.end(), mark.begin(), mark.end());
-        written = WriteRecordsAt(position, bytes);
+        live.insert(live.end(), mark.begin(), mark.end());
+        written = (pending_retired_.empty() || WriteRecordsAt(position, pending_retired_)) &&
+                  WriteRecordsAt(position + pending_retired_.size(), live);
+        const uint64_t end = records_end + mark.size();
 
         if (written) {
             // Retired entries are written once; a failed write keeps them for the next minute.
             retired_bytes_ += pending_retired_.size();
-            pending_retired_.clear();
+            // Given back: a slice of many retired entries must not keep its memory for good.
+            std::vector<uint8_t>().swap(pending_retired_);
             std::lock_guard file(file_lock_);
             // A slice with fewer records than the minute before leaves nothing of that minute
             // behind its time mark. Cutting waits for the file lock, so no report has the file
             // mapped meanwhile.
-            const uint64_t end = position + bytes.size();
             if (FileSizeLocked() > end) {
                 const fs::Error error = file_.Truncate(end);
                 if (!fs::Succeeded(error)) LogStatsSystemError(__LINE__, fs::ErrorCode(error));

@@ -24,7 +24,9 @@ bool ConnectionTable::Init(int32_t capacity) {
         retired_.reset();
         retired_room_ = 0;
         if (room > 0) {
-            retired_.reset(new (std::nothrow) ConnectionEntry[room]);
+            // Zeroed now, so the room is the process's memory from the start as the table's own
+            // slots are: the first slice that retires entries does not make the engine grow.
+            retired_.reset(new (std::nothrow) ConnectionEntry[room]());
             if (!retired_) {
                 table_.Init(0);
                 return false;
