@@ -5,6 +5,7 @@
 // frees it when the connection is closed.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -24,6 +25,9 @@ struct ConsoleConnection {
     int slot = kNoSlot;               // index in the listener's thread slots, or none
     std::uint16_t next_sequence = 0;  // Sequence of the next frame sent
     FrameAssembler input;             // received bytes not yet read as frames
+    // The group of the login the request is served under, set by the access check (0xFFFFFFFF:
+    // the administrator); none until it has passed.
+    std::optional<std::uint32_t> login_group;
 };
 
 // Sends one reply frame (Kind 9, the next Sequence) holding `data`, at most 2030 bytes; with

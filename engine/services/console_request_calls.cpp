@@ -1,8 +1,20 @@
 #include "engine/services/console_request_calls.h"
 
+#include "engine/categories/category_table.h"
+#include "engine/services/alert_requests.h"
+#include "engine/services/bandwidth_requests.h"
+#include "engine/services/category_requests.h"
 #include "engine/services/console_connection.h"
+#include "engine/services/console_login.h"
+#include "engine/services/console_report_run.h"
+#include "engine/services/console_session.h"
+#include "engine/services/group_requests.h"
+#include "engine/services/node_requests.h"
+#include "engine/services/profile_numbers.h"
+#include "engine/services/report_limits.h"
+#include "engine/services/rule_requests.h"
+#include "engine/services/schedule_requests.h"
 #include "include/console/console_request.h"
-#include "platform/net/tcp_socket.h"
 
 namespace engine {
 namespace {
@@ -13,39 +25,48 @@ int NotSupported(ConsoleConnection&, std::span<std::uint8_t>) {
     return console::kFunctionNotSupported;
 }
 
-// Until console logins exist, only a peer on this machine (where the administration program runs
-// and writes the settings files directly anyway) is served.
-int LoopbackOnly(ConsoleConnection& connection, std::uint16_t) {
-    std::uint32_t address = 0;
-    if (const int error = connection.socket.PeerAddress(&address); error != 0) return error;
-    return platform::net::IsLoopbackAddress(address) ? 0 : console::kPasswordInvalid;
-}
-
 }  // namespace
 
 ConsoleRequestCalls DefaultConsoleRequestCalls() {
     ConsoleRequestCalls calls;
 
-    calls.CheckAccess = LoopbackOnly;
-    calls.ClaimChange = [](ConsoleConnection&, std::uint16_t) { return console::kNoWriteSession; };
-    calls.ConnectionClosing = [](ConsoleConnection&) {};
-    calls.LimitReport = [](ConsoleConnection&, console::ReportParams*, std::uint32_t*) { return 0; };
-    calls.Login = NotSupported;
-    calls.OpenSession = NotSupported;
-    calls.CloseSession = NotSupported;
-
     for (std::uint16_t code = console::kFirstRequestCode; code <= console::kLastRequestCode; ++code) {
         if (ConsoleRequestHandler* handler = RequestHandler(calls, code)) *handler = NotSupported;
     }
-    const auto no_schedule = [](ConsoleConnection&, console::ScheduleEntry&) {
-        return console::kFunctionNotSupported;
-    };
-    calls.GetNextSchedule = no_schedule;
-    calls.SaveSchedule = no_schedule;
+    calls.CheckAccess = CheckConsoleAccess;
+    calls.ClaimChange = ClaimConsoleChange;
+    calls.ConnectionClosing = ReleaseConsoleChange;
+    calls.LimitReport = LimitConsoleReport;
+    calls.Login = ServeLogin;
+    calls.OpenSession = ServeOpenSession;
+    calls.CloseSession = ServeCloseSession;
 
-    calls.RunReport = [](ConsoleConnection&, console::ReportParams&, std::uint32_t) {
-        return console::kFunctionNotSupported;
+    calls.GetRules = GetRules;
+    calls.AddRule = AddRule;
+    calls.SetRule = SetRule;
+    calls.DeleteRule = DeleteRule;
+    calls.ApplyRules = ApplyRules;
+    calls.GetNodeList = GetNodeList;
+    calls.SetNodeInfo = SetNodeInfo;
+    calls.GetCategories = [](ConsoleConnection& connection, std::span<std::uint8_t> data) {
+        return GetCategories(connection, data, EngineCategoryTable());
     };
+    calls.SetCategoryRatings = [](ConsoleConnection& connection, std::span<std::uint8_t> data) {
+        return SetCategoryRatings(connection, data, EngineCategoryTable(), EngineSettingsPath());
+    };
+    calls.GetUserGroups = GetUserGroups;
+    calls.SetUserGroups = SetUserGroups;
+    calls.GetScheduleCount = GetScheduleCount;
+    calls.GetNextSchedule = GetNextSchedule;
+    calls.SaveSchedule = SaveSchedule;
+    calls.DeleteSchedule = DeleteSchedule;
+    calls.GetAlertCount = GetAlertCount;
+    calls.GetNextAlert = GetNextAlert;
+    calls.SaveAlert = SaveAlert;
+    calls.GetBandwidth = GetBandwidth;
+    calls.SetBandwidth = SetBandwidth;
+
+    calls.RunReport = RunConsoleReport;
     return calls;
 }
 

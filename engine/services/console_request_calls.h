@@ -3,9 +3,12 @@
 // console logins and the write session, the request handlers, and the report run of a
 // QueryReport. Each call returns 0 when it has sent its reply (or passed its check), or the error
 // number that the server answers with "Error:%X" before it closes the connection (a negative
-// number closes it without a reply). The calls in force can be replaced (tests, and each Part
-// once it is built); the defaults answer every request as one the server does not know (error
-// 3), serve only peers on this machine, and refuse every change (no write session exists).
+// number closes it without a reply). The calls in force can be replaced (tests, and each part
+// of the server once it is built). The defaults check the console logins, the write session and
+// the change lock (console_login.h, console_session.h), limit the reports of the logins other
+// than the administrator's (report_limits.h), serve Login, OpenSession and CloseSession and the
+// engine's request handlers (one file per request family beside this one), and answer the
+// report run as a request the server does not know (error 3).
 //
 // A handler gets the data of the request's first frame behind its code, which it may tokenize in
 // place (NextToken); it reads further frames with ReadContinuationFrame and replies with

@@ -13,7 +13,9 @@
 #include "engine/core/engine_state.h"
 #include "engine/core/engine_threads.h"
 #include "engine/core/host_reports.h"
+#include "engine/services/console_login.h"
 #include "engine/services/console_server_run.h"
+#include "engine/services/console_session.h"
 #include "engine/services/profile_numbers.h"
 #include "engine/services/socket_status.h"
 #include "include/console/console_request.h"
@@ -195,6 +197,8 @@ std::uint16_t ConsoleListenPort() { return g_bound_port; }
 int GetRPC() {
     auto run = std::make_shared<ConsoleServerRun>(ReadMaxCalls());
     StartSocketStatus();
+    StartConsoleSession();
+    StartConsoleLogins();
     ConsoleListenPoint point;
     {
         std::lock_guard<std::mutex> hold(Listening().lock);

@@ -14,7 +14,9 @@
 // holds up the minute's write.
 //
 // A report's callback runs under the file lock: it must not call back into Update, Trim,
-// TruncateAfter or MarkStart.
+// TruncateAfter or MarkStart. It may gather again (a report's baseline period is gathered inside
+// the callback of its main period, whose records stay mapped meanwhile): the file lock is
+// re-entrant, as the system's critical sections are.
 
 #include <cstdint>
 #include <functional>
@@ -161,7 +163,7 @@ private:
     int32_t size_limit_ = -1;
 
     std::mutex stats_lock_;
-    std::mutex file_lock_;
+    std::recursive_mutex file_lock_;
 
     platform::fs::File file_;
     std::string file_name_;

@@ -13,6 +13,7 @@
 #include "fuzz/corpus_generator/bmp_reader_seeds.h"
 #include "fuzz/corpus_generator/capture_data_path_seeds.h"
 #include "fuzz/corpus_generator/console_protocol_seeds.h"
+#include "fuzz/corpus_generator/console_requests_seeds.h"
 #include "include/capture/block_builder.h"
 #include "include/capture/capture_block.h"
 #include "include/capture/little_endian.h"
@@ -155,5 +156,6 @@ int main(int argc, char** argv) {
     if (!WriteBlockWalkerCorpus(root / "block_walker")) return 1;
     if (!WriteSeeds(root / "bmp_reader", BmpReaderSeeds())) return 1;
     if (!WriteSeeds(root / "capture_data_path", CaptureDataPathSeeds())) return 1;
-    return WriteSeeds(root / "console_protocol", ConsoleProtocolSeeds()) ? 0 : 1;
+    if (!WriteSeeds(root / "console_protocol", ConsoleProtocolSeeds())) return 1;
+    return WriteSeeds(root / "console_requests", ConsoleRequestsSeeds()) ? 0 : 1;
 }

@@ -33,7 +33,7 @@ TEST_F(ConsoleListenerInTheEngine, ServesWhileTheEngineRunsAndStopsWithIt) {
 
     Client client(engine::ConsoleListenPort());
     client.Send(Request(1, 2));
-    EXPECT_EQ(client.ReadToEnd(), ErrorReply(2, "3"));
+    EXPECT_EQ(client.ReadToEnd(), Reply(2, Text("0:", false)) + Reply(3, {}));  // no rules
     client.SendDone();
 
     engine::StopEngine();

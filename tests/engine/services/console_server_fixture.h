@@ -62,6 +62,17 @@ inline Bytes Request(std::uint16_t sequence, std::uint16_t code, const Bytes& da
     return FrameBytes(sequence, 8, body, body.size());
 }
 
+// A u32, little-endian and big-endian.
+inline Bytes U32Le(std::uint32_t value) {
+    return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+            static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+}
+
+inline Bytes U32Be(std::uint32_t value) {
+    return {static_cast<std::uint8_t>(value >> 24), static_cast<std::uint8_t>(value >> 16),
+            static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
+}
+
 // The error reply after a request of Sequence s: "Error:%X" and its NUL, then the empty frame.
 inline Bytes ErrorReply(std::uint16_t first_sequence, std::string_view number) {
     return Reply(first_sequence, Text("Error:" + std::string(number))) +
@@ -85,6 +96,15 @@ public:
     explicit Client(std::uint16_t port) {
         EXPECT_EQ(platform::net::TcpSocket::Open(&socket), 0);
         connect_error = socket.Connect(platform::net::LoopbackAddress(), port, kWaitMs);
+        EXPECT_EQ(connect_error, 0);
+    }
+
+    // A client bound to `from`, an address of this machine or of the test's own network
+    // namespace, that connects to `to` (network byte order both).
+    Client(std::uint16_t port, std::uint32_t from, std::uint32_t to) {
+        EXPECT_EQ(platform::net::TcpSocket::Open(&socket), 0);
+        EXPECT_EQ(socket.Bind(from, 0), 0);
+        connect_error = socket.Connect(to, port, kWaitMs);
         EXPECT_EQ(connect_error, 0);
     }
 
@@ -153,25 +173,13 @@ private:
     bool open_ = false;
 };
 
-class ConsoleServerTest : public test_support::MachineRootTest {
-protected:
-    void SetUp() override {
-        engine::Settings().SettingsFile = machine_root_.SettingsFile();
-        engine::SetEngineLogPath(machine_root_.ProgramDir() + "/vtldata.log");
-        engine::SetConsoleListenPoint({platform::net::LoopbackAddress(), 0});
-        engine::StopEvent().Reset();
-    }
+// GetRPC on a thread of its own, listening on a loopback port that the system picks.
+class ServerThread {
+public:
+    ~ServerThread() { Stop(); }
 
-    void TearDown() override {
-        StopServer();
-        engine::ConsoleRequestSeam() = engine::DefaultConsoleRequestCalls();
-        engine::SetConsoleListenPoint(engine::DefaultConsoleListenPoint());
-        engine::SetEngineLogPath("");
-        engine::ResetSettings();
-    }
-
-    // Runs GetRPC on a thread of its own until it listens; false when it ended instead.
-    bool StartServer() {
+    // Starts the listener and waits until it listens; false when it ended instead.
+    bool Start() {
         ended_ = false;
         listener_ = std::thread([this] {
             result_ = engine::GetRPC();
@@ -183,13 +191,55 @@ protected:
     }
 
     // Sets the stop event and waits for GetRPC; its result.
-    int StopServer() {
+    int Stop() {
         if (!listener_.joinable()) return result_;
         engine::StopEvent().Set();
         listener_.join();
         engine::StopEvent().Reset();
         return result_;
     }
+
+    std::uint16_t port() const { return port_; }
+
+private:
+    std::uint16_t port_ = 0;
+    std::thread listener_;
+    std::atomic<bool> ended_{false};
+    std::atomic<int> result_{-1};
+};
+
+// How a test sets the server up and restores it: the settings file, the engine log, the loopback
+// listen point; afterwards the default request calls, listen point and settings.
+inline void SetUpConsoleServer(const test_support::ScopedMachineRoot& root) {
+    engine::Settings().SettingsFile = root.SettingsFile();
+    engine::SetEngineLogPath(root.ProgramDir() + "/vtldata.log");
+    engine::SetConsoleListenPoint({platform::net::LoopbackAddress(), 0});
+    engine::StopEvent().Reset();
+}
+
+inline void TearDownConsoleServer() {
+    engine::ConsoleRequestSeam() = engine::DefaultConsoleRequestCalls();
+    engine::SetConsoleListenPoint(engine::DefaultConsoleListenPoint());
+    engine::SetEngineLogPath("");
+    engine::ResetSettings();
+}
+
+class ConsoleServerTest : public test_support::MachineRootTest {
+protected:
+    void SetUp() override { SetUpConsoleServer(machine_root_); }
+
+    void TearDown() override {
+        StopServer();
+        TearDownConsoleServer();
+    }
+
+    bool StartServer() {
+        const bool started = server_.Start();
+        port_ = server_.port();
+        return started;
+    }
+
+    int StopServer() { return server_.Stop(); }
 
     void SetMaxCalls(int max_calls) {
         machine_root_.WriteSettings("[VTLDATA]\r\nMaxCalls=" + std::to_string(max_calls) + "\r\n");
@@ -198,9 +248,7 @@ protected:
     std::string Log() const { return test_support::ReadFile(machine_root_.ProgramDir() + "/vtldata.log"); }
 
     std::uint16_t port_ = 0;
-    std::thread listener_;
-    std::atomic<bool> ended_{false};
-    std::atomic<int> result_{-1};
+    ServerThread server_;
 };
 
 }  // namespace engine_test

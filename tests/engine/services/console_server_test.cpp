@@ -95,24 +95,32 @@ TEST_F(ConsoleServerTest, ErrorRepliesAndSilentCloses) {
     EXPECT_TRUE(WaitFor([] { return engine::ConsoleConnectionCount() == 0; }));
 }
 
-TEST_F(ConsoleServerTest, DefaultsServeNothingAndRefuseChanges) {
+TEST_F(ConsoleServerTest, DefaultsServeTheRequestsAndLoginButNoReportAndRefuseChangesWithoutASession) {
     ASSERT_TRUE(StartServer());
+    {
+        // The engine's own handler: an empty rule table.
+        Client client(port_);
+        client.Send(Request(1, kGetRules));
+        EXPECT_EQ(client.ReadToEnd(), Reply(2, Text("0:", false)) + Reply(3, {}));
+    }
     struct Case {
         std::uint16_t code;
         Bytes data;
         const char* error;
     };
     const Case cases[] = {
-        {kGetRules, {}, "3"},
-        {6, Bytes(20, 0), "3"},          // Login
+        {6, Bytes(19, 0), "1"},          // Login: served, and 20 bytes long
         {23, Bytes(12, 0), "15"},        // SetBandwidth: no write session
-        {1, Text("1 0:0:0 0 0 1 0 0 1:0:0 -1 0 0 10 0 0"), "3"},  // QueryReport: no report run
     };
     for (const Case& c : cases) {
         Client client(port_);
         client.Send(Request(1, c.code, c.data));
         EXPECT_EQ(client.ReadToEnd(), ErrorReply(2, c.error)) << c.code;
     }
+    // A QueryReport runs its report, whose writers send nothing yet: the run closes the reply.
+    Client client(port_);
+    client.Send(Request(1, 1, Text("1 0:0:0 0 0 1 0 0 1:0:0 -1 0 0 10 0 0")));
+    EXPECT_EQ(client.ReadToEnd(), Reply(2, {}));
 }
 
 TEST_F(ConsoleServerTest, TheEleventhConnectionIsBusyAndTheTenComplete) {
@@ -428,8 +436,8 @@ TEST_F(ConsoleServerTest, APortAlreadyTakenEndsTheListenerWithOne) {
     EXPECT_NE(Log().find(" error 10048\n"), std::string::npos) << Log();
 }
 
-// A peer that is not on this machine, in a network namespace the test makes: before console
-// logins exist it is refused as a wrong password.
+// A peer that is not on this machine, in a network namespace the test makes: without a login
+// it is refused as a wrong password.
 TEST_F(ConsoleServerTest, APeerFromAnotherMachineIsRefusedByDefault) {
     std::string skip;
     Bytes reply;
