@@ -144,9 +144,10 @@ std::optional<CaptureFile> WriteOfficeCapture(const std::filesystem::path& path,
     shape.workstations = workstations;
     shape.sites = sites;
     std::uint64_t last = 0;
-    if (!office_lan::WriteBusyOfficeCapture(path.string(), shape, &last)) return std::nullopt;
-    office_lan::PcapStream out(path.string(), true);
-    if (!AppendSentinels(out, last + 1000) || !out.Close()) return std::nullopt;
+    // One stream from the header to the sentinels, so that the path may be a pipe.
+    office_lan::PcapStream out(path.string());
+    if (!office_lan::WriteBusyOfficeFrames(out, shape, &last) || !AppendSentinels(out, last + 1000) || !out.Close())
+        return std::nullopt;
     return CaptureFile{path, frames + kSentinels,
                        "busy office, " + std::to_string(workstations) + " workstations, " + std::to_string(sites) + " sites"};
 }

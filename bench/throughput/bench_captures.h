@@ -23,6 +23,8 @@ struct CaptureFile {
     std::string description;
 };
 
+// The office capture is written as one stream, so `path` may be a named pipe read while it is
+// written.
 std::optional<CaptureFile> WriteOfficeCapture(const std::filesystem::path& path, std::uint64_t frames,
                                               int workstations, int sites);
 std::optional<CaptureFile> WriteMixCapture(const std::filesystem::path& path, std::uint64_t frames,

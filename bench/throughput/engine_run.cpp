@@ -163,6 +163,10 @@ std::optional<EngineRun> RunEngine(const std::filesystem::path& root, const std:
                 engine.Wait();
             }
         }
+        // The engine's peak as its process saw it after the stop, when it could tell.
+        std::uint64_t peak_kb = 0;
+        std::ifstream peak(result_file.string() + ".peak");
+        if (run && peak >> peak_kb && peak_kb > run->engine_peak_kb) run->engine_peak_kb = peak_kb;
     }
     ::kill(vtlsrv.pid(), SIGTERM);
     vtlsrv.Wait();
@@ -199,6 +203,17 @@ int EngineChildMain(int argc, char** argv) {
             }
         }
         engine::StopEngine();
+        // The run's whole peak, its stop included: the last statistics update and the access
+        // log's flush happen there, and a short capture may end before the first minute's update.
+        if (code == 0) {
+            const std::string partial = result_file + ".peak.part";
+            std::FILE* out = std::fopen(partial.c_str(), "w");
+            if (out != nullptr) {
+                std::fprintf(out, "%llu\n", static_cast<unsigned long long>(PeakMemoryKb(::getpid())));
+                std::fclose(out);
+                std::rename(partial.c_str(), (result_file + ".peak").c_str());
+            }
+        }
     }
     return code;
 }

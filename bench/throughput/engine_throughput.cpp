@@ -7,7 +7,8 @@
 //
 // Captures (written here, none kept unless --keep):
 //   office  a busy office LAN (tests/fixtures/office_lan/busy_office.h), --office-frames long;
-//           with --long F also F times as long, to hold the peak memory against the 1x run's
+//           with --long F also F times as long, played from a pipe as it is written, to hold the
+//           peak memory against the 1x run's
 //   mix     the new-identity mix of --hosts hosts and --sites sites, --mix-frames long
 //   shared  the shared Ethernet captures concatenated to at least --shared-frames frames
 // The engine runs with the settings of a foreign capture (no name queries, no route tracing, no
@@ -18,11 +19,15 @@
 //       [--keep DIR]
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sched.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -152,6 +157,71 @@ std::vector<std::optional<bench::EngineRun>> Measure(const Options& o, const ben
     return runs;
 }
 
+// The office capture `factor` times as long, played once per thread count, never on disk: each
+// run reads it from a named pipe while another thread writes it (at ten times a million frames it
+// would take gigabytes). Only the peak memory counts here; the rate is the writer's as much as the
+// engine's, so it is printed without the tools'.
+std::vector<std::optional<bench::EngineRun>> MeasureStreamed(const Options& o, const std::filesystem::path& work) {
+    const std::uint64_t frames = o.office_frames * static_cast<std::uint64_t>(o.long_factor);
+    const std::filesystem::path pipe = work / "office-long.pcap";
+    std::printf("\nbusy office %dx as long (%llu frames), played from a pipe as it is written:\n", o.long_factor,
+                static_cast<unsigned long long>(frames));
+    std::fflush(stdout);
+    std::vector<std::optional<bench::EngineRun>> runs;
+    for (const int threads : o.threads) {
+        std::error_code ec;
+        std::filesystem::remove(pipe, ec);
+        if (::mkfifo(pipe.c_str(), 0600) != 0) {
+            std::printf("  cannot make the pipe %s\n", pipe.c_str());
+            runs.emplace_back();
+            continue;
+        }
+        std::atomic<bool> written{false};
+        std::atomic<bool> done{false};
+        std::thread writer([&] {
+            // A reader gone early makes the writes fail with EPIPE rather than end the benchmark.
+            sigset_t pipe_signal;
+            sigemptyset(&pipe_signal);
+            sigaddset(&pipe_signal, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
+            written = bench::WriteOfficeCapture(pipe, o.office_frames * static_cast<std::uint64_t>(o.long_factor),
+                                                o.office_workstations, o.office_sites)
+                          .has_value();
+            done = true;
+        });
+        std::optional<bench::EngineRun> run = bench::RunEngine(work / "root", pipe, threads);
+        // A run that failed may leave the writer waiting for a reader, or with a full pipe: read
+        // and drop what it writes until it gives up.
+        while (!done) {
+            const int fd = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                char sink[65536];
+                while (::read(fd, sink, sizeof sink) > 0) {
+                }
+                ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        writer.join();
+        std::filesystem::remove(pipe, ec);
+        const std::string what = "vtlsrv + engine, " + std::to_string(threads) +
+                                 (threads == 1 ? " analysis thread" : " analysis threads");
+        if (!run || !written) {
+            std::printf("  %-36s failed\n", what.c_str());
+            runs.emplace_back();
+            continue;
+        }
+        std::printf("  %-36s %8.2f s %11.0f frames/s (the writer's pace too)\n", what.c_str(), run->seconds,
+                    static_cast<double>(frames + bench::kSentinels) / run->seconds);
+        std::printf("  %-36s VmHWM engine %.1f MB, vtlsrv %.1f MB; processor time engine %.2f s, vtlsrv %.2f s\n", "",
+                    static_cast<double>(run->engine_peak_kb) / 1024, static_cast<double>(run->vtlsrv_peak_kb) / 1024,
+                    run->engine_cpu_seconds, run->vtlsrv_cpu_seconds);
+        std::fflush(stdout);
+        runs.push_back(run);
+    }
+    return runs;
+}
+
 void Remove(const Options& o, const std::filesystem::path& path) {
     std::error_code ec;
     if (o.keep.empty()) std::filesystem::remove(path, ec);
@@ -222,12 +292,8 @@ int main(int argc, char** argv) {
         runs_ok(base);
         Remove(o, file->path);
         if (o.long_factor > 1) {
-            const auto longer = bench::WriteOfficeCapture(work / "office-long.pcap", o.office_frames * static_cast<std::uint64_t>(o.long_factor),
-                                                          o.office_workstations, o.office_sites);
-            if (!longer) return 1;
-            const auto runs = Measure(o, *longer, work);
+            const auto runs = MeasureStreamed(o, work);
             runs_ok(runs);
-            Remove(o, longer->path);
             std::printf("\n%dx the office capture's length, peak memory against the 1x run:\n", o.long_factor);
             for (std::size_t i = 0; i < runs.size() && i < base.size(); ++i) {
                 if (!runs[i] || !base[i] || base[i]->engine_peak_kb == 0 || base[i]->vtlsrv_peak_kb == 0) continue;

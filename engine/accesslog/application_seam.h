@@ -1,10 +1,13 @@
 #pragma once
 // Where the packet decoder meets the application recognisers (web, news, streams, SOCKS) and the
 // access-log sessions: each is called with the facts of one TCP or UDP frame (frame_facts.h) and
-// may change them. They take the connection table's, the stream table's and the URL-session
-// table's locks themselves, one at a time (only an evicted session marks its stream inactive
-// inside the URL-session table's lock). The calls in force can be replaced (tests); the defaults
-// are the recognisers of engine/recognisers and the sessions of this folder.
+// may change them. The decoder holds the connection table's lock while it calls
+// RecogniseApplication, RecogniseNewsReply and TrackSession (they reach the frame's entry
+// through FrameLock, frame_facts.h), and not while it calls TrackSocks, which looks a node up.
+// Inside the connection table's lock they take the URL-session table's and the stream table's
+// (always in that order: an evicted session marks its stream inactive inside the URL-session
+// table's lock). The calls in force can be replaced (tests); the defaults are the recognisers of
+// engine/recognisers and the sessions of this folder.
 
 #include <functional>
 

@@ -49,14 +49,20 @@ struct EntryView {
     uint16_t subtype = 0;  // the application subtype, or the service value
     bool named = false;
     char name[sizeof(ConnectionEntry::name)] = {};
+    // The IDs the entry's last resolution gave its ends, when they stand for what the session
+    // would look up: the entry was resolved, its resolution is not being renewed by this frame
+    // (a hand-over: new ends, a new name), and a name it holds is a web host's (a news group or
+    // a SOCKS request gives its end another ID than the site of the name).
+    bool ids_kept = false;
+    uint32_t id1 = 0;
+    uint32_t id2 = 0;
+    bool name_is_end1 = false;
 };
 
-EntryView ReadEntry(FrameFacts& facts) {
+EntryView ReadEntry(FrameLock& table, const FrameFacts& facts) {
     EntryView view;
     view.type = facts.frame.kind;
     view.subtype = facts.key.service_port;
-    if (facts.table == nullptr) return view;
-    ConnectionTable::Locked table(*facts.table);
     const ConnectionEntry* e = FrameEntry(table, facts);
     if (e == nullptr) return view;
     view.type = e->type != 0 ? e->type : e->kind;
@@ -64,12 +70,19 @@ EntryView ReadEntry(FrameFacts& facts) {
     view.named = (e->flags & cf::kNameKinds) != 0 && e->name[0] != 0;
     std::memcpy(view.name, e->name, sizeof view.name);
     view.name[sizeof view.name - 1] = 0;
+    const bool socks = (e->flags & cf::kSocksStateMask) != 0;
+    const bool other_name = view.named && (e->flags & cf::kNameKinds) != cf::kWebHostName;
+    view.ids_kept = !facts.hand_over && !socks && !other_name && e->id1 != 0 && e->id2 != 0;
+    view.id1 = e->id1;
+    view.id2 = e->id2;
+    view.name_is_end1 = (e->flags & cf::kNameIsEnd1) != 0;
     return view;
 }
 
-// The identities a session may need for this frame, looked up before the table's lock is taken.
+// The identities a session may need for this frame: from the connection entry where it holds
+// them, else looked up outside the table locks.
 struct Lookups {
-    bool site = false;  // site_id holds GetSiteID of the entry's name
+    bool site = false;  // site_id holds the site of the entry's name
     uint32_t site_id = 0;
     bool ends = false;  // the ends of a session that starts with this frame
     bool from_client = false;
@@ -77,6 +90,29 @@ struct Lookups {
     uint32_t server_id = 0;
 };
 
+bool FromClient(const FrameFacts& facts) {
+    const uint8_t flags = facts.frame.tcp_flags();
+    const bool syn_only = (flags & (kTcpSyn | kTcpAck)) == kTcpSyn;
+    const bool syn_ack = (flags & (kTcpSyn | kTcpAck)) == (kTcpSyn | kTcpAck);
+    return facts.request || syn_only || (!facts.http_reply && !syn_ack && facts.toward_server);
+}
+
+// Fills what the entry's IDs give: the site of a web host's name is the ID of its named end, and
+// the client is the key's first end when the frame's sender is, and is the client.
+void TakeFromEntry(const FrameFacts& facts, const EntryView& entry, Lookups& out) {
+    if (!entry.ids_kept) return;
+    if (entry.named) {
+        out.site_id = entry.name_is_end1 ? entry.id1 : entry.id2;
+        out.site = true;
+    }
+    out.from_client = FromClient(facts);
+    const bool client_is_end1 = out.from_client != facts.swapped;
+    out.client_id = client_is_end1 ? entry.id1 : entry.id2;
+    out.server_id = entry.named ? out.site_id : (client_is_end1 ? entry.id2 : entry.id1);
+    out.ends = true;
+}
+
+// Looks up what is wanted and not known yet. No table lock may be held.
 void LookUp(const FrameFacts& facts, const EntryView& entry, bool ends, Lookups& out) {
     SessionCalls& calls = SessionSeam();
     if (entry.named && !out.site) {
@@ -85,11 +121,7 @@ void LookUp(const FrameFacts& facts, const EntryView& entry, bool ends, Lookups&
     }
     if (!ends || out.ends) return;
     const ParsedFrame& f = facts.frame;
-    const uint8_t flags = f.tcp_flags();
-    const bool syn_only = (flags & (kTcpSyn | kTcpAck)) == kTcpSyn;
-    const bool syn_ack = (flags & (kTcpSyn | kTcpAck)) == (kTcpSyn | kTcpAck);
-    out.from_client =
-        facts.request || syn_only || (!facts.http_reply && !syn_ack && facts.toward_server);
+    out.from_client = FromClient(facts);
     const uint8_t* client_net = out.from_client ? f.src_net : f.dst_net;
     const uint8_t* client_hw = out.from_client ? f.src_hw : f.dst_hw;
     const uint8_t* server_net = out.from_client ? f.dst_net : f.src_net;
@@ -170,9 +202,7 @@ bool FollowSegment(UrlConnection& s, const ParsedFrame& f, bool key_swapped, uin
 }
 
 // Step 8: the frame in its connection entry's counters, for the end of the key that sent it.
-void CountFrame(FrameFacts& facts, bool retransmitted, uint32_t payload) {
-    if (facts.table == nullptr) return;
-    ConnectionTable::Locked table(*facts.table);
+void CountFrame(FrameLock& table, const FrameFacts& facts, bool retransmitted, uint32_t payload) {
     ConnectionEntry* e = FrameEntry(table, facts);
     if (e == nullptr) return;
     if (retransmitted) {
@@ -200,31 +230,42 @@ void TrackSession(FrameFacts& facts, UrlConnectionTable& sessions) {
     const bool mail = facts.service_value == kMailService;
     const uint32_t payload = PayloadLength(f);
 
+    // The connection table's lock for the whole step (the decoder's, when it holds it); the URL
+    // connection table's is taken inside it.
+    FrameLock table(facts);
     bool exists;
     {
-        UrlConnectionTable::Locked table(sessions);
-        exists = table.Find(key) >= 0;
+        UrlConnectionTable::Locked urls(sessions);
+        exists = urls.Find(key) >= 0;
     }
     if (!exists && !tcp) return;
-    const EntryView entry = ReadEntry(facts);
+    const EntryView entry = ReadEntry(table, facts);
     Lookups lookups;
-    LookUp(facts, entry, tcp && (syn_only || !exists), lookups);
+    TakeFromEntry(facts, entry, lookups);
+    // The site is only taken by a new record (a new URL or mail transaction); the ends by a
+    // session that starts with this frame.
+    const bool want_ends = tcp && (syn_only || !exists);
+    const bool want_site = entry.named && (facts.url != nullptr || mail || want_ends);
+    if ((want_ends && !lookups.ends) || (want_site && !lookups.site)) {
+        ConnectionTable::Locked::Released unlocked(*table);
+        LookUp(facts, entry, want_ends, lookups);
+    }
 
     bool retransmitted = false;
     for (;;) {
         {
-            UrlConnectionTable::Locked table(sessions);
-            int32_t slot = table.Find(key);
+            UrlConnectionTable::Locked urls(sessions);
+            int32_t slot = urls.Find(key);
             if (slot < 0 && !tcp) return;
             // A session that went meanwhile (another thread's new session took its slot) starts
-            // anew, and needs its ends looked up first, outside the lock.
+            // anew, and needs its ends looked up first, outside the locks.
             if (slot >= 0 || lookups.ends) {
                 if (slot < 0) {
-                    slot = table.Insert(key);
+                    slot = urls.Insert(key);
                     if (slot < 0) return;  // the table has no slots
-                    table.session(slot).restart = 1;
+                    urls.session(slot).restart = 1;
                 }
-                UrlConnection& s = table.session(slot);
+                UrlConnection& s = urls.session(slot);
                 if (facts.stream_slot >= 0) s.stream_ref = SlotRef(facts.stream_slot);
                 if (syn_only || s.restart) Restart(s, facts, entry, lookups, key_swapped);
                 if (facts.url != nullptr) TakeUrl(s, facts, lookups);
@@ -245,9 +286,10 @@ void TrackSession(FrameFacts& facts, UrlConnectionTable& sessions) {
                 break;
             }
         }
+        ConnectionTable::Locked::Released unlocked(*table);
         LookUp(facts, entry, true, lookups);
     }
-    CountFrame(facts, retransmitted, payload);
+    CountFrame(table, facts, retransmitted, payload);
 }
 
 void TrackSession(FrameFacts& facts) {

@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include "engine/core/engine_settings.h"
+#include "engine/identity/identity_tables.h"
 
 namespace engine {
 
@@ -18,7 +19,6 @@ constexpr char kSource[] = "urldata";
 constexpr uint16_t kDefaultType = 4;
 constexpr uint16_t kMailSubtype = 25;
 constexpr uint16_t kWebSubtype = 80;
-constexpr uint32_t kRemoteBit = 0x80000000u;
 
 enum Column : size_t {
     kTime, kSrcUser, kSrcMachine, kSrcRemote, kDestUser, kDestMachine, kDestRemote, kURL,
@@ -230,6 +230,9 @@ bool UrlDataRecordset::AddRecord(const AccessLogRecord& record, uint64_t& writte
     std::lock_guard<std::mutex> guard(AccessLogLock());
     if (written_mark != 0) return false;
     written_mark = 1;
+    // The rows of the IDs the record names go to the database first, so they commit with it or
+    // before it.
+    Identities().WriteQueuedRows();
     const HRESULT added = IsEmpty() ? kDaoEmptyHolder : get()->AddNew();
     if (added != dao::kOk) {
         LogDaoError(kSource, __LINE__, added);

@@ -7,8 +7,10 @@
 //
 // Every change of a session happens under the URL connection table's lock, which the flushes
 // hold while they write, so no row is written half updated. The frames of one session reach one
-// analysis thread. The identity look-ups for a session's ends are made before that lock is
-// taken; the connection entry is read and counted under its own table's lock, never both at once.
+// analysis thread. The step runs under the connection table's lock (the decoder's for the frame)
+// and takes the URL connection table's inside it. A session's ends are the IDs the connection
+// entry holds; only where it holds none that stand for them (a new entry, a hand-over, a news
+// group or SOCKS name) are they looked up, with both table locks let go meanwhile.
 
 #include <cstdint>
 

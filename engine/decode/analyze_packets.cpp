@@ -45,6 +45,7 @@ int RunAnalyzePackets(int thread_index) {
     context.state = &SharedDecoderState();
     context.settings = DecoderSettingsFromEngine();
     context.connections = &tables.connections();
+    context.engine_connections = &tables.connections();
     context.streams = &tables.streams();
 
     std::unique_ptr<PreloadCache> cache;

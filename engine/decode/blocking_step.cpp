@@ -19,7 +19,7 @@ bool HasName(const ConnectionEntry& e) {
 // Marks the frame's entry under the table's lock, when its slot still holds the frame's key.
 template <typename Change>
 void ChangeEntry(FrameFacts& facts, Change change) {
-    ConnectionTable::Locked table(*facts.table);
+    FrameLock table(facts);
     if (ConnectionEntry* e = FrameEntry(table, facts)) change(*e);
 }
 
@@ -28,7 +28,7 @@ void ChangeEntry(FrameFacts& facts, Change change) {
 void BlockingStep(const DecoderContext& context, FrameFacts& facts) {
     ConnectionEntry entry;
     {
-        ConnectionTable::Locked table(*facts.table);
+        FrameLock table(facts);
         const ConnectionEntry* e = FrameEntry(table, facts);
         if (!e || !(e->flags & connection_flags::kBlocked)) return;
         entry = *e;

@@ -1,9 +1,11 @@
 #include "engine/decode/decode_packet.h"
 
+#include <chrono>
 #include <cstring>
 
 #include "engine/accesslog/application_seam.h"
 #include "engine/actions/blocking_actions_seam.h"
+#include "engine/core/engine_run.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/time_now.h"
 #include "engine/decode/blocking_step.h"
@@ -16,6 +18,7 @@
 #include "engine/net/subnet_table.h"
 #include "engine/rules/connection_rules_seam.h"
 #include "engine/tables/connection_table.h"
+#include "platform/runtime/thread.h"
 
 namespace engine {
 
@@ -46,6 +49,12 @@ int32_t Added(int32_t volume, uint32_t bytes) {
 
 bool IsTcpOrUdp(uint16_t kind) { return kind == frame_kind::kTcp || kind == frame_kind::kUdp; }
 
+struct EntryState {
+    bool found = false;
+    uint32_t resolved_at = 0;
+    bool blocked = false;
+};
+
 // Step 5: the first frame from or to the engine's IP address gives its hardware address, unless
 // the capture adapter's own address is known for the run.
 void LearnOwnHardwareAddress(DecoderState& state, const ParsedFrame& f) {
@@ -71,7 +80,7 @@ void LearnGatewayHardwareAddress(DecoderState& state, const FrameFacts& facts) {
 
 // Step 14: the frame's bytes count for the end that sent it, and its minute as active.
 void CountVolume(FrameFacts& facts) {
-    ConnectionTable::Locked table(*facts.table);
+    FrameLock table(facts);
     ConnectionEntry* e = FrameEntry(table, facts);
     if (!e) return;
     if (!(e->flags & connection_flags::kToBeWritten) && e->volume1 == 0 && e->volume2 == 0)
@@ -90,7 +99,7 @@ void CountVolume(FrameFacts& facts) {
 
 // A SOCKS connection that starts over counts from this frame on.
 void RestartSocks(FrameFacts& facts) {
-    ConnectionTable::Locked table(*facts.table);
+    FrameLock table(facts);
     ConnectionEntry* e = FrameEntry(table, facts);
     if (!e) return;
     const auto length = static_cast<int32_t>(facts.record.FrameLength());
@@ -105,20 +114,45 @@ void RestartSocks(FrameFacts& facts) {
 bool IsUncountedIntranetDns(const DecoderContext& context, FrameFacts& facts) {
     if (context.settings.include_intranet || !facts.src_local || !facts.dst_local) return false;
     if (!IsTcpOrUdp(facts.frame.kind) || facts.service_value != kDnsPort) return false;
-    ConnectionTable::Locked table(*facts.table);
+    FrameLock table(facts);
     const ConnectionEntry* e = FrameEntry(table, facts);
     return e && (e->flags & 0xFFFF) == 0;
 }
 
+// What the steps after the frame's lock read of its entry: when it was last resolved, and
+// whether a rule blocks it.
+void NoteEntryState(FrameFacts& facts, EntryState& state) {
+    FrameLock table(facts);
+    const ConnectionEntry* e = FrameEntry(table, facts);
+    state.found = e != nullptr;
+    state.resolved_at = e ? e->resolved_at : 0;
+    state.blocked = e && (e->flags & connection_flags::kBlocked) != 0;
+}
+
 // Step 16.
-bool WantsResolution(const DecoderContext& context, FrameFacts& facts, uint32_t rule_state_time) {
+bool WantsResolution(const DecoderContext& context, const FrameFacts& facts,
+                     const EntryState& entry, uint32_t rule_state_time) {
     if (facts.hand_over) return true;
     if (context.settings.frame.http_only && !facts.request_line && facts.service_value != kHttpPort)
         return false;
     if (facts.url || facts.resolve) return true;
-    ConnectionTable::Locked table(*facts.table);
-    const ConnectionEntry* e = FrameEntry(table, facts);
-    return e && e->resolved_at < rule_state_time;
+    return entry.found && entry.resolved_at < rule_state_time;
+}
+
+// Entries retired from a full table wait for the statistics update (connection_table.h): once
+// half their room is taken the resolving loop is asked for an update; past three quarters the
+// thread waits for it, a second at most, so that frames never fill the room.
+void EaseRetiredEntries(ConnectionTable& table) {
+    const int32_t room = table.RetiredRoom();
+    const int32_t waiting = table.RetiredCount();
+    if (room == 0 || waiting < room / 2) return;
+    if (table.AskForUpdate() && !PostToResolvingLoop(kMinuteMessage)) {
+        table.ForgetAsk();
+        return;  // no loop to take them
+    }
+    // A test's decoder may run on the thread that stands for the loop: it never waits for itself.
+    if (waiting >= room / 4 * 3 && Run().resolving_thread != platform::runtime::CurrentThreadId())
+        table.WaitRetiredBelow(room / 2, std::chrono::seconds(1));
 }
 
 }  // namespace
@@ -141,6 +175,11 @@ void DecodeRestOfBlock(const DecoderContext& context, PacketBuffer& buffer) {
 void DecodeRecord(const DecoderContext& context, const capture::CaptureRecord& record, uint32_t now) {
     DecoderState& state = *context.state;
     const DecoderSettings& settings = context.settings;
+
+    // The frame's table, and the engine's, which takes the new-node events.
+    if (context.connections != nullptr) EaseRetiredEntries(*context.connections);
+    if (context.engine_connections != nullptr && context.engine_connections != context.connections)
+        EaseRetiredEntries(*context.engine_connections);
 
     FrameFacts facts(record);
     facts.now = now;
@@ -175,32 +214,43 @@ void DecodeRecord(const DecoderContext& context, const capture::CaptureRecord& r
     }
 
     facts.swapped = NormalizeKey(facts.key);
+    const bool syn_without_ack =
+        f.kind == frame_kind::kTcp && (f.tcp_flags() & (kTcpSyn | kTcpAck)) == kTcpSyn;
+    bool uncounted_dns = false;
+    EntryState entry;
     {
-        const bool syn_without_ack =
-            f.kind == frame_kind::kTcp && (f.tcp_flags() & (kTcpSyn | kTcpAck)) == kTcpSyn;
+        // One lock of the frame's table for every step that reads or changes its entry; the
+        // steps that look identities up or take locks ordered before it come after.
         ConnectionTable::Locked table(*facts.table);
         const ConnectionTable::FindResult found = table.FindOrInsert(facts.key, syn_without_ack);
         if (found.slot < 0) return;  // the tables are not allocated
         facts.slot = found.slot;
+        facts.locked = &table;
+
+        if (tcp_or_udp) ApplicationSeam().RecogniseApplication(facts);
+        uncounted_dns = IsUncountedIntranetDns(context, facts);
+        if (!uncounted_dns) {
+            if (!settings.frame.http_only ||
+                (f.kind == frame_kind::kTcp && facts.service_value == kHttpPort))
+                CountVolume(facts);
+            DispatchEntrySteps(context, facts);
+            NoteEntryState(facts, entry);
+        }
+        facts.locked = nullptr;
     }
-
-    if (tcp_or_udp) ApplicationSeam().RecogniseApplication(facts);
-
-    if (IsUncountedIntranetDns(context, facts)) {
+    if (uncounted_dns) {
         NameParsersSeam().ParseDnsReply(payload);
         return;
     }
 
-    if (!settings.frame.http_only || (f.kind == frame_kind::kTcp && facts.service_value == kHttpPort))
-        CountVolume(facts);
-
     DispatchFrame(context, facts);
     if (facts.socks_restart) RestartSocks(facts);
 
-    if (WantsResolution(context, facts, rules.RuleStateTime()))
-        rules.ResolveConnection(facts.slot, facts.hand_over, facts.url, facts.cache);
+    const bool resolve = WantsResolution(context, facts, entry, rules.RuleStateTime());
+    if (resolve) rules.ResolveConnection(facts.slot, facts.hand_over, facts.url, facts.cache);
 
-    BlockingStep(context, facts);
+    // The rules may have just blocked the entry; otherwise what the frame's lock saw holds.
+    if (resolve || entry.blocked) BlockingStep(context, facts);
 }
 
 }  // namespace engine

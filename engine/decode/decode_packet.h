@@ -5,9 +5,12 @@
 // the recognisers and name traffic to the parsers, and acts on connections a rule blocks. The same
 // call drives the minute message to the resolving loop and the quarter-hour rule time mask.
 //
-// It works in place on the record, allocates nothing, and holds a table's lock only for one
-// look-up and the update of what it found. Between two such moments another thread may reuse the
-// entry's slot for another key; each update checks that the slot still holds the frame's key.
+// It works in place on the record and allocates nothing. It takes the frame's connection table
+// lock once, for the look-up and every step that reads or changes the entry (the recognisers,
+// the counts, the stream typing, the session); the steps that look identities up (name parsers,
+// SOCKS, resolution) and the blocking actions come after it, each taking the lock again only if
+// it must. Between two such moments another thread may reuse the entry's slot for another key;
+// each update checks that the slot still holds the frame's key.
 
 #include "engine/capture/packet_buffer_seam.h"
 #include "engine/decode/decoder_settings.h"
@@ -24,6 +27,8 @@ struct DecoderContext {
     DecoderSettings settings;
     // The engine's connection table, or the preload cache's when the thread has one.
     ConnectionTable* connections = nullptr;
+    // The engine's connection table, where the identity tables count new nodes (may be null).
+    ConnectionTable* engine_connections = nullptr;
     StreamTable* streams = nullptr;
     PreloadCache* cache = nullptr;
 };

@@ -34,24 +34,23 @@ void TypeAsStream(const DecoderContext& context, FrameFacts& facts) {
     }
     facts.app_type = stream.type;
     facts.app_subtype = stream.stream_kind;
-    ConnectionTable::Locked table(*facts.table);
+    FrameLock table(facts);
     if (ConnectionEntry* e = FrameEntry(table, facts)) {
         e->type = stream.type;
         e->subtype = stream.stream_kind;
     }
 }
 
+bool IsNews(const FrameFacts& facts) {
+    return facts.frame.kind == frame_kind::kTcp &&
+           (facts.service_value == kNewsPort || facts.key.service_port == kNewsPort);
+}
+
 void DispatchTcpOrUdp(const DecoderContext& context, FrameFacts& facts) {
     const ParsedFrame& f = facts.frame;
     const DecoderSettings& s = context.settings;
     const std::span<const uint8_t> payload(f.payload, f.payload_length());
-    ApplicationCalls& applications = ApplicationSeam();
-    if (!s.block_only_mode) applications.TrackSession(facts);
-    if (f.kind == frame_kind::kTcp &&
-        (facts.service_value == kNewsPort || facts.key.service_port == kNewsPort)) {
-        applications.RecogniseNewsReply(facts);
-        return;
-    }
+    if (IsNews(facts)) return;  // read under the entry's lock
     NameParserCalls& names = NameParsersSeam();
     switch (facts.service_value) {
         case kDnsPort:
@@ -69,7 +68,7 @@ void DispatchTcpOrUdp(const DecoderContext& context, FrameFacts& facts) {
             }
             break;
         case kSocksPort:
-            applications.TrackSocks(facts);
+            ApplicationSeam().TrackSocks(facts);
             break;
         default:
             break;
@@ -78,15 +77,21 @@ void DispatchTcpOrUdp(const DecoderContext& context, FrameFacts& facts) {
 
 }  // namespace
 
+void DispatchEntrySteps(const DecoderContext& context, FrameFacts& facts) {
+    const ParsedFrame& f = facts.frame;
+    if (f.kind != frame_kind::kTcp && f.kind != frame_kind::kUdp) return;
+    if (f.kind == frame_kind::kUdp) TypeAsStream(context, facts);
+    ApplicationCalls& applications = ApplicationSeam();
+    if (!context.settings.block_only_mode) applications.TrackSession(facts);
+    if (IsNews(facts)) applications.RecogniseNewsReply(facts);
+}
+
 void DispatchFrame(const DecoderContext& context, FrameFacts& facts) {
     const ParsedFrame& f = facts.frame;
     const DecoderSettings& s = context.settings;
     const std::span<const uint8_t> payload(f.payload, f.payload_length());
     switch (f.kind) {
         case frame_kind::kUdp:
-            TypeAsStream(context, facts);
-            DispatchTcpOrUdp(context, facts);
-            break;
         case frame_kind::kTcp:
             DispatchTcpOrUdp(context, facts);
             break;

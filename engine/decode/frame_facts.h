@@ -6,6 +6,7 @@
 // found (a URL, a request, a wish for a hand-over) for the later steps.
 
 #include <cstdint>
+#include <optional>
 
 #include "engine/decode/parsed_frame.h"
 #include "engine/tables/connection_entry.h"
@@ -33,6 +34,8 @@ struct FrameFacts {
     ConnectionTable* table = nullptr;  // the engine's or the preload cache's
     PreloadCache* cache = nullptr;
     int32_t slot = -1;                 // the entry the frame counts in
+    // The decoder's lock of `table` while it holds it for the frame's steps (FrameLock).
+    ConnectionTable::Locked* locked = nullptr;
 
     // The frame's own values: the service value starts as the key's service port, the type as
     // the kind and the subtype at 0.
@@ -58,6 +61,33 @@ inline ConnectionEntry* FrameEntry(ConnectionTable::Locked& table, const FrameFa
     if (facts.slot < 0 || facts.slot >= table.capacity()) return nullptr;
     ConnectionEntry& entry = table.entry(facts.slot);
     return ConnectionTableTraits::Matches(entry, facts.key) ? &entry : nullptr;
+}
+
+// The frame's connection table under its lock: the decoder's, which it takes once for all the
+// steps of a frame that read or change the entry, or, for a step called on its own, a lock of
+// the step's own for its lifetime.
+class FrameLock {
+  public:
+    explicit FrameLock(const FrameFacts& facts) {
+        if (facts.locked != nullptr) {
+            locked_ = facts.locked;
+        } else {
+            locked_ = &own_.emplace(*facts.table);
+        }
+    }
+    FrameLock(const FrameLock&) = delete;
+    FrameLock& operator=(const FrameLock&) = delete;
+
+    ConnectionTable::Locked& operator*() { return *locked_; }
+    ConnectionTable::Locked* operator->() { return locked_; }
+
+  private:
+    std::optional<ConnectionTable::Locked> own_;
+    ConnectionTable::Locked* locked_;
+};
+
+inline ConnectionEntry* FrameEntry(FrameLock& table, const FrameFacts& facts) {
+    return FrameEntry(*table, facts);
 }
 
 }  // namespace engine

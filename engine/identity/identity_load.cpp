@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/categories/category_lookup_seam.h"
 #include "engine/core/engine_log.h"
@@ -16,11 +17,11 @@ namespace {
 
 constexpr unsigned kFailedToOpenIDFile = 5;  // "Failed to open ID file"
 
-// Opens the table's file and reads its rows 1 to the highest number stored, handing each to
-// `take_row`. A missing row does not end the load: the count becomes the highest number stored,
-// so a later creation never writes over a stored row. The caller holds the table's lock. False
-// (message 5 reported) when the file cannot be opened; else whether any row was read, through
-// `any_row`.
+// Opens the table's file and reads its rows 1 to the highest number stored into memory, handing
+// each to `take_row`; from then on the file is only written. A missing row does not end the
+// load: the count becomes the highest number stored, so a later creation never writes over a
+// stored row. The caller holds the table's lock. False (message 5 reported) when the file cannot
+// be opened; else whether any row was read, through `any_row`.
 template <typename Row, typename TakeRow>
 bool LoadRows(IdentityTable<Row>& table, std::unique_ptr<IDTableFile<Row>> file, bool read_only,
               bool* any_row, TakeRow&& take_row) {
@@ -29,23 +30,31 @@ bool LoadRows(IdentityTable<Row>& table, std::unique_ptr<IDTableFile<Row>> file,
         ReportError(kFailedToOpenIDFile, NotifyError);
         return false;
     }
-    table.set_file(std::move(file));
-    const uint32_t highest = table.file()->HighestNumber();
+    const uint32_t highest = file->HighestNumber();
     // Rows beyond the table's numbers could not be named by any EndpointID.
     const uint32_t last = std::min(highest, table.limit());
+    table.ClearRows(last);
     table.info().Reset(last);
     table.names().Clear();
+    std::vector<uint32_t> cut;
     for (uint32_t number = 1; number <= last; ++number) {
         Row row;
-        if (!table.Read(number, row)) continue;
+        if (!file->Read(number, row)) continue;
         *any_row = true;
         if (!HasTerminator(row.name)) {
             WriteLog("Database corrupt");
             row.name[sizeof row.name - 1] = '\0';
-            if (!read_only) table.Write(number, row);
+            if (!read_only) cut.push_back(number);
         }
         take_row(number, row);
+        table.Put(number, row);
         table.names().Add(RowName(row.name), number);
+    }
+    table.set_file(std::move(file));
+    // A name cut to its field is written back.
+    for (const uint32_t number : cut) {
+        Row row;
+        if (table.Read(number, row)) table.Write(number, row);
     }
     table.set_count(highest);
     return true;
@@ -62,12 +71,12 @@ bool IdentityTables::LoadIDTables(const std::string& database_directory, bool re
 }
 
 PreloadCounts IdentityTables::GetPreloadCounts() const {
-    IdentityTable<RemoteRecord>::Guard guard(remote_.lock());
+    IdentityTable<RemoteRecord>::Guard guard(remote_);
     return preload_;
 }
 
 bool IdentityTables::LoadRemoteTable(const std::string& database_directory, bool read_only) {
-    IdentityTable<RemoteRecord>::Guard guard(remote_.lock());
+    IdentityTable<RemoteRecord>::Guard guard(remote_);
     preload_ = PreloadCounts{};
     addresses_.ClearKind(/*remote=*/true);
     const CategoryLookupCalls& categories = CategoryLookupSeam();
@@ -95,7 +104,7 @@ bool IdentityTables::LoadRemoteTable(const std::string& database_directory, bool
 }
 
 bool IdentityTables::LoadMachineTable(const std::string& database_directory, bool read_only) {
-    IdentityTable<MachineRecord>::Guard guard(machines_.lock());
+    IdentityTable<MachineRecord>::Guard guard(machines_);
     addresses_.ClearKind(/*remote=*/false);
     macs_.Clear();
     ipx_.Clear();
@@ -121,7 +130,7 @@ bool IdentityTables::LoadMachineTable(const std::string& database_directory, boo
 }
 
 bool IdentityTables::LoadUserTable(const std::string& database_directory, bool read_only) {
-    IdentityTable<UserRecord>::Guard guard(users_.lock());
+    IdentityTable<UserRecord>::Guard guard(users_);
     bool any_row = false;
     return LoadRows(users_, IDTableFileSeam().UserFile(database_directory), read_only, &any_row,
                     [](uint32_t, const UserRecord&) {});

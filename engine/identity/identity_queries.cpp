@@ -49,14 +49,14 @@ void CopyText(const std::string& text, char* buffer, int32_t size) {
 bool IdentityTables::ReadRemoteRow(EndpointID id, RemoteRecord& row) const {
     row = RemoteRecord{};
     if (!IsRemoteID(id)) return false;
-    IdentityTable<RemoteRecord>::Guard guard(remote_.lock());
+    IdentityTable<RemoteRecord>::Guard guard(remote_);
     const uint32_t number = RemoteNumber(id);
     return number <= remote_.count() && remote_.Read(number, row);
 }
 
 bool IdentityTables::ReadMachineRow(EndpointID id, MachineRecord& row) const {
     row = MachineRecord{};
-    IdentityTable<MachineRecord>::Guard guard(machines_.lock());
+    IdentityTable<MachineRecord>::Guard guard(machines_);
     const uint32_t number = MachineNumber(id);
     return number <= machines_.count() && machines_.Read(number, row);
 }
@@ -77,12 +77,12 @@ MacAddress IdentityTables::GetIDMacAddress(EndpointID id) const {
 }
 
 uint32_t IdentityTables::GetRemoteIDCount() const {
-    IdentityTable<RemoteRecord>::Guard guard(remote_.lock());
+    IdentityTable<RemoteRecord>::Guard guard(remote_);
     return remote_.count();
 }
 
 bool IdentityTables::ReadRemoteSite(uint32_t number, RemoteRecord* row, uint32_t* category) const {
-    IdentityTable<RemoteRecord>::Guard guard(remote_.lock());
+    IdentityTable<RemoteRecord>::Guard guard(remote_);
     *category = 0;
     if (number > remote_.count() || !remote_.Read(number, *row)) return false;
     *category = remote_.info().Get(number).category;
@@ -90,12 +90,12 @@ bool IdentityTables::ReadRemoteSite(uint32_t number, RemoteRecord* row, uint32_t
 }
 
 uint32_t IdentityTables::GetMachineIDCount() const {
-    IdentityTable<MachineRecord>::Guard guard(machines_.lock());
+    IdentityTable<MachineRecord>::Guard guard(machines_);
     return machines_.count();
 }
 
 EndpointID IdentityTables::GetMachineUserID(uint32_t machine) const {
-    IdentityTable<MachineRecord>::Guard guard(machines_.lock());
+    IdentityTable<MachineRecord>::Guard guard(machines_);
     if (machine == 0 || machine > machines_.count()) return kNoNode;
     MachineRecord row;
     machines_.Read(machine, row);
@@ -115,7 +115,7 @@ size_t IdentityTables::ComplementMachineList(const EndpointID* list, size_t coun
         ++produced;
     };
     {
-        IdentityTable<MachineRecord>::Guard guard(machines_.lock());
+        IdentityTable<MachineRecord>::Guard guard(machines_);
         for (uint32_t number = 1; number <= machines_.count(); ++number) {
             if (std::binary_search(named.begin(), named.end(), number)) continue;
             MachineRecord row;
@@ -130,19 +130,19 @@ size_t IdentityTables::ComplementMachineList(const EndpointID* list, size_t coun
 
 void IdentityTables::SetLastTraceTime(EndpointID id, uint32_t time) {
     if (IsRemoteID(id)) {
-        IdentityTable<RemoteRecord>::Guard guard(remote_.lock());
+        IdentityTable<RemoteRecord>::Guard guard(remote_);
         const uint32_t number = RemoteNumber(id);
         if (number != 0 && number <= remote_.count()) remote_.info().At(number).last_trace = time;
         return;
     }
-    IdentityTable<MachineRecord>::Guard guard(machines_.lock());
+    IdentityTable<MachineRecord>::Guard guard(machines_);
     const uint32_t number = MachineNumber(id);
     if (number != 0 && number <= machines_.count()) machines_.info().At(number).last_trace = time;
 }
 
 uint32_t IdentityTables::GetIDCategory(EndpointID id) const {
     if (!IsRemoteID(id)) return 0;
-    IdentityTable<RemoteRecord>::Guard guard(remote_.lock());
+    IdentityTable<RemoteRecord>::Guard guard(remote_);
     const uint32_t number = RemoteNumber(id);
     if (number == 0 || number > remote_.count()) return 0;
     return remote_.info().Get(number).category;
@@ -160,7 +160,7 @@ int32_t IdentityTables::SetIDCategory(EndpointID id, uint32_t category) {
     }
     SiteRatingSeam().StoreUserRating(text, resolved);
     {
-        IdentityTable<RemoteRecord>::Guard guard(remote_.lock());
+        IdentityTable<RemoteRecord>::Guard guard(remote_);
         NodeInfo& info = remote_.info().At(RemoteNumber(id));
         info.category = (info.category & ~0xFFu) | (resolved & 0xFF);
     }
@@ -190,7 +190,7 @@ bool IdentityTables::GetIDNames(EndpointID id, char* user, int32_t user_size, ch
         if (machine_text.empty()) machine_text = UnnamedNodeText(row.address, nullptr);
     } else {
         if (UserNumber(id) != 0) {
-            IdentityTable<UserRecord>::Guard guard(users_.lock());
+            IdentityTable<UserRecord>::Guard guard(users_);
             UserRecord row;
             if (UserNumber(id) <= users_.count() && users_.Read(UserNumber(id), row))
                 user_text = RowName(row.name);
@@ -215,7 +215,7 @@ int32_t IdentityTables::GetLocalNodeList(EndpointID* buffer, int32_t size, bool 
                                          uint32_t time) const {
     // A negative size or no buffer only counts.
     const int32_t room = (buffer != nullptr && size > 0) ? size : 0;
-    IdentityTable<MachineRecord>::Guard guard(machines_.lock());
+    IdentityTable<MachineRecord>::Guard guard(machines_);
     int32_t count = 0;
     for (uint32_t number = 1; number <= machines_.count(); ++number) {
         if (machines_.info().Get(number).last_change <= time) continue;

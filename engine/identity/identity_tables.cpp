@@ -18,9 +18,11 @@ std::unique_ptr<IdentityTables>& EngineIdentities() {
 }  // namespace
 
 IdentityTables::IdentityTables()
-    : remote_(kMaxRemoteNumber, "RemoteID table full: new remote sites are not recorded"),
-      machines_(kMaxMachineNumber, "MachineID table full: new machines are not recorded"),
-      users_(kMaxUserNumber, "UserID table full: new users are not recorded") {}
+    : remote_(kMaxRemoteNumber, "RemoteID table full: new remote sites are not recorded",
+              &write_queue_),
+      machines_(kMaxMachineNumber, "MachineID table full: new machines are not recorded",
+                &write_queue_),
+      users_(kMaxUserNumber, "UserID table full: new users are not recorded", &write_queue_) {}
 
 IdentityTables& Identities() { return *EngineIdentities(); }
 
@@ -57,17 +59,17 @@ bool IdentityTables::FindIDByName(IdTable table, std::string_view name, uint32_t
     uint32_t found = 0;
     switch (table) {
         case IdTable::kRemote: {
-            IdentityTable<RemoteRecord>::Guard guard(remote_.lock());
+            IdentityTable<RemoteRecord>::Guard guard(remote_);
             found = remote_.FindByName(name);
             break;
         }
         case IdTable::kMachine: {
-            IdentityTable<MachineRecord>::Guard guard(machines_.lock());
+            IdentityTable<MachineRecord>::Guard guard(machines_);
             found = machines_.FindByName(name);
             break;
         }
         case IdTable::kUser: {
-            IdentityTable<UserRecord>::Guard guard(users_.lock());
+            IdentityTable<UserRecord>::Guard guard(users_);
             found = users_.FindByName(name);
             break;
         }

@@ -3,6 +3,9 @@
 // Every end of a connection is turned into an EndpointID here, names learned by name discovery
 // are merged in, and the identity exports are answered from here.
 //
+// The tables answer from memory; what changes is queued for the database (identity_write_queue.h)
+// and written outside the identity locks, always before anything that names it is stored.
+//
 // Locks: each table has its own, re-entrant for its holder. Where two are held at once the
 // machine table's comes first (naming a machine looks its address up, which may take the remote
 // table's); the user table's is never held with another. The AddressIndex has a lock of its own,
@@ -81,6 +84,13 @@ class IdentityTables {
     bool FindIDByName(IdTable table, std::string_view name, uint32_t* number) const;
     // Counts a new node in the statistics (the event entry of the engine's connection table).
     void AddNewNodeEvent(EndpointID id) const;
+
+    // ---- The stored form
+    // Hands every row changed so far to the tables' files (the database's open batch), waiting
+    // for a writer at work: called before something that names identities is stored (an
+    // access-log row, a statistics slice) and before the database closes. Never called under an
+    // identity lock.
+    void WriteQueuedRows() { write_queue_.WriteQueued(); }
 
     // ---- Queries
     uint32_t GetIDAddress(EndpointID id) const;
@@ -162,6 +172,7 @@ class IdentityTables {
     uint32_t SiteCategory(uint32_t address, std::string_view name) const;
     uint32_t NewsGroupCategory(std::string_view name) const;
 
+    IdentityWriteQueue write_queue_;  // before the tables, which hold it
     IdentityTable<RemoteRecord> remote_;
     IdentityTable<MachineRecord> machines_;
     IdentityTable<UserRecord> users_;

@@ -35,7 +35,7 @@ EndpointID IdentityTables::LookupNode(uint32_t address, const MacAddress& mac, b
     bool trace = false;
 
     if (!IsLocalAddress(address)) {
-        IdentityTable<RemoteRecord>::Guard guard(remote_.lock());
+        IdentityTable<RemoteRecord>::Guard guard(remote_);
         const EndpointID known = addresses_.Get(address);
         if (IsRemoteID(known)) {
             id = known;
@@ -58,7 +58,7 @@ EndpointID IdentityTables::LookupNode(uint32_t address, const MacAddress& mac, b
             after.Refresh(id);
         }
     } else {
-        IdentityTable<MachineRecord>::Guard guard(machines_.lock());
+        IdentityTable<MachineRecord>::Guard guard(machines_);
         const bool own_network = IsOwnNetworkAddress(address);
         MachineRecord row{};
         bool row_read = false;
@@ -177,7 +177,7 @@ EndpointID IdentityTables::GetNewsGroupID(std::string_view name) {
 
 EndpointID IdentityTables::LookupNamedSite(std::string_view name, uint32_t address,
                                            AfterLocks& after) {
-    IdentityTable<RemoteRecord>::Guard guard(remote_.lock());
+    IdentityTable<RemoteRecord>::Guard guard(remote_);
     uint32_t number = remote_.FindByName(name);
     if (number != 0) return RemoteID(number);
 
@@ -203,7 +203,7 @@ EndpointID IdentityTables::GetIPXNodeID(const uint8_t* mac, uint32_t network) {
     {
         // Looking up and creating under the one lock: two threads never make two machines of
         // one MAC address.
-        IdentityTable<MachineRecord>::Guard guard(machines_.lock());
+        IdentityTable<MachineRecord>::Guard guard(machines_);
         if (network != 0) id = ipx_.Get(network);
         if (id == kNoNode) id = macs_.Get(hardware);
         if (id != kNoNode) return id;

@@ -42,7 +42,7 @@ bool BeginsWithIgnoringCase(std::string_view text, std::string_view prefix) {
 }  // namespace
 
 uint32_t IdentityTables::FindUser(std::string_view name) {
-    IdentityTable<UserRecord>::Guard guard(users_.lock());
+    IdentityTable<UserRecord>::Guard guard(users_);
     uint32_t number = users_.FindByName(name);
     if (number != 0) return number;
     number = users_.TakeNumber(LogTableFull);
@@ -75,7 +75,7 @@ EndpointID IdentityTables::SetNodeNames(uint32_t address, const uint8_t* mac_byt
 
     AfterLocks after;
     const EndpointID id = [&]() -> EndpointID {
-        IdentityTable<MachineRecord>::Guard guard(machines_.lock());
+        IdentityTable<MachineRecord>::Guard guard(machines_);
         bool changed = false;
         MachineRecord row{};
         uint32_t number = 0;
@@ -171,7 +171,7 @@ EndpointID IdentityTables::SetSiteName(uint32_t address, std::string_view name) 
     EndpointID id = kNoNode;
     bool changed = false;
     {
-        IdentityTable<RemoteRecord>::Guard guard(remote_.lock());
+        IdentityTable<RemoteRecord>::Guard guard(remote_);
         RemoteRecord row{};
         uint32_t number = remote_.FindByName(name);
         if (number != 0) {
@@ -225,7 +225,7 @@ EndpointID IdentityTables::SetServerName(const uint8_t* source_mac, uint32_t net
     EndpointID id = kNoNode;
     bool changed = false;
     {
-        IdentityTable<MachineRecord>::Guard guard(machines_.lock());
+        IdentityTable<MachineRecord>::Guard guard(machines_);
         uint32_t number = 0;
         if (node_mac == kInternalNetworkNode) {
             number = MachineNumber(ipx_.Get(network));
@@ -292,7 +292,7 @@ EndpointID IdentityTables::SetServerName(const uint8_t* source_mac, uint32_t net
 }
 
 bool IdentityTables::NextMachineToQuery(uint32_t* address, MacAddress* mac, uint8_t* flags) {
-    IdentityTable<MachineRecord>::Guard guard(machines_.lock());
+    IdentityTable<MachineRecord>::Guard guard(machines_);
     const uint32_t count = machines_.count();
     if (count < 2) return false;
     if (query_cursor_ < 2 || query_cursor_ > count) query_cursor_ = 2;
@@ -324,7 +324,7 @@ int32_t IdentityTables::SetMachineName(EndpointID id, const char* name) {
 
     if (IsRemoteID(id)) {
         {
-            IdentityTable<RemoteRecord>::Guard guard(remote_.lock());
+            IdentityTable<RemoteRecord>::Guard guard(remote_);
             const uint32_t number = RemoteNumber(id);
             RemoteRecord row;
             if (number > remote_.count() || !remote_.Read(number, row)) return 0;
@@ -339,7 +339,7 @@ int32_t IdentityTables::SetMachineName(EndpointID id, const char* name) {
         return 1;
     }
 
-    IdentityTable<MachineRecord>::Guard guard(machines_.lock());
+    IdentityTable<MachineRecord>::Guard guard(machines_);
     const uint32_t number = MachineNumber(id);
     MachineRecord row;
     if (number > machines_.count() || !machines_.Read(number, row)) return 0;

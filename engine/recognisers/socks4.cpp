@@ -46,7 +46,7 @@ void TrackSocks(FrameFacts& facts) {
 
     uint32_t requested = 0;
     {
-        ConnectionTable::Locked table(*facts.table);
+        FrameLock table(facts);
         ConnectionEntry* e = FrameEntry(table, facts);
         if (!e) return;
         if (f.tcp_flags() & kTcpSyn) {
@@ -93,7 +93,7 @@ void TrackSocks(FrameFacts& facts) {
     // The node is looked up outside the table's lock: the identity tables take their own.
     const EndpointID id = Identities().GetNodeID(requested, nullptr, true);
     {
-        ConnectionTable::Locked table(*facts.table);
+        FrameLock table(facts);
         ConnectionEntry* e = FrameEntry(table, facts);
         if (!e) return;
         if (facts.swapped) {

@@ -42,11 +42,11 @@ void SetNamedEndBit(ConnectionEntry& entry, bool named_is_first) {
 
 // The host has been found: a new host starts the entry afresh under it.
 void NameHost(FrameFacts& facts, std::string_view host) {
-    ConnectionTable::Locked table(*facts.table);
+    FrameLock table(facts);
     ConnectionEntry* e = FrameEntry(table, facts);
     if (!e) return;
     if (NameDiffers(*e, host)) {
-        e = StartAfresh(table, facts);
+        e = StartAfresh(*table, facts);
         if (!e) return;
         std::memset(e->name, 0, sizeof e->name);
         std::memcpy(e->name, host.data(), host.size());
@@ -55,7 +55,7 @@ void NameHost(FrameFacts& facts, std::string_view host) {
 }
 
 void ClearNameBits(FrameFacts& facts) {
-    ConnectionTable::Locked table(*facts.table);
+    FrameLock table(facts);
     if (ConnectionEntry* e = FrameEntry(table, facts)) e->flags &= ~kLowByte;
 }
 
@@ -115,7 +115,7 @@ bool RecogniseRequestLine(FrameFacts& facts, bool is_get) {
     *after_url = 0;  // the URL is kept as a text inside the record
 
     {
-        ConnectionTable::Locked table(*facts.table);
+        FrameLock table(facts);
         if (ConnectionEntry* e = FrameEntry(table, facts); e && http)
             e->flags |= cf::kRequestLineSeen;
     }
@@ -162,7 +162,7 @@ bool RecogniseRequestLine(FrameFacts& facts, bool is_get) {
     }
 
     {
-        ConnectionTable::Locked table(*facts.table);
+        FrameLock table(facts);
         if (ConnectionEntry* e = FrameEntry(table, facts)) SetNamedEndBit(*e, facts.swapped);
     }
     facts.request_line = true;
@@ -205,7 +205,7 @@ void RecogniseReplyLine(FrameFacts& facts) {
     uint8_t* status = space + 1;
     if (*status == '2') {
         {
-            ConnectionTable::Locked table(*facts.table);
+            FrameLock table(facts);
             ConnectionEntry* e = FrameEntry(table, facts);
             if (e && (e->flags & cf::kHostSeen)) {
                 e->flags |= cf::kReplyOk;
@@ -215,7 +215,7 @@ void RecogniseReplyLine(FrameFacts& facts) {
         }
         ClassifyContentType(facts, status);
     } else {
-        ConnectionTable::Locked table(*facts.table);
+        FrameLock table(facts);
         if (ConnectionEntry* e = FrameEntry(table, facts)) e->flags &= ~0xF0u;
     }
 }
@@ -228,13 +228,13 @@ void RecogniseNewsCommand(FrameFacts& facts) {
     const uint8_t* cr = name <= f.end
         ? static_cast<const uint8_t*>(std::memchr(name, '\r', static_cast<size_t>(f.end - name)))
         : nullptr;
-    ConnectionTable::Locked table(*facts.table);
+    FrameLock table(facts);
     ConnectionEntry* e = FrameEntry(table, facts);
     if (!e) return;
     e->subtype = kNewsService;
     if (cr && !NameDiffers(*e, {reinterpret_cast<const char*>(name), static_cast<size_t>(cr - name)}))
         return;
-    StartNewsEntry(facts, table);
+    StartNewsEntry(facts, *table);
 }
 
 bool HasMarker(const FrameFacts& facts, size_t offset, std::string_view marker) {
@@ -261,8 +261,8 @@ void RecogniseApplication(FrameFacts& facts) {
     }
 
     if (f.kind == frame_kind::kTcp && (f.tcp_flags() & kTcpSyn) && f.dst_port == kNewsService) {
-        ConnectionTable::Locked table(*facts.table);
-        if (FrameEntry(table, facts)) StartNewsEntry(facts, table);
+        FrameLock table(facts);
+        if (FrameEntry(table, facts)) StartNewsEntry(facts, *table);
     }
 
     if (line || !facts.toward_server) return;
@@ -295,12 +295,12 @@ void RecogniseNewsReply(FrameFacts& facts) {
     const std::string_view group(reinterpret_cast<const char*>(start), static_cast<size_t>(p - start));
     if (group.empty()) return;
 
-    ConnectionTable::Locked table(*facts.table);
+    FrameLock table(facts);
     ConnectionEntry* e = FrameEntry(table, facts);
     if (!e) return;
     if (!NameDiffers(*e, group) && e->name[group.size()] == 0) return;
     facts.app_subtype = kNewsService;
-    e = StartAfresh(table, facts);
+    e = StartAfresh(*table, facts);
     if (!e) return;
     std::memset(e->name, 0, sizeof e->name);
     std::memcpy(e->name, group.data(), group.size());

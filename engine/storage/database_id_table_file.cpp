@@ -166,12 +166,8 @@ bool DatabaseIDTableFile<Row>::Write(uint32_t number, const Row& row) {
             return false;
         }
         if (number > highest_) highest_ = number;
-        // Written through: the row is in the file before anything that refers to its number.
-        hr = database_->Flush();
-        if (hr != dao::kOk) {
-            LogDaoError(kSource, __LINE__, hr);
-            return false;
-        }
+        // The row joins the open batch; whatever names its number is stored after it, so it
+        // commits with or before that (identity_write_queue.h).
         return true;
     } catch (const ComError& e) {
         LogComError(kSource, __LINE__, e);

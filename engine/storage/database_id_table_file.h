@@ -1,9 +1,10 @@
 #pragma once
 // The identity tables as rows of VTLDBASE.MDB: RemoteID, MachineID and UserID, each opened as a
-// table recordset on its index "ID" and reached by column position. Every write is committed
-// before it returns, so a crash never loses a row whose number the statistics file or the access
-// log already holds. Database failures are logged under the source "idfile" and give false;
-// nothing is retried.
+// table recordset on its index "ID" and reached by column position. The identity tables read
+// every row once at start; later writes join the database's open batch, which commits by itself
+// (the identity write queue hands rows over before anything that names them is stored, so a
+// crash never loses a row whose number the statistics file or the access log holds). Database
+// failures are logged under the source "idfile" and give false; nothing is retried.
 //
 // Column values: addresses are the four address bytes in network order read as one
 // little-endian 32-bit number; MAC Vendor and MAC Adapter are the first and last three bytes of

@@ -26,6 +26,9 @@ namespace fs = platform::fs;
 
 namespace {
 
+// The page cache of the engine's connection to VTLDBASE.MDB, in KiB.
+constexpr int kWriterCacheKib = 512;
+
 // Message identifiers this object reports.
 enum : unsigned {
     kMsgInvalidDatabaseFile = 2,
@@ -67,7 +70,11 @@ bool EngineDatabase::Open(const std::string& base_name, const char* password_tex
     const std::string directory = fs::CurrentDirectory();
     SetTimeInterval(Settings().DBTimeInterval);
 
-    if (!dao_engine_.Create() ||
+    // The engine answers identities from memory and only appends and updates rows here: a small
+    // page cache keeps its memory the same however large VTLDBASE.MDB grows.
+    platform::dao::EngineOptions options;
+    options.writer_cache_kib = kWriterCacheKib;
+    if (!dao_engine_.Create(options) ||
         !dao_engine_.OpenDatabase(database_, InDirectory(directory, base_name + ".MDB"), false,
                                   read_only, nullptr)) {
         LogStatsSystemError(__LINE__, errno);
@@ -117,6 +124,8 @@ void EngineDatabase::Close() {
     CloseStatsFile();
     AccessLogSeam().CloseAccessLogRecordset();
     NetworkMapTableSeam().CloseNetworkMapTable();
+    // The rows still queued go into the last batch, which the close commits.
+    Identities().WriteQueuedRows();
     SetIdentityDatabase(DaoDatabase());
     database_.Close();
 }

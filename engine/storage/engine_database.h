@@ -144,7 +144,12 @@ private:
     uint64_t RecordEndLocked() const;  // the end of the last whole record
     bool ReadRecordAt(uint64_t offset, records::StatsRecord& record) const;
     bool WriteRecordsAt(uint64_t offset, const std::vector<uint8_t>& bytes);
-    void CollectSlice(DBTime slice_start, bool ended, std::vector<uint8_t>& out);
+    // The records of the slice: those of the entries retired since the last update (appended to
+    // `retired`) and those of the live entries; with `ended` the live entries start from zero.
+    void CollectSlice(DBTime slice_start, bool ended, std::vector<uint8_t>& retired,
+                      std::vector<uint8_t>& live);
+    // Hands the identity rows changed so far to the database and commits its batch durably.
+    void CommitIdentities();
     bool FreeSpace(uint64_t* free_bytes) const;
     DBTime Slice(DBTime t) const { return SliceOf(t, interval_); }
 
@@ -175,7 +180,11 @@ private:
     DBTime next_day_ = 0;
     DayIndex day_index_;
     // Guarded by the statistics lock.
-    uint64_t write_position_ = 0;
+    uint64_t write_position_ = 0;  // where the current slice's records begin
+    // The records of retired entries written into the current slice after write_position_, and
+    // those collected but not written yet (a failed write).
+    uint64_t retired_bytes_ = 0;
+    std::vector<uint8_t> pending_retired_;
     DBTime current_slice_ = 0;
     DBTime last_time_ = 0;
     bool first_pass_ = true;

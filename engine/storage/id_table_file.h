@@ -1,8 +1,8 @@
 #pragma once
 // IDTableFile: the stored form of one identity table, which reads and writes one row by number
 // and knows the highest number stored. The identity tables load through it at start-up and
-// write every change through it at once; the database object supplies the files of its
-// database.
+// write every change through it afterwards (identity_write_queue.h); the database object
+// supplies the files of its database. A file is used by one thread at a time.
 
 #include <cstdint>
 #include <functional>

@@ -25,6 +25,8 @@ StatsFileOpen EngineDatabase::OpenStatsFile(const std::string& path, const char*
     next_day_ = 0;
     day_index_.Clear();
     write_position_ = 0;
+    retired_bytes_ = 0;
+    pending_retired_.clear();
     current_slice_ = 0;
     last_time_ = 0;
     first_pass_ = true;
@@ -137,6 +139,8 @@ bool EngineDatabase::MarkStart(bool read_only) {
     last_time_ = has_records ? Slice(last.time) : current_slice_;
     next_day_ = NextLocalMidnight(last_time_);
     write_position_ = std::max(end, kFirstRecordOffset);
+    retired_bytes_ = 0;
+    pending_retired_.clear();
     first_time_ = has_records ? first.time : last_time_;
 
     // Records of slices after the current one were written before the clock was set back: they

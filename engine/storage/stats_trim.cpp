@@ -146,6 +146,8 @@ void EngineDatabase::Trim(DBTime oldest_to_keep, int64_t size_limit) {
     // next update starts at the new end.
     if (new_write_position && *new_write_position > destination) new_write_position.reset();
     write_position_ = new_write_position.value_or(destination);
+    // The retired records of the current slice moved with it; what the trim cut of them is gone.
+    retired_bytes_ = new_write_position ? std::min(retired_bytes_, destination - write_position_) : 0;
     cut(destination);
     if (move && first_kept) first_time_ = *first_kept;
 }

@@ -86,6 +86,13 @@ inline constexpr uint32_t kNoticeSent = 0x40000000;
 inline constexpr uint32_t kBlocked = 0x80000000;
 }  // namespace connection_flags
 
+// Whether the statistics update writes the entry into the current slice: it carried volume since
+// the slice began and its ends have been resolved.
+inline bool CountsInSlice(const ConnectionEntry& entry) {
+    return (entry.volume1 != 0 || entry.volume2 != 0) &&
+           (entry.flags & connection_flags::kToBeWritten) != 0;
+}
+
 // Frame kinds (the kind of a key; the type of a record unless an application type replaces it).
 namespace frame_kind {
 inline constexpr uint16_t kEngineEvent = 1;

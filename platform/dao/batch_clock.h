@@ -14,6 +14,9 @@ struct EngineOptions {
     // How long a connection waits for another process's write lock: more than one batch, so
     // that a writer of another process that meets an open batch is never refused.
     int busy_timeout_ms = 10000;
+    // The writer connection's page cache in KiB; 0 keeps SQLite's own (about 2 MB). A program
+    // that only appends and must stay the same size however large the file grows sets less.
+    int writer_cache_kib = 0;
 };
 
 }  // namespace platform::dao

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 #include "platform/dao/schema.h"
 #include "platform/fs/path.h"
@@ -80,6 +81,8 @@ HRESULT DatabaseCore::Open(bool exclusive) {
         // WAL lets readers of other processes and the report queries read while the engine
         // writes; a file that another program made is switched over on its first writable open.
         writer_.Exec("PRAGMA journal_mode = WAL");
+        if (options_.writer_cache_kib > 0)
+            writer_.Exec(("PRAGMA cache_size = -" + std::to_string(options_.writer_cache_kib)).c_str());
     }
     if (hr != kOk) {
         writer_.Close();

@@ -127,6 +127,46 @@ TEST_F(WebSessions, the_engines_stop_writes_a_session_that_saw_no_fin) {
     EXPECT_EQ(rows[0].duration, 1) << "no time passed: written as one second";
 }
 
+TEST_F(WebSessions, a_session_begun_on_a_resolved_connection_takes_the_ends_the_entry_holds) {
+    // The resolution gives the ends IDs that the fake identities never would: the site's end
+    // sorts first in the key.
+    constexpr uint32_t kResolvedSite = 0x80007777;
+    constexpr uint32_t kResolvedHost = 0x00017777;
+    seams_.id1 = kResolvedSite;
+    seams_.id2 = kResolvedHost;
+    const struct {
+        const char* name;
+        int64_t idle_seconds;  // before the frame that begins the session again
+        uint32_t source;
+    } cases[] = {
+        {"the entry's ends", 1, kResolvedHost},
+        // An entry idle for over an hour is handed over: its ends are resolved anew, and the
+        // session looks them up.
+        {"a hand-over looks the ends up", 3700, NodeId(kHost)},
+    };
+    uint16_t port = 41000;
+    for (const auto& c : cases) {
+        engine::Tables().url_connections().Init(2);
+        ToServer(80, kSyn, "", 100, port);
+        ToServer(80, kData, "data", 101, port);
+        // Two other connections take both session slots; the first one's entry stays resolved.
+        ToServer(80, kSyn, "", 100, static_cast<uint16_t>(port + 1));
+        ToServer(80, kSyn, "", 100, static_cast<uint16_t>(port + 2));
+        ASSERT_FALSE(HasSession(port, 80)) << c.name;
+        AdvanceSeconds(c.idle_seconds);
+        ToServer(80, kData, "more data", 105, port);
+        ToServer(80, kData, Get("/again"), 114, port);
+        engine::FlushAllSessions();
+        const auto rows = Rows();
+        ASSERT_FALSE(rows.empty()) << c.name;
+        EXPECT_STREQ(rows.back().url, "/again") << c.name;
+        EXPECT_EQ(rows.back().source, c.source) << c.name;
+        // The request names the site anew: the destination is looked up by its name.
+        EXPECT_EQ(rows.back().destination, SiteId("www.example.com")) << c.name;
+        port = static_cast<uint16_t>(port + 10);
+    }
+}
+
 TEST_F(WebSessions, idle_sessions_are_flushed_after_300_seconds) {
     ToServer(80, kData, Get("/old"), 101, 41000);
     AdvanceSeconds(200);

@@ -47,7 +47,7 @@ protected:
                 facts.get_request = true;
                 facts.request_line = true;
                 facts.service_value = 80;
-                engine::ConnectionTable::Locked table(*facts.table);
+                engine::FrameLock table(facts);
                 if (engine::ConnectionEntry* e = engine::FrameEntry(table, facts)) e->flags |= flags::kRequestLineSeen;
             }
         };

@@ -1,5 +1,6 @@
 // Stress tests of the identity tables' locks; run under ThreadSanitizer.
 
+#include <atomic>
 #include <set>
 #include <string>
 #include <thread>
@@ -96,6 +97,59 @@ TEST_F(IdentityRaceTest, SitesAndMachinesShareTheAddressIndexSafely) {
     }
     EXPECT_EQ(tables.GetRemoteIDCount(), static_cast<uint32_t>(kAddresses));
     EXPECT_EQ(tables.GetMachineIDCount(), 1u + kAddresses);
+}
+
+// New nodes made on several threads while another writes the queued rows, as the access log and
+// the statistics update do: every row reaches the stored form, and the last change of a row is
+// the one stored.
+TEST_F(IdentityRaceTest, RowsWrittenWhileNodesArriveEndAsTheTablesHoldThem) {
+    constexpr int kThreads = 3;
+    constexpr int kNodes = 200;
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        while (!done.load()) tables.WriteQueuedRows();
+    });
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kNodes; ++i) {
+                const std::string n = std::to_string(t) + "." + std::to_string(i);
+                const uint32_t site = Ip(("198.51." + std::to_string(t) + "." + std::to_string(i + 1)).c_str());
+                tables.GetNodeID(site, nullptr, true);
+                tables.SetSiteName(site, "site" + n + ".example");
+                tables.GetSiteID("named" + n + ".example", nullptr);
+                tables.SetNodeNames(Ip(("10.1." + std::to_string(t) + "." + std::to_string(i + 1)).c_str()),
+                                    MacOf(t * 1000 + i).data(), "u" + n, "pc" + n, 0,
+                                    engine::machine_level::kDhcp, engine::user_level::kDomainLogon, true);
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    done = true;
+    writer.join();
+    tables.WriteQueuedRows();
+
+    ASSERT_EQ(tables.GetRemoteIDCount(), static_cast<uint32_t>(2 * kThreads * kNodes));
+    for (uint32_t number = 1; number <= tables.GetRemoteIDCount(); ++number) {
+        engine::RemoteRecord held{};
+        uint32_t category = 0;
+        ASSERT_TRUE(tables.ReadRemoteSite(number, &held, &category)) << number;
+        const engine::RemoteRecord stored = StoredRemote(number);
+        EXPECT_EQ(engine::RowName(stored.name), engine::RowName(held.name)) << number;
+        EXPECT_EQ(stored.address, held.address) << number;
+    }
+    ASSERT_EQ(tables.GetMachineIDCount(), 1u + kThreads * kNodes);
+    for (uint32_t number = 2; number <= tables.GetMachineIDCount(); ++number) {
+        const EndpointID id = tables.GetMachineUserID(number);
+        char user[16];
+        char machine[40];
+        ASSERT_TRUE(tables.GetIDNames(id, user, sizeof user, machine, sizeof machine)) << number;
+        const engine::MachineRecord stored = StoredMachine(number);
+        EXPECT_EQ(engine::RowName(stored.name), std::string(machine)) << number;
+        EXPECT_EQ(stored.ip_address, tables.GetIDAddress(id)) << number;
+        EXPECT_EQ(stored.last_user, engine::UserNumber(id)) << number;
+        EXPECT_EQ(engine::RowName(StoredUser(stored.last_user).name), std::string(user)) << number;
+    }
 }
 
 }  // namespace

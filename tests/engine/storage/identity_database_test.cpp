@@ -1,6 +1,7 @@
 // The identity tables in VTLDBASE.MDB, made by the schema module and looked at from outside with
-// the sqlite3 tool: rows written through at once with their column encodings, a restart that
-// finds the same IDs, gaps in the numbers, a missing table and a corrupt name.
+// the sqlite3 tool: rows committed in the batch before the next statistics slice, with their
+// column encodings; a restart that finds the same IDs, gaps in the numbers, a missing table and a
+// corrupt name.
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,7 @@ class IdentityDatabaseTest : public EngineTest {
     ScopedTimeZone zone_{kTestZone};
 };
 
-TEST_F(IdentityDatabaseTest, RowsAreWrittenThroughWithTheirEncodingsAndReloadAfterARestart) {
+TEST_F(IdentityDatabaseTest, RowsCommitBeforeTheNextSliceWithTheirEncodingsAndReloadAfterARestart) {
     const uint8_t mac[6] = {0x00, 0xA0, 0xC9, 0x12, 0x34, 0x56};
     engine::EndpointID machine = 0;
     engine::EndpointID site = 0;
@@ -85,7 +86,10 @@ TEST_F(IdentityDatabaseTest, RowsAreWrittenThroughWithTheirEncodingsAndReloadAft
         ASSERT_NE(site, 0u);
 
         // Seen from outside while the engine still holds the database (no local subnet here,
-        // so the address is a remote site).
+        // so the address is a remote site): the rows wait in the open batch, which commits
+        // before the next statistics slice is written.
+        EXPECT_EQ(Sql("SELECT count(*) FROM RemoteID"), "0\n");
+        ASSERT_TRUE(db.Update(992340000 - 992340000 % 900, false));
         EXPECT_EQ(Sql("SELECT Name, Address FROM RemoteID ORDER BY ID"),
                   "|50462986\nwww.example.com|584628317\n");  // 0x0302010A, 0x22D8B85D
         db.Close();
@@ -142,6 +146,8 @@ TEST_F(IdentityDatabaseTest, NumbersWithAGapOpenAtTheHighestAndRowsKeepTheirEnco
     machine.last_user = 2;
     machine.source = 0x21;
     ASSERT_TRUE(machines.Write(1, machine));
+    // Written into the open batch, seen from outside once it commits.
+    ASSERT_EQ(database->Flush(), platform::dao::kOk);
     EXPECT_EQ(Sql("SELECT * FROM MachineID"),
               "1|PC1|50462986|41161|1193046|873594880|2|33\n");  // 0x0302010A, 0x00A0C9, 0x123456
     engine::MachineRecord back;
@@ -155,10 +161,12 @@ TEST_F(IdentityDatabaseTest, NumbersWithAGapOpenAtTheHighestAndRowsKeepTheirEnco
 
     engine::SetRowName(row.name, "carol");
     ASSERT_TRUE(users.Write(3, row));
+    ASSERT_EQ(database->Flush(), platform::dao::kOk);
     EXPECT_EQ(Sql("SELECT ID, Name FROM UserID WHERE ID = 3"), "3|carol\n");
     engine::SetRowName(row.name, "eve");
     ASSERT_TRUE(users.Write(7, row));
     EXPECT_EQ(users.HighestNumber(), 7u);
+    ASSERT_EQ(database->Flush(), platform::dao::kOk);
     EXPECT_EQ(Sql("SELECT count(*) FROM UserID"), "5\n");
     database.Close();
 }

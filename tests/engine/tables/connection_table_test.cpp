@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -145,6 +147,72 @@ TEST(ConnectionTable, ClientPortSeparatesOnlyIpxSessionsOnSocket1080) {
     const ConnectionKey tcp1 = TcpKey(1, 2, 1, 2, 1080, 3000);
     const ConnectionKey tcp2 = TcpKey(1, 2, 1, 2, 1080, 3001);
     EXPECT_EQ(Count(table, tcp1, 1), Count(table, tcp2, 1));
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// Counts `bytes` for the key and marks the entry resolved, as the decoder's resolution does.
+void CountResolved(ConnectionTable& table, const ConnectionKey& key, int32_t bytes) {
+    const int32_t slot = Count(table, key, bytes);
+    ConnectionTable::Locked t(table);
+    t.entry(slot).flags |= connection_flags::kToBeWritten;
+}
+
+std::vector<ConnectionEntry> TakeRetired(ConnectionTable& table, uint32_t* lost = nullptr) {
+    std::vector<ConnectionEntry> taken;
+    ConnectionTable::Locked t(table);
+    t.TakeRetired([&](const ConnectionEntry& e) { taken.push_back(e); }, lost);
+    return taken;
+}
+
+TEST(ConnectionTable, AReusedSlotRetiresAnEntryHoldingVolumeOfTheSlice) {
+    ConnectionTable table;
+    ASSERT_TRUE(table.Init(2));
+    CountResolved(table, TcpKey(1, 2), 100);  // written by the statistics: retired
+    Count(table, TcpKey(1, 3), 70);           // never resolved: the update would not write it
+    EXPECT_EQ(table.RetiredCount(), 0);
+    Count(table, TcpKey(1, 4), 10);  // reuses the oldest slot
+    EXPECT_EQ(table.RetiredCount(), 1);
+    Count(table, TcpKey(1, 5), 10);
+    EXPECT_EQ(table.RetiredCount(), 1);
+
+    const std::vector<ConnectionEntry> retired = TakeRetired(table);
+    ASSERT_EQ(retired.size(), 1u);
+    EXPECT_EQ(KeyOfEntry(retired[0]).address2, TcpKey(1, 2).address2);
+    EXPECT_EQ(retired[0].volume1 + retired[0].volume2, 100);
+    EXPECT_EQ(table.RetiredCount(), 0);
+    EXPECT_TRUE(TakeRetired(table).empty());
+
+    // An entry whose volume the last slice's update set to zero has nothing to give.
+    CountResolved(table, TcpKey(1, 6), 5);
+    {
+        ConnectionTable::Locked t(table);
+        const int32_t slot = t.Find(TcpKey(1, 6));
+        t.entry(slot).volume1 = 0;
+        t.entry(slot).volume2 = 0;
+    }
+    Count(table, TcpKey(1, 7), 1);
+    Count(table, TcpKey(1, 8), 1);
+    EXPECT_EQ(table.RetiredCount(), 0);
+}
+
+TEST(ConnectionTable, RetiredEntriesBeyondTheirRoomAreCountedLostAndOneUpdateIsAsked) {
+    ConnectionTable table;
+    ASSERT_TRUE(table.Init(4));
+    ASSERT_EQ(table.RetiredRoom(), 64);
+    EXPECT_TRUE(table.AskForUpdate());
+    EXPECT_FALSE(table.AskForUpdate()) << "asked already";
+    for (uint8_t n = 1; n <= 4 + 64 + 3; ++n) CountResolved(table, TcpKey(n, 200), 10);
+    EXPECT_EQ(table.RetiredCount(), 64);
+    uint32_t lost = 0;
+    EXPECT_EQ(TakeRetired(table, &lost).size(), 64u);
+    EXPECT_EQ(lost, 3u);
+    EXPECT_TRUE(table.AskForUpdate()) << "taking the entries answers the ask";
+    EXPECT_TRUE(table.WaitRetiredBelow(1, std::chrono::milliseconds(0)));
 }
 
 }  // namespace
