@@ -15,7 +15,7 @@ namespace engine {
 enum ReportField : int {
     kFieldTitle = 0,
     kFieldSubtitle,
-    kFieldCount,
+    kFieldRowNumber,  // "#count#": the row number in a data row
     kFieldUser,
     kFieldSite,
     kFieldTime,

@@ -217,7 +217,7 @@ int ReportWriter::WriteHtmlRow(const ReportFieldTexts& texts, const ReportRowRec
     }
     const std::string count = total_row ? std::string() : std::to_string(rows_written + 1);
     const std::string_view count_text(count);
-    ReplaceFirstText(&row, PlaceholderOf(kFieldCount), &count_text);
+    ReplaceFirstText(&row, PlaceholderOf(kFieldRowNumber), &count_text);
 
     for (int field = kFirstColumnField; field < kReportFieldCount; ++field) {
         const std::string_view placeholder = PlaceholderOf(field);

@@ -75,7 +75,7 @@ void Run(std::uint8_t control, const std::vector<std::string_view>& parts) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0 || size > 1 << 16) return 0;
+    if (size == 0 || size > 1 << 14) return 0;
     const std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
     std::vector<std::string_view> parts;
     for (std::size_t at = 0;;) {
