@@ -1,8 +1,8 @@
-#include "platform/dao/cp1252.h"
+#include "platform/strings/cp1252.h"
 
 #include <cstdint>
 
-namespace platform::dao {
+namespace platform::strings {
 
 namespace {
 
@@ -105,4 +105,4 @@ std::string Utf8ToCp1252(std::string_view text) {
     return out;
 }
 
-}  // namespace platform::dao
+}  // namespace platform::strings
