@@ -412,6 +412,8 @@ VTL_OCI_EXPORT int olog(unsigned char* lda, unsigned char* hda, const unsigned c
         self->connection = nullptr;
         return rc;
     }
+    // The server's notices are not the host program's to print.
+    PQsetNoticeProcessor(self->connection, [](void*, const char*) {}, nullptr);
     self->last_message.clear();
     return SetReturnCode(lda, 0);
 }
@@ -444,15 +446,17 @@ VTL_OCI_EXPORT int ocon(unsigned char* lda) {
 VTL_OCI_EXPORT int oerhms(unsigned char* lda, std::int16_t code, unsigned char* buffer, int buffer_size) {
     if (buffer == nullptr || buffer_size <= 0) return 0;
     std::string text;
-    if (const Login* login = LoginOf(lda); login != nullptr && !login->last_message.empty()) {
-        text = login->last_message;
-    } else {
-        switch (static_cast<std::uint16_t>(code)) {
-            case 0: text = "normal, successful completion"; break;
-            case kNoMoreData: text = "no data found"; break;
-            case kNullFetched: text = "fetched column value is NULL"; break;
-            default: text = "error " + std::to_string(code); break;
-        }
+    switch (static_cast<std::uint16_t>(code)) {
+        case 0: text = "normal, successful completion"; break;
+        case kNoMoreData: text = "no data found"; break;
+        case kNullFetched: text = "fetched column value is NULL"; break;
+        default:
+            if (const Login* login = LoginOf(lda); login != nullptr && !login->last_message.empty()) {
+                text = login->last_message;
+            } else {
+                text = "error " + std::to_string(code);
+            }
+            break;
     }
     const std::size_t n = std::min(text.size(), static_cast<std::size_t>(buffer_size - 1));
     std::memcpy(buffer, text.data(), n);

@@ -77,9 +77,13 @@ protected:
         ASSERT_EQ(ocon(lda_), 0) << Message();
     }
 
-    std::string Message() {
+    // The server's text for the return code of `area` (the login area when none is given), as a
+    // caller asks for it after a failure.
+    std::string Message(const unsigned char* area = nullptr) {
+        std::uint16_t code = ReturnCode(area != nullptr ? area : lda_);
+        if (code == 0) code = oci::kOtherFailure;  // for the messages of failed assertions
         char text[512] = {};
-        oerhms(lda_, static_cast<std::int16_t>(ReturnCode(lda_)), reinterpret_cast<unsigned char*>(text), sizeof text);
+        oerhms(lda_, static_cast<std::int16_t>(code), reinterpret_cast<unsigned char*>(text), sizeof text);
         return text;
     }
 
@@ -174,6 +178,7 @@ TEST_F(OciServer, DefinitionsTakeEffectAtTheParseAndQueriesAtTheExecute) {
     EXPECT_STREQ(name, "two");
     EXPECT_EQ(ofetch(cda), oci::kNoMoreData);
     EXPECT_EQ(ReturnCode(cda), oci::kNoMoreData);
+    EXPECT_EQ(Message(cda), "no data found");
 
     // The bound value is read at each execute.
     id = 1;
@@ -185,7 +190,7 @@ TEST_F(OciServer, DefinitionsTakeEffectAtTheParseAndQueriesAtTheExecute) {
     EXPECT_EQ(Parse(cda, "selec Name from RemoteID"), oci::kSyntaxError);
     EXPECT_EQ(FunctionCode(cda), oci::kFunctionParse);
     EXPECT_EQ(ReturnCode(cda), oci::kSyntaxError);
-    EXPECT_NE(Message().find("syntax error"), std::string::npos) << Message();
+    EXPECT_NE(Message(cda).find("syntax error"), std::string::npos) << Message(cda);
     EXPECT_EQ(Parse(cda, "selec Name from RemoteID", true), 0);
     EXPECT_EQ(oexec(cda), oci::kSyntaxError);
     EXPECT_EQ(FunctionCode(cda), oci::kFunctionExecute);
