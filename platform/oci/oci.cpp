@@ -249,10 +249,11 @@ void EndStatement(Login& login, bool succeeded) {
                               : "ROLLBACK TO SAVEPOINT vtl_oci_statement");
 }
 
-// Runs a whole statement without parameters (a data definition at its parse).
+// Runs a whole statement without parameters (a data definition at its parse). It goes as one
+// statement of the extended protocol: a text holding several statements is refused, not run.
 int RunDefinition(unsigned char* cda, Login& login, const std::string& sql) {
     if (!BeginStatement(login)) return FailFromServer(cda, &login, nullptr);
-    PGresult* r = PQexec(login.connection, sql.c_str());
+    PGresult* r = PQexecParams(login.connection, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
     const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
     EndStatement(login, ok);
     const int rc = ok ? SetReturnCode(cda, 0) : FailFromServer(cda, &login, r);

@@ -199,6 +199,9 @@ TEST_F(OciServer, DefinitionsTakeEffectAtTheParseAndQueriesAtTheExecute) {
     EXPECT_EQ(Parse(cda, "select * from NoSuchTable"), oci::kUndefinedObject);
     EXPECT_EQ(Parse(cda, "insert into RemoteID values (1, 'again')"), 0);
     EXPECT_EQ(oexec(cda), oci::kConstraintViolated);
+    // One statement per parse: a second one behind a definition is refused, and nothing runs.
+    EXPECT_NE(Parse(cda, "drop table RemoteID; create table Other (ID numeric)"), 0);
+    EXPECT_EQ(Psql("select to_regclass('remoteid') is not null, to_regclass('other') is null"), "t|t\n");
     EXPECT_EQ(oclose(cda), 0);
     EXPECT_EQ(FunctionCode(cda), oci::kFunctionClose);
     EXPECT_NE(oexec(cda), 0) << "a closed cursor is refused";
