@@ -3,8 +3,11 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include "dblib/database_version.h"
 #include "dblib/main_database.h"
@@ -85,6 +88,31 @@ TEST_F(DatabaseProcessTest, WriterKilledBeforeFinishingLeavesTheOldFileAsItWas) 
     ::waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     EXPECT_EQ(ReadMain(), contents);
+}
+
+TEST_F(DatabaseProcessTest, NewFileThatCannotBeWrittenWholeNeverReplacesTheOldOne) {
+    std::string contents = Header("04", 52);
+    for (int i = 0; i < 5; ++i) contents += Record52(kA);
+    WriteMain(contents);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // Files of this process cannot grow past 150 bytes: the copy fails in its third record.
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{150, 150};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(1);
+        {
+            VTLMainDatabase db(kCurrent, false);
+            if (!db.Open(Dir(), "VTLDBASE")) ::_exit(2);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(ReadMain(), contents);
+    EXPECT_THAT(DirEntries(), ElementsAre("VTLDBASE.VR"));
+    EXPECT_THAT(Log(), HasSubstr(":dbver line 209 "));
+    EXPECT_THAT(Log(), HasSubstr(":Error writing to VTLDBASE.VR\n"));
 }
 
 }  // namespace
