@@ -85,9 +85,15 @@ function(vtl_test name)
   target_compile_options(${name} PRIVATE ${VANTREL_WARNINGS})
   target_link_libraries(${name} PRIVATE ${A_LIBS} vtl_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   target_precompile_headers(${name} REUSE_FROM vtl_test_pch)
+  # The gui tests share one display, whose pointer, keyboard focus and stacking they drive:
+  # they run one at a time.
+  set(lock "")
+  if("gui" IN_LIST A_LABELS)
+    set(lock RESOURCE_LOCK display)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${A_LABELS}" TIMEOUT ${A_TIMEOUT}
+    PROPERTIES LABELS "${A_LABELS}" TIMEOUT ${A_TIMEOUT} ${lock}
     ENVIRONMENT "LC_ALL=C")
   if("race" IN_LIST A_LABELS)
     add_dependencies(race_tests ${name})

@@ -2,10 +2,13 @@
 
 #include <cstdlib>
 
-#include "platform/dao/cp1252.h"
 #include "platform/dao/dao_types.h"
+#include "platform/strings/cp1252.h"
 
 namespace platform::dao {
+
+using strings::Cp1252ToUtf8;
+using strings::Utf8ToCp1252;
 
 Statement& Statement::operator=(Statement&& o) noexcept {
     if (this != &o) {

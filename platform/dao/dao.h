@@ -2,7 +2,6 @@
 // The Jet database layer on SQLite: include this for all of it.
 
 #include "platform/dao/batch_clock.h"
-#include "platform/dao/cp1252.h"
 #include "platform/dao/dao_error.h"
 #include "platform/dao/dao_types.h"
 #include "platform/dao/database.h"

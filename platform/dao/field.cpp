@@ -1,6 +1,5 @@
 #include "platform/dao/field.h"
 
-#include "platform/dao/cp1252.h"
 #include "platform/dao/database_core.h"
 #include "platform/dao/jet_sql.h"
 

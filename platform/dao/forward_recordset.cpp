@@ -2,11 +2,14 @@
 // caller moves. The reader's snapshot is taken at the first step, after the open batch was
 // committed, so the query sees every row written before it and none half written.
 
-#include "platform/dao/cp1252.h"
 #include "platform/dao/database_core.h"
 #include "platform/dao/recordset.h"
+#include "platform/strings/cp1252.h"
 
 namespace platform::dao {
+
+using strings::Cp1252ToUtf8;
+using strings::Utf8ToCp1252;
 
 namespace {
 

@@ -1,8 +1,11 @@
 #include "platform/dao/schema.h"
+#include "platform/strings/cp1252.h"
 
-#include "platform/dao/cp1252.h"
 
 namespace platform::dao {
+
+using strings::Cp1252ToUtf8;
+using strings::Utf8ToCp1252;
 
 namespace {
 

@@ -1,10 +1,12 @@
 #include "platform/dao/table_def.h"
 
-#include "platform/dao/cp1252.h"
 #include "platform/dao/database_core.h"
 #include "platform/dao/jet_sql.h"
+#include "platform/strings/cp1252.h"
 
 namespace platform::dao {
+
+using strings::Cp1252ToUtf8;
 
 namespace {
 

@@ -5,12 +5,14 @@
 
 #include <map>
 
-#include "platform/dao/cp1252.h"
 #include "platform/dao/database_core.h"
 #include "platform/dao/jet_sql.h"
 #include "platform/dao/recordset.h"
+#include "platform/strings/cp1252.h"
 
 namespace platform::dao {
+
+using strings::Cp1252ToUtf8;
 
 namespace {
 

@@ -2,6 +2,8 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+
 #include "platform/fs/file.h"
 #include "platform/gdi/colour.h"
 #include "platform/gdi/object_table.h"
@@ -44,6 +46,37 @@ DeviceContext& ImageSurface::BeginPaint() {
 }
 
 void ImageSurface::EndPaint() { dc_.reset(); }
+
+std::unique_ptr<DeviceContext> ImageSurface::CreateDeviceContext() const {
+    return std::make_unique<DeviceContext>(std::make_shared<RasterDevice>(pixels_, dpi_), false);
+}
+
+std::vector<std::uint8_t> ImageSurface::CopyRgb(Rect* area) const {
+    std::vector<std::uint8_t> out;
+    if (!pixels_) {
+        *area = Rect{};
+        return out;
+    }
+    area->left = std::max(area->left, 0);
+    area->top = std::max(area->top, 0);
+    area->right = std::min(area->right, pixels_->Width());
+    area->bottom = std::min(area->bottom, pixels_->Height());
+    if (area->IsEmpty()) {
+        *area = Rect{};
+        return out;
+    }
+    pixels_->Flush();
+    out.reserve(static_cast<std::size_t>(area->Width()) * static_cast<std::size_t>(area->Height()) * 3);
+    for (int y = area->top; y < area->bottom; ++y) {
+        const std::uint32_t* row = pixels_->Row(y);
+        for (int x = area->left; x < area->right; ++x) {
+            out.push_back(static_cast<std::uint8_t>(row[x] >> 16));
+            out.push_back(static_cast<std::uint8_t>(row[x] >> 8));
+            out.push_back(static_cast<std::uint8_t>(row[x]));
+        }
+    }
+    return out;
+}
 
 COLORREF ImageSurface::GetPixel(int x, int y) const {
     if (!pixels_ || x < 0 || y < 0 || x >= pixels_->Width() || y >= pixels_->Height()) return DeviceContext::CLR_INVALID;

@@ -27,10 +27,16 @@ public:
 
     DeviceContext& BeginPaint() override;
     void EndPaint() override;
+    // A further device context on the pixels, beside the one BeginPaint answers (a window's
+    // GetDC while it paints, the source of a copy); it must end before the surface does.
+    std::unique_ptr<DeviceContext> CreateDeviceContext() const;
 
     // The pixels as a bitmap object of the surface (deleted with it).
     Bitmap AsBitmap() const { return bitmap_; }
     COLORREF GetPixel(int x, int y) const;
+    // The pixels of `area` (clipped to the image) as bytes red, green, blue, row after row, for a
+    // toolkit that shows them; `area` is set to what was copied.
+    std::vector<std::uint8_t> CopyRgb(Rect* area) const;
     std::vector<std::uint8_t> EncodePng() const;
     fs::Error WritePng(std::string_view path) const;
 

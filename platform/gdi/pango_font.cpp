@@ -11,7 +11,7 @@
 #include <set>
 
 #include "platform/gdi/colour.h"
-#include "platform/gdi/text_encoding.h"
+#include "platform/strings/cp1252.h"
 
 namespace platform::gdi {
 
@@ -127,7 +127,7 @@ struct PangoDeviceFont::Impl {
 
     PangoLayout* Layout(PangoLayout* layout, std::string_view text, int underline_index) const {
         std::vector<int> offsets;
-        const std::string utf8 = Cp1252ToUtf8(text, &offsets);
+        const std::string utf8 = strings::Cp1252ToUtf8(text, &offsets);
         pango_layout_set_single_paragraph_mode(layout, TRUE);
         pango_layout_set_font_description(layout, description);
         int start = -1;

@@ -10,7 +10,7 @@
 #include "platform/gdi/pango_font.h"
 #include "platform/gdi/pixel_shapes.h"
 #include "platform/gdi/raster_device.h"
-#include "platform/gdi/text_encoding.h"
+#include "platform/strings/cp1252.h"
 
 namespace platform::gdi {
 
@@ -89,7 +89,7 @@ int PdfDevice::StartDoc(std::string_view name) {
         Discard();
         return SP_ERROR;
     }
-    const std::string title = Cp1252ToUtf8(name);
+    const std::string title = strings::Cp1252ToUtf8(name);
     cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, title.c_str());
     cr_ = cairo_create(surface_);
     cairo_scale(cr_, kPointsPerUnit, kPointsPerUnit);

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -179,6 +180,57 @@ int TcpSocket::PeerAddress(std::uint32_t* address, std::uint16_t* port) const {
     if (a.sin_family != AF_INET) return kWsaEafnosupport;
     *address = a.sin_addr.s_addr;
     if (port != nullptr) *port = ntohs(a.sin_port);
+    return 0;
+}
+
+int TcpSocket::SetNonBlocking(bool on) {
+    const int flags = ::fcntl(fd_, F_GETFL);
+    if (flags < 0) return LastError();
+    const int wanted = on ? (flags | O_NONBLOCK) : (flags & ~O_NONBLOCK);
+    return ::fcntl(fd_, F_SETFL, wanted) == 0 ? 0 : LastError();
+}
+
+int TcpSocket::StartConnect(std::uint32_t address, std::uint16_t port) {
+    const sockaddr_in a = Endpoint(address, port);
+    if (::connect(fd_, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0) return 0;
+    // An interrupted connect goes on in the background, as one that is in progress.
+    if (errno == EINPROGRESS || errno == EINTR) return kWsaEwouldblock;
+    return LastError();
+}
+
+int TcpSocket::ConnectResult() const {
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &length) != 0) return LastError();
+    return WinsockError(error);
+}
+
+int TcpSocket::SendSome(std::span<const std::uint8_t> bytes, std::size_t* sent) const {
+    *sent = 0;
+    ssize_t n;
+    do {
+        n = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) return errno == EAGAIN ? kWsaEwouldblock : LastError();
+    *sent = static_cast<std::size_t>(n);
+    return 0;
+}
+
+int TcpSocket::ReceiveSome(std::span<std::uint8_t> buffer, std::size_t* received) const {
+    *received = 0;
+    ssize_t n;
+    do {
+        n = ::recv(fd_, buffer.data(), buffer.size(), MSG_DONTWAIT);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) return errno == EAGAIN ? kWsaEwouldblock : LastError();
+    *received = static_cast<std::size_t>(n);
+    return 0;
+}
+
+int TcpSocket::BytesWaiting(std::uint32_t* count) const {
+    int n = 0;
+    if (::ioctl(fd_, FIONREAD, &n) != 0) return LastError();
+    *count = static_cast<std::uint32_t>(n < 0 ? 0 : n);
     return 0;
 }
 

@@ -2,7 +2,9 @@
 // TCP over IPv4 for the system's own protocols (the console protocol's server, the mailer, the
 // ratings update): listen, accept, connect, send whole buffers, receive with a time-out, shut a
 // connection down from another thread, and the peer's address. Blocking sockets; every wait has
-// its own time-out.
+// its own time-out. A socket put into non-blocking mode serves an event loop instead (the ui
+// layer's GUI-thread sockets): a connect that goes on in the background, single sends and
+// receives that answer 10035 (would block) rather than wait, and the count of bytes waiting.
 //
 // Results are 0 or a Windows Sockets error number (winsock_errors.h), which is what the callers
 // put on the wire and into log texts. Addresses are in network byte order, as they stand in a
@@ -74,6 +76,24 @@ public:
     int Shutdown(ShutdownHow how) const;
 
     int PeerAddress(std::uint32_t* address, std::uint16_t* port = nullptr) const;
+
+    // Non-blocking use.
+    int SetNonBlocking(bool on);
+    // Starts a connection on a non-blocking socket: 0 when it is made at once, 10035 when it goes
+    // on in the background (the socket turns writable when it ends; ConnectResult tells how), or
+    // an error.
+    int StartConnect(std::uint32_t address, std::uint16_t port);
+    // How a connection started with StartConnect ended: 0, or the error (10061 refused, 10060
+    // not made in time).
+    int ConnectResult() const;
+    // One send: *sent holds how many bytes went out (perhaps fewer than given); 10035 when none
+    // could go out now.
+    int SendSome(std::span<const std::uint8_t> bytes, std::size_t* sent) const;
+    // One receive: *received holds the count, 0 when the peer has shut down its sending side;
+    // 10035 when nothing is waiting.
+    int ReceiveSome(std::span<std::uint8_t> buffer, std::size_t* received) const;
+    // The bytes that a receive would return at once.
+    int BytesWaiting(std::uint32_t* count) const;
 
     void Close();
 

@@ -48,6 +48,8 @@ inline constexpr int kWsaEstale = 10070;
 inline constexpr int kWsaEremote = 10071;
 inline constexpr int kWsaSyscallFailure = 10107;
 inline constexpr int kWsaHostNotFound = 11001;
+inline constexpr int kWsaTryAgain = 11002;
+inline constexpr int kWsaNoRecovery = 11003;
 
 // The Windows Sockets number of an errno; 0 for 0. EPIPE (sending after this side shut down, or
 // after the peer reset) reads as the shut-down socket; an errno without a socket counterpart as

@@ -16,10 +16,13 @@ constexpr const char* kProgramDirName = "program";
 ScopedMachineRoot::ScopedMachineRoot() {
     if (const char* old = std::getenv(platform::fs::kMachineRootVariable)) previous_root_ = old;
     ::setenv(platform::fs::kMachineRootVariable, Root().c_str(), 1);
+    if (const char* old = std::getenv("XDG_CONFIG_HOME")) previous_config_ = old;
+    ::setenv("XDG_CONFIG_HOME", ConfigHome().c_str(), 1);
 
     std::error_code ec;
     std::filesystem::create_directory(RunDir(), ec);
     std::filesystem::create_directory(ProgramDir(), ec);
+    std::filesystem::create_directories(ConfigHome() + "/vantrel", ec);
     SetSetupString(platform::registry::kProgramDirectoryValue, ProgramDir());
 }
 
@@ -29,7 +32,14 @@ ScopedMachineRoot::~ScopedMachineRoot() {
     } else {
         ::unsetenv(platform::fs::kMachineRootVariable);
     }
+    if (previous_config_) {
+        ::setenv("XDG_CONFIG_HOME", previous_config_->c_str(), 1);
+    } else {
+        ::unsetenv("XDG_CONFIG_HOME");
+    }
 }
+
+std::string ScopedMachineRoot::ConfigHome() const { return dir_.Join("config"); }
 
 std::string ScopedMachineRoot::RunDir() const { return dir_.Join("run"); }
 std::string ScopedMachineRoot::ProgramDir() const { return dir_.Join(kProgramDirName); }

@@ -1,6 +1,8 @@
 #pragma once
 // A temporary machine root for one test: $VANTREL_ROOT pointing at a new directory holding the
-// registry file, run/ and a program directory, with the Setup key HKLM
+// registry file, run/ and a program directory, and $XDG_CONFIG_HOME pointing at its config/
+// (the user's per-user state: config/vantrel/win.ini and the programs' profiles), with the
+// Setup key HKLM
 // "SOFTWARE\Orbisal\Vantrel\Setup" whose "Program Directory" names it. The program directory
 // holds data only (settings, databases); programs and libraries are found beside the running
 // program. Everything is removed, and $VANTREL_ROOT restored, at the end of the scope.
@@ -33,6 +35,8 @@ public:
     std::string RegistryFile() const;
     // vtldata.ini in the program directory.
     std::string SettingsFile() const;
+    // $XDG_CONFIG_HOME while the root is in force.
+    std::string ConfigHome() const;
 
     // Writes (replaces) vtldata.ini, or another file of the program directory; returns its path.
     std::string WriteSettings(std::string_view text) const;
@@ -47,6 +51,7 @@ public:
 private:
     TempDir dir_{"vtl-root"};
     std::optional<std::string> previous_root_;
+    std::optional<std::string> previous_config_;
 };
 
 // Sets [Name Discovery] "Active Queries" 0 in the settings file of the machine root in force,

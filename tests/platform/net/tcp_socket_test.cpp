@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/net/host_resolution.h"
 #include "platform/net/tcp_socket.h"
 #include "platform/net/winsock_errors.h"
 
@@ -114,6 +115,89 @@ TEST_F(TcpSocketTest, FailuresAreWindowsSocketsNumbers) {
 
     std::uint32_t address = 0;
     EXPECT_EQ(client.PeerAddress(&address), kWsaEnotconn);
+}
+
+TEST_F(TcpSocketTest, NonBlockingConnectSendAndReceiveNeverWait) {
+    TcpSocket client;
+    ASSERT_EQ(TcpSocket::Open(&client), 0);
+    ASSERT_EQ(client.SetNonBlocking(true), 0);
+    const int started = client.StartConnect(LoopbackAddress(), port_);
+    ASSERT_TRUE(started == 0 || started == kWsaEwouldblock) << started;
+    TcpSocket server;
+    ASSERT_EQ(listener_.Accept(&server), 0);
+    EXPECT_EQ(client.ConnectResult(), 0);
+
+    std::uint8_t buffer[64];
+    std::size_t received = 99;
+    EXPECT_EQ(client.ReceiveSome(buffer, &received), kWsaEwouldblock);
+    EXPECT_EQ(received, 0u);
+
+    // Sending until the buffers are full ends in a would-block, never a wait.
+    std::vector<std::uint8_t> chunk(1 << 16, 'x');
+    std::size_t total = 0;
+    int result = 0;
+    for (int i = 0; i < 10000 && result == 0; ++i) {
+        std::size_t sent = 0;
+        result = client.SendSome(chunk, &sent);
+        total += sent;
+    }
+    EXPECT_EQ(result, kWsaEwouldblock);
+    EXPECT_GT(total, 0u);
+
+    const std::uint8_t reply[] = {'o', 'k'};
+    ASSERT_EQ(server.Send(reply), 0);
+    bool ready = false;
+    ASSERT_EQ(client.WaitReadable(10000, &ready), 0);
+    std::uint32_t waiting = 0;
+    ASSERT_EQ(client.BytesWaiting(&waiting), 0);
+    EXPECT_EQ(waiting, 2u);
+    ASSERT_EQ(client.ReceiveSome(buffer, &received), 0);
+    EXPECT_EQ(received, 2u);
+
+    // The peer's shutdown reads as 0 bytes.
+    ASSERT_EQ(server.Shutdown(ShutdownHow::kSend), 0);
+    ASSERT_EQ(client.WaitReadable(10000, &ready), 0);
+    ASSERT_EQ(client.ReceiveSome(buffer, &received), 0);
+    EXPECT_EQ(received, 0u);
+}
+
+TEST_F(TcpSocketTest, NonBlockingConnectToAClosedPortEndsRefused) {
+    listener_.Close();
+    TcpSocket client;
+    ASSERT_EQ(TcpSocket::Open(&client), 0);
+    ASSERT_EQ(client.SetNonBlocking(true), 0);
+    const int started = client.StartConnect(LoopbackAddress(), port_);
+    if (started == kWsaEwouldblock) {
+        bool ready = false;
+        ASSERT_EQ(client.WaitReadable(10000, &ready), 0);
+        EXPECT_EQ(client.ConnectResult(), kWsaEconnrefused);
+    } else {
+        EXPECT_EQ(started, kWsaEconnrefused);
+    }
+}
+
+TEST(HostResolution, DottedAddressesAndTheResolverInForce) {
+    std::uint32_t address = 0;
+    EXPECT_TRUE(ParseDottedAddress("127.0.0.1", &address));
+    EXPECT_EQ(address, LoopbackAddress());
+    for (const char* bad : {"", "127.1", "1.2.3.256", "a.b.c.d", "1.2.3.4 ", "localhost"}) {
+        EXPECT_FALSE(ParseDottedAddress(bad, &address)) << bad;
+    }
+
+    // A name goes to the resolver in force; an address never does.
+    std::vector<std::string> asked;
+    ScopedHostResolver resolver([&](std::string_view name, std::uint32_t* out) {
+        asked.emplace_back(name);
+        if (name != "console-server") return kWsaHostNotFound;
+        *out = htonl(0x7F000002);
+        return 0;
+    });
+    EXPECT_EQ(ResolveServerAddress("console-server", &address), 0);
+    EXPECT_EQ(address, htonl(0x7F000002));
+    EXPECT_EQ(ResolveServerAddress("no-such-host", &address), kWsaHostNotFound);
+    EXPECT_EQ(ResolveServerAddress("127.0.0.1", &address), 0);
+    EXPECT_EQ(ResolveServerAddress("", &address), kWsaHostNotFound);
+    EXPECT_EQ(asked, (std::vector<std::string>{"console-server", "no-such-host"}));
 }
 
 TEST(TcpAddresses, LoopbackIsTheWholeNetwork127) {

@@ -1,8 +1,8 @@
-#include "platform/dao/cp1252.h"
+#include "platform/strings/cp1252.h"
 
 #include <cstdint>
 
-namespace platform::dao {
+namespace platform::strings {
 
 namespace {
 
@@ -25,14 +25,6 @@ void AppendUtf8(std::string* out, std::uint32_t cp) {
         out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
         out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
     }
-}
-
-char ToCp1252(std::uint32_t cp) {
-    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<char>(cp);
-    for (int i = 0; i < 32; ++i) {
-        if (kHigh[i] == cp) return static_cast<char>(0x80 + i);
-    }
-    return '?';
 }
 
 // Length of the valid UTF-8 sequence at text[i] and its code point; 0 when it is not valid.
@@ -66,19 +58,31 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t i, std::uint32_t* cp) 
     return len;
 }
 
+bool IsUndefined(unsigned char c) { return c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D; }
+
 }  // namespace
 
-std::string Cp1252ToUtf8(std::string_view text) {
+char32_t Cp1252ToCodePoint(unsigned char byte) {
+    return byte >= 0x80 && byte < 0xA0 ? kHigh[byte - 0x80] : byte;
+}
+
+int Cp1252FromCodePoint(char32_t cp) {
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
+    for (int i = 0; i < 32; ++i) {
+        if (kHigh[i] == cp) return 0x80 + i;
+    }
+    return -1;
+}
+
+std::string Cp1252ToUtf8(std::string_view text, std::vector<int>* offsets) {
     std::string out;
     out.reserve(text.size() + text.size() / 4);
+    if (offsets) offsets->clear();
     for (char c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x80) {
-            out.push_back(c);
-        } else {
-            AppendUtf8(&out, b < 0xA0 ? kHigh[b - 0x80] : b);
-        }
+        if (offsets) offsets->push_back(static_cast<int>(out.size()));
+        AppendUtf8(&out, Cp1252ToCodePoint(static_cast<unsigned char>(c)));
     }
+    if (offsets) offsets->push_back(static_cast<int>(out.size()));
     return out;
 }
 
@@ -98,11 +102,31 @@ std::string Utf8ToCp1252(std::string_view text) {
             out.push_back(text[i]);
             ++i;
         } else {
-            out.push_back(ToCp1252(cp));
+            const int byte = Cp1252FromCodePoint(cp);
+            out.push_back(byte < 0 ? '?' : static_cast<char>(byte));
             i += len;
         }
     }
     return out;
 }
 
-}  // namespace platform::dao
+bool IsCharAlpha(unsigned char c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
+    switch (c) {
+        case 0x83: case 0x8A: case 0x8C: case 0x8E: case 0x9A: case 0x9C: case 0x9E: case 0x9F:
+        case 0xAA: case 0xB5: case 0xBA:
+            return true;
+        default:
+            break;
+    }
+    return c >= 0xC0 && c != 0xD7 && c != 0xF7;
+}
+
+bool IsCharAlphaNumeric(unsigned char c) { return (c >= '0' && c <= '9') || IsCharAlpha(c); }
+
+bool IsCharPrintable(unsigned char c) {
+    if (c >= 0x20 && c <= 0x7E) return true;
+    return c >= 0x80 && !IsUndefined(c);
+}
+
+}  // namespace platform::strings

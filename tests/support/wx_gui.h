@@ -1,0 +1,47 @@
+#pragma once
+// Tests of windows on a display (label gui): wx started once per process on $DISPLAY (tools/test
+// starts Xvfb when there is none; without a display the tests skip), the wx host, screenshots of
+// top-level windows with their native children saved as PNG under the build tree's
+// test-artifacts/screenshots/, and the pixels a window shows on the screen.
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/wx/wx_host.h"
+#include "tests/support/machine_root.h"
+
+class wxWindow;
+
+namespace test_support {
+
+// Starts wx on the display once per process: "" when it runs, else why it cannot (no $DISPLAY,
+// or the display cannot be opened), for the tests' skip message.
+std::string StartWx();
+
+// Lets the toolkit draw and settle: runs the loop for `time`.
+void Settle(std::chrono::milliseconds time = std::chrono::milliseconds(150));
+
+// Saves the top-level window that holds `window`, with its native children, as
+// test-artifacts/screenshots/<name>.png; answers the path, or "" when it could not.
+std::string SaveScreenshot(wxWindow* window, const std::string& name);
+
+// The pixels of a window's client area as the screen shows them: rows of red, green, blue.
+struct ScreenPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;
+};
+bool ReadScreenPixels(wxWindow* window, ScreenPixels* out);
+
+// A test with the wx host installed; it skips without a display.
+class WxUiTest : public MachineRootTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    std::unique_ptr<platform::ui::WxHost> host_;
+};
+
+}  // namespace test_support
