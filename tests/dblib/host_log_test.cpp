@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "dblib/host_log.h"
 #include "include/records/encrypt_file.h"
@@ -17,6 +18,14 @@ namespace {
 
 // The fake clock's time under the fixture's time zone, in the C locale's "%c" form.
 constexpr char kStamp[] = "Mon Jan  1 01:00:00 2001:";
+
+// One whole line as the log holds it.
+std::string Line(std::string_view text) {
+    std::string line(kStamp);
+    line.append(text);
+    line.push_back('\n');
+    return line;
+}
 
 class HostLogTest : public LogTest {
 protected:
@@ -35,11 +44,13 @@ protected:
 TEST_F(HostLogTest, WriteLogAppendsTimeColonTextAndLineEnd) {
     dblib::WriteLog("Bad database file");
     dblib::WriteLog("second");
-    EXPECT_EQ(ReadFile(log_), std::string(kStamp) + "Bad database file\n" + kStamp + "second\n");
+    std::string expected = Line("Bad database file");
+    expected.append(Line("second"));
+    EXPECT_EQ(ReadFile(log_), expected);
 
     const std::string other = TempPath("other.log");
     dblib::WriteLog("elsewhere", other);
-    EXPECT_EQ(ReadFile(other), std::string(kStamp) + "elsewhere\n");
+    EXPECT_EQ(ReadFile(other), Line("elsewhere"));
 }
 
 TEST_F(HostLogTest, LogSystemErrorWritesSourceLineAndTheMessageText) {
@@ -56,7 +67,9 @@ TEST_F(HostLogTest, LogSystemErrorWritesSourceLineAndTheMessageText) {
     std::string expected;
     for (const Case& c : cases) {
         dblib::LogSystemError("dbver", 91, c.code);
-        expected += std::string(kStamp) + "dbver line 91 " + c.text + "\n";
+        std::string text("dbver line 91 ");
+        text.append(c.text);
+        expected.append(Line(text));
     }
     EXPECT_EQ(ReadFile(log_), expected);
 }
@@ -64,7 +77,7 @@ TEST_F(HostLogTest, LogSystemErrorWritesSourceLineAndTheMessageText) {
 TEST_F(HostLogTest, LongSystemErrorLineIsCutTo1023Characters) {
     const std::string source(2000, 's');
     dblib::LogSystemError(source, 5, 2);
-    EXPECT_EQ(ReadFile(log_), std::string(kStamp) + source.substr(0, 1023) + "\n");
+    EXPECT_EQ(ReadFile(log_), Line(source.substr(0, 1023)));
 }
 
 TEST_F(HostLogTest, LogInAMissingDirectoryIsSkippedAndTheCallerGoesOn) {
@@ -73,7 +86,7 @@ TEST_F(HostLogTest, LogInAMissingDirectoryIsSkippedAndTheCallerGoesOn) {
     dblib::LogSystemError("dbver", 1, 2);
     dblib::SetHostLogFile(log_);
     dblib::WriteLog("kept");
-    EXPECT_EQ(ReadFile(log_), std::string(kStamp) + "kept\n");
+    EXPECT_EQ(ReadFile(log_), Line("kept"));
 }
 
 TEST_F(HostLogTest, ModuleLinesReachTheHostsLogThroughTheHook) {
@@ -82,7 +95,9 @@ TEST_F(HostLogTest, ModuleLinesReachTheHostsLogThroughTheHook) {
     const std::string missing = TempPath("missing/VTLDBASE.VRU");
     EXPECT_FALSE(file.Open(missing, platform::fs::Access::kRead));
     const std::string text = ReadFile(log_);
-    EXPECT_NE(text.find(std::string(kStamp) + "ENCRYPT line "), std::string::npos) << text;
+    std::string prefix(kStamp);
+    prefix.append("ENCRYPT line ");
+    EXPECT_NE(text.find(prefix), std::string::npos) << text;
 }
 
 }  // namespace
