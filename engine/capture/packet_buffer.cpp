@@ -53,6 +53,11 @@ std::optional<capture::CaptureRecord> CapturePacketBuffer::ReadCaptureRecord() {
     return record;
 }
 
+std::optional<capture::CaptureRecord> CapturePacketBuffer::ReadRecordOfCurrentBlock() {
+    if (!data_) return std::nullopt;
+    return walker_.Next();
+}
+
 bool ReadCaptureRecord(CapturePacketBuffer& buffer, std::optional<capture::CaptureRecord>& out) {
     out.reset();
     if (!buffer.data_) return false;

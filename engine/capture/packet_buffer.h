@@ -38,6 +38,8 @@ public:
 
     // ReadCaptureRecord below, as the analysis threads call it.
     std::optional<capture::CaptureRecord> ReadCaptureRecord() override;
+    // The rest of the block in the buffer, record by record; never reads the source.
+    std::optional<capture::CaptureRecord> ReadRecordOfCurrentBlock() override;
 
     size_t capacity() const { return capacity_; }
     // Sequence number of the last block read, 0 before the first.

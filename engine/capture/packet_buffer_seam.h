@@ -20,6 +20,10 @@ public:
     // ReadCaptureRecord: the next record, in place inside the buffer, valid until the next call;
     // none when a read brought nothing (an idle source, or the stop event).
     virtual std::optional<capture::CaptureRecord> ReadCaptureRecord() = 0;
+    // The next record of the block already read, never reading another; none once that block is
+    // used up. After the stop an analysis thread decodes what is left of its block with it, so
+    // that a block the engine took (and recorded) is counted whole.
+    virtual std::optional<capture::CaptureRecord> ReadRecordOfCurrentBlock() { return std::nullopt; }
 };
 
 struct PacketBufferCalls {

@@ -14,6 +14,7 @@
 #include "engine/core/setup_registry.h"
 #include "engine/core/temp_directory.h"
 #include "engine/netmap/network_map_seam.h"
+#include "include/password/builtin_values.h"
 #include "platform/fs/file_system.h"
 #include "platform/log/event_log.h"
 #include "platform/profile/profile.h"
@@ -115,6 +116,7 @@ bool LoadEngine() {
     WriteLog("VTLDATA startup " + std::to_string(platform::runtime::TickCount()) + " ms");
     WriteLog(current);
     InstallModuleLogHook();
+    password::LogBuiltinValueWarnings();
     MakeEngineTempDirectory();
 
     s.SettingsFile = JoinDirectory(s.ProgramDirectory, kSettingsFileName);

@@ -29,7 +29,8 @@ struct EngineRun {
     bool capture_runs = false;  // start-up thread only
 
     // Threads the shutdown waits for, in start order; the web RPC server thread apart; the
-    // analysis threads end on the stop event and are not waited for.
+    // analysis threads end on the stop event (after the rest of the block each holds) and are
+    // waited for before the database closes.
     std::mutex threads_lock;
     platform::runtime::Thread startup_thread;
     std::vector<platform::runtime::Thread> slots;

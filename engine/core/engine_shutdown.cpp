@@ -6,6 +6,7 @@
 #include "engine/core/engine_lifecycle.h"
 #include "engine/core/engine_run.h"
 #include "engine/core/engine_threads.h"
+#include "engine/decode/analyze_packets.h"
 #include "engine/net/local_addresses.h"
 #include "engine/services/services_seam.h"
 #include "engine/storage/engine_database_seam.h"
@@ -32,13 +33,21 @@ void ShutdownEngine() {
     CloseCaptureSource();
 
     std::vector<rt::Thread> slots;
+    std::vector<rt::Thread> analysis;
     rt::Thread lpc;
     {
         std::lock_guard<std::mutex> hold(run.threads_lock);
         slots.swap(run.slots);
+        analysis.swap(run.analysis_threads);
         lpc = std::move(run.lpc_thread);
     }
     const uint32_t start = rt::TickCount();
+    // The analysis threads end on the stop event once they have decoded the rest of the block
+    // they hold. The database's close below writes the last statistics slice and the pending
+    // sessions: a frame still being counted then would be lost, or counted into a closed slice.
+    for (rt::Thread& thread : analysis) {
+        if (!thread.Join(Remaining(start, kSlotThreadsWaitMs))) AbandonEngineThread(thread);
+    }
     for (rt::Thread& thread : slots) {
         if (!thread.Join(Remaining(start, kSlotThreadsWaitMs))) AbandonEngineThread(thread);
     }
@@ -50,6 +59,7 @@ void ShutdownEngine() {
     TheCaptureRecording().Sync();
 
     EngineDatabaseSeam().Close();
+    ReleaseEndedAnalysisCaches();
     FreeLocalAddressList();
 
     run.shutdown_completed = true;

@@ -1,6 +1,8 @@
 #include "engine/decode/analyze_packets.h"
 
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "engine/core/connection_tables_seam.h"
 #include "engine/core/engine_settings.h"
@@ -16,6 +18,17 @@ namespace engine {
 namespace {
 
 constexpr unsigned kMsgUnableToAllocateBuffers = 7;
+
+// The caches of the analysis threads that have ended, still in the list of connection tables.
+struct EndedCaches {
+    std::mutex lock;
+    std::vector<std::unique_ptr<PreloadCache>> caches;
+};
+
+EndedCaches& Ended() {
+    static EndedCaches ended;
+    return ended;
+}
 
 }  // namespace
 
@@ -47,10 +60,29 @@ int RunAnalyzePackets(int thread_index) {
     }
 
     while (!StopEvent().IsSet()) DecodePacket(context, *buffer);
+    // The block in hand was recorded when it was read: its records are counted before the thread
+    // ends, and the shutdown waits for that before it writes the last statistics slice.
+    DecodeRestOfBlock(context, *buffer);
 
-    // The statistics update walks the list: the table leaves it before the cache goes.
-    if (cache) tables.connection_tables().Remove(cache->connection_table());
+    // What the cache counted since the last minute's update is written by the database's close,
+    // after this thread has ended: its table stays in the list until then.
+    if (cache) {
+        std::lock_guard<std::mutex> hold(Ended().lock);
+        Ended().caches.push_back(std::move(cache));
+    }
     return 0;
+}
+
+void ReleaseEndedAnalysisCaches() {
+    std::vector<std::unique_ptr<PreloadCache>> caches;
+    {
+        std::lock_guard<std::mutex> hold(Ended().lock);
+        caches.swap(Ended().caches);
+    }
+    // The statistics update walks the list: each table leaves it before its cache goes.
+    for (const std::unique_ptr<PreloadCache>& cache : caches) {
+        Tables().connection_tables().Remove(cache->connection_table());
+    }
 }
 
 }  // namespace engine

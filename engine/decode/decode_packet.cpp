@@ -124,22 +124,30 @@ bool WantsResolution(const DecoderContext& context, FrameFacts& facts, uint32_t 
 }  // namespace
 
 void DecodePacket(const DecoderContext& context, PacketBuffer& buffer) {
-    DecoderState& state = *context.state;
-    const DecoderSettings& settings = context.settings;
-
     const uint32_t now = GetTimeNow();
     const std::optional<capture::CaptureRecord> record = buffer.ReadCaptureRecord();
     // The minute message goes out whether or not a record came, so an idle capture still has
     // its minutes written.
-    if (!settings.block_only_mode && state.TakeNewMinute(now)) PostToResolvingLoop(kMinuteMessage);
-    if (!record) return;
+    if (!context.settings.block_only_mode && context.state->TakeNewMinute(now)) PostToResolvingLoop(kMinuteMessage);
+    if (record) DecodeRecord(context, *record, now);
+}
 
-    FrameFacts facts(*record);
+void DecodeRestOfBlock(const DecoderContext& context, PacketBuffer& buffer) {
+    while (const std::optional<capture::CaptureRecord> record = buffer.ReadRecordOfCurrentBlock()) {
+        DecodeRecord(context, *record, GetTimeNow());
+    }
+}
+
+void DecodeRecord(const DecoderContext& context, const capture::CaptureRecord& record, uint32_t now) {
+    DecoderState& state = *context.state;
+    const DecoderSettings& settings = context.settings;
+
+    FrameFacts facts(record);
     facts.now = now;
     facts.minute = now - now % kMinute;
     facts.table = context.connections;
     facts.cache = context.cache;
-    if (!ParseFrameHeaders(record->Captured(), settings.frame, facts.frame)) return;
+    if (!ParseFrameHeaders(record.Captured(), settings.frame, facts.frame)) return;
     const ParsedFrame& f = facts.frame;
 
     if (f.is_ip()) LearnOwnHardwareAddress(state, f);

@@ -30,4 +30,12 @@ struct DecoderContext {
 
 void DecodePacket(const DecoderContext& context, PacketBuffer& buffer);
 
+// After the stop: decodes the records left in the block the buffer holds, reading no other block
+// and posting no minute message. Every block the engine read is then counted whole before the
+// shutdown writes the last statistics slice.
+void DecodeRestOfBlock(const DecoderContext& context, PacketBuffer& buffer);
+
+// One record taken at `now`: DecodePacket's work past the read.
+void DecodeRecord(const DecoderContext& context, const capture::CaptureRecord& record, uint32_t now);
+
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include "engine/names/aux_routine_seam.h"
 #include "engine/names/capture_side_seam.h"
 #include "engine/names/node_status_pending.h"
+#include "engine/storage/database_reset.h"
 
 namespace engine {
 namespace {
@@ -35,7 +36,8 @@ uint32_t AuxRound(AuxRoutineState& state) {
     const EngineSettings& s = Settings();
     const uint32_t now = c.Now();
     uint32_t wait = 0;
-    if (now >= state.next_reset) {
+    // "No reset" is a time too, 2038-01-19 03:14:07: from then on every round would be past it.
+    if (state.next_reset != kNoReset && now >= state.next_reset) {
         c.StartDatabaseReset();
         state.next_reset = c.ScheduleReset();
     } else if (c.LocalDay(now) != state.day) {

@@ -75,6 +75,7 @@ UserNames ReadUserNames(const nw::DirectoryCalls& d, nw::NwContext context,
         }
         uint32_t attributes = 0;
         if (d.NWDSGetAttrCount(context, reply.get(), &attributes) != 0) return names;
+        if (attributes == 0) return names;  // nothing read, and no end: see WalkNdsContainer
         for (uint32_t a = 0; a < attributes; ++a) {
             char attribute[nw::kAttributeNameSize] = {};
             uint32_t values = 0;
@@ -147,6 +148,8 @@ void WalkNdsContainer(nw::NwContext context, const std::string& container) {
         if (d->NWDSList(context, listed, &iteration, buffer.get()) != 0) return;
         uint32_t count = 0;
         if (d->NWDSGetObjectCount(context, buffer.get(), &count) != 0) return;
+        // A part that brings nothing and yet asks to go on would hold the walk for ever.
+        if (count == 0) return;
         for (uint32_t i = 0; i < count && !Stopping(); ++i) {
             char name[nw::kDirectoryNameSize] = {};
             uint32_t attributes = 0;
@@ -154,6 +157,9 @@ void WalkNdsContainer(nw::NwContext context, const std::string& container) {
             if (d->NWDSGetObjectName(context, buffer.get(), name, &attributes, &info) != 0) break;
             name[nw::kDirectoryNameSize - 1] = 0;
             info.base_class[sizeof info.base_class - 1] = 0;
+            // An entry without a name names nothing; as a container at the root it would name
+            // the root itself, whose walk would list it again without end.
+            if (name[0] == 0) continue;
             std::string full = name;
             if (!container.empty()) full += "." + container;
             const bool fits = full.size() <= kNdsNameMax;

@@ -288,7 +288,10 @@ void RecogniseNewsReply(FrameFacts& facts) {
     }
     while (p < end && is_blank(*p)) ++p;
     const uint8_t* start = p;
-    while (p < end && *p != '\r' && static_cast<size_t>(p - start) < kEntryNameLength) ++p;
+    // A group's name holds no blank: servers follow it with text of their own ("group selected").
+    while (p < end && !is_blank(*p) && *p != '\r' && *p != '\n' && static_cast<size_t>(p - start) < kEntryNameLength) {
+        ++p;
+    }
     const std::string_view group(reinterpret_cast<const char*>(start), static_cast<size_t>(p - start));
     if (group.empty()) return;
 

@@ -35,7 +35,9 @@ inline constexpr uint32_t kNoLoginGroup = 0xFFFFFFFF;
 
 inline constexpr size_t kReportRowNameSize = 64;
 
-// One row of a report: one node of the row map, or one event of the events report.
+// One row of a report: one node of the row map, or one event of the events report. An event's
+// row holds the start of the event's slice in `slice`, its node in `node` and its partner's
+// EndpointID in `main_destination` (-1, which is 0xFFFFFFFF, when it has none).
 struct ReportRow {
     uint32_t index = 0;             // row number in map order
     EndpointID node = 0;            // the row's node (a group id in a group report)
@@ -55,6 +57,27 @@ struct ReportRow {
     uint64_t count_a = 0;  // the record's fourth and sixth counters
     uint64_t count_b = 0;  // the record's fifth and seventh counters
     std::array<char, kReportRowNameSize> name{};  // display name, NUL-terminated
+};
+
+// One entry of a report's own series list (a share report by category, BreakBy 9 with ColorBy
+// 4): the series key, its column in the cells, and the value the list is ordered by.
+struct ReportSeries {
+    uint32_t key = 0;
+    int32_t column = -1;
+    uint64_t value = 0;
+};
+
+// The timeline of a run that writes a text report, kept slice by slice in the order the
+// timeline runs (newest first with Flags 0x4): each slice's start and volume, and the volume of
+// each cell, slice-major, then row in row order, then column.
+struct ReportTimeline {
+    uint32_t rows = 0;
+    uint32_t columns = 0;
+    std::vector<DBTime> starts;
+    std::vector<uint64_t> volumes;
+    std::vector<uint64_t> cells;
+
+    uint32_t slices() const { return static_cast<uint32_t>(starts.size()); }
 };
 
 // A volume with its active time, summed over slices by the longest activity in each.
@@ -111,6 +134,11 @@ struct ReportQueryContext {
     std::vector<ReportRow> rows;
     std::vector<ReportRow*> row_order;
     std::vector<uint64_t> destination_sums;  // scratch of the main destination, per node index
+    // The report's own series list, which replaces the series map's order of the columns when
+    // there is one.
+    bool has_series_list = false;
+    std::vector<ReportSeries> series_list;
+    ReportTimeline timeline;  // kept for a text report (ReportWriter) only
 
     uint32_t baseline_shift = 0;  // main start minus baseline start, seconds
     ReportTotals totals;

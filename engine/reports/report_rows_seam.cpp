@@ -1,16 +1,18 @@
 #include "engine/reports/report_rows_seam.h"
 
+#include "engine/reports/report_rows.h"
+
 namespace engine {
 
 ReportRowsCalls DefaultReportRowsCalls() {
     ReportRowsCalls calls;
-    calls.EventFilter = [](ReportQueryContext&, records::StatsRecord&) { return false; };
+    calls.EventFilter = EventFilter;
     const auto nothing = [](ReportQueryContext&) {};
-    calls.SendTrafficRows = nothing;
-    calls.SendNodeTable = nothing;
-    calls.SendIntervalRows = [](ReportQueryContext&, uint32_t) {};
-    calls.SendTimeline = nothing;
-    calls.SendEventRows = nothing;
+    calls.SendTrafficRows = SendTrafficRows;
+    calls.SendNodeTable = SendNodeTable;
+    calls.SendIntervalRows = SendIntervalRows;
+    calls.SendTimeline = SendTimeline;
+    calls.SendEventRows = SendEventRows;
     calls.RunAccessReport = nothing;
     calls.RunPerformanceReport = [](ReportQueryContext&, bool) {};
     calls.RunMailReport = nothing;

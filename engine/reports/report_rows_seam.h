@@ -1,9 +1,9 @@
 #pragma once
 // Where the report query engine meets the writers of its reports: the console's report rows,
 // the access-log, e-mail, network-map and application performance reports, and the text report
-// of a run that writes a file. The calls in force can be replaced (tests, and each writer once it
-// is built); until then no event is accepted and nothing is sent or written, so a run ends with
-// just the closing empty frame that RunReport sends when no writer completed.
+// of a run that writes a file. The calls in force can be replaced (tests). The console's report
+// rows and the event filter are in place; a writer not yet built sends or writes nothing, so
+// its run ends with just the closing empty frame that RunReport sends when no writer completed.
 //
 // A writer that sends the closing empty frame of a reply sets the context's completion flag.
 

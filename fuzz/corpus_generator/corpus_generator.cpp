@@ -14,6 +14,7 @@
 #include "fuzz/corpus_generator/capture_data_path_seeds.h"
 #include "fuzz/corpus_generator/console_protocol_seeds.h"
 #include "fuzz/corpus_generator/console_requests_seeds.h"
+#include "fuzz/corpus_generator/entry_seeds.h"
 #include "include/capture/block_builder.h"
 #include "include/capture/capture_block.h"
 #include "include/capture/little_endian.h"
@@ -154,8 +155,15 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path root = argv[1];
     if (!WriteBlockWalkerCorpus(root / "block_walker")) return 1;
-    if (!WriteSeeds(root / "bmp_reader", BmpReaderSeeds())) return 1;
-    if (!WriteSeeds(root / "capture_data_path", CaptureDataPathSeeds())) return 1;
-    if (!WriteSeeds(root / "console_protocol", ConsoleProtocolSeeds())) return 1;
-    return WriteSeeds(root / "console_requests", ConsoleRequestsSeeds()) ? 0 : 1;
+    const bool written = WriteSeeds(root / "bmp_reader", BmpReaderSeeds()) &&
+                         WriteSeeds(root / "capture_data_path", CaptureDataPathSeeds()) &&
+                         WriteSeeds(root / "console_protocol", ConsoleProtocolSeeds()) &&
+                         WriteSeeds(root / "console_requests", ConsoleRequestsSeeds()) &&
+                         WriteSeeds(root / "device_requests", DeviceRequestsSeeds()) &&
+                         WriteSeeds(root / "registry_hive", RegistryHiveSeeds()) &&
+                         WriteSeeds(root / "ini_document", IniDocumentSeeds()) &&
+                         WriteSeeds(root / "ratings_file", RatingsFileSeeds()) &&
+                         WriteSeeds(root / "netware_directory", NetWareDirectorySeeds()) &&
+                         WriteSeeds(root / "vxd_control", VxdControlSeeds());
+    return written ? 0 : 1;
 }

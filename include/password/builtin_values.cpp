@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/log/module_log.h"
 #include "platform/registry/registry.h"
 
 namespace password {
@@ -27,6 +28,17 @@ BuiltinValues ReadBuiltinValues() {
         values.record_file_key = *key;
     }
     return values;
+}
+
+std::vector<std::string> BuiltinValueWarnings(const BuiltinValues& values) {
+    std::vector<std::string> warnings;
+    if (values.digest_start != kDefaultDigestStart) warnings.emplace_back(kDigestStartWarning);
+    if (values.record_file_key != kDefaultRecordFileKey) warnings.emplace_back(kRecordFileKeyWarning);
+    return warnings;
+}
+
+void LogBuiltinValueWarnings() {
+    for (const std::string& line : BuiltinValueWarnings(ReadBuiltinValues())) platform::log::ModuleLogLine(line);
 }
 
 }  // namespace password

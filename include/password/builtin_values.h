@@ -6,6 +6,8 @@
 // different key makes every existing scrambled file, and any ratings update, unreadable.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "include/password/password_digest.h"
 
@@ -26,5 +28,19 @@ struct BuiltinValues {
 // Reads both values from the registry at each call; a value that is missing, empty or of another
 // type gives its default, and a longer starting text is cut to its first seven bytes.
 BuiltinValues ReadBuiltinValues();
+
+// The log lines that say which of the values is not the built-in one and what that breaks; none
+// when both are the built-in values.
+inline constexpr char kDigestStartWarning[] =
+    "DigestStart is not the built-in value: every password digest stored with the built-in value "
+    "(the database password, the group passwords) no longer matches";
+inline constexpr char kRecordFileKeyWarning[] =
+    "RecordFileKey is not the built-in value: ratings files from the ratings server and record files "
+    "scrambled with the built-in key cannot be read";
+std::vector<std::string> BuiltinValueWarnings(const BuiltinValues& values);
+
+// Writes BuiltinValueWarnings of the registry's values to the module log. Every program that
+// reads the values calls it once at its start.
+void LogBuiltinValueWarnings();
 
 }  // namespace password

@@ -1,5 +1,6 @@
 #include "include/password/group_password_file.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -66,12 +67,20 @@ uint32_t WalkRecords(File& file, bool partial_is_end, Visit visit, AtEnd at_end)
     }
 }
 
+// A record written short (a full disk, a file size limit) is a failure, never a stored password.
+// A record that was to grow the file is cut off again, so that the file keeps whole records; a
+// record written over in place keeps what the failed write left, which names no digest anybody
+// gave and so admits nobody.
 uint32_t WriteRecord(File& file, uint64_t offset, const GroupRecord& record) {
     const std::array<uint8_t, kRecordSize> bytes = Encode(record);
+    uint64_t size_before = 0;
+    const bool sized = platform::fs::Succeeded(file.Size(&size_before));
     size_t done = 0;
-    const Error error = file.WriteAt(offset, bytes.data(), bytes.size(), &done);
-    if (!platform::fs::Succeeded(error)) return LogFailure(__LINE__, error);
-    return kPasswordOk;
+    Error error = file.WriteAt(offset, bytes.data(), bytes.size(), &done);
+    if (platform::fs::Succeeded(error) && done != bytes.size()) error = Error::kWriteFault;
+    if (platform::fs::Succeeded(error)) return kPasswordOk;
+    if (sized && offset + bytes.size() > size_before) file.Truncate(std::max(size_before, offset));
+    return LogFailure(__LINE__, error);
 }
 
 bool OpenFile(File& file, platform::fs::Access access, platform::fs::Share share) {

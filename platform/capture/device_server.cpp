@@ -152,7 +152,17 @@ void DeviceServer::Run() {
         if (polled[0].revents != 0) return;
         if ((polled[1].revents & POLLIN) != 0) {
             const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd >= 0) connections_.push_back(std::make_shared<Connection>(fd));
+            if (fd >= 0) {
+                // The credentials are those the peer had when it connected.
+                ucred peer{};
+                socklen_t size = sizeof(peer);
+                if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && size == sizeof(peer) &&
+                    DevicePeerAdmitted(peer.uid)) {
+                    connections_.push_back(std::make_shared<Connection>(fd));
+                } else {
+                    ::close(fd);
+                }
+            }
         }
         // From the back, so that ending one keeps the places of those still to be looked at.
         for (std::size_t i = polled.size() - 2; i-- > 0;) {
@@ -171,7 +181,8 @@ void DeviceServer::Run() {
     }
 }
 
-bool DeviceServer::Handle(const std::shared_ptr<Connection>& connection, std::span<const std::uint8_t> message) {
+bool HandleDeviceMessage(DeviceRequests& requests, bool& opened, std::span<const std::uint8_t> message,
+                         const ReplySender& send) {
     const std::optional<::capture::Request> request = ::capture::DecodeRequest(message);
     if (!request) return false;
     const ::capture::RequestHeader& header = request->header;
@@ -179,60 +190,48 @@ bool DeviceServer::Handle(const std::shared_ptr<Connection>& connection, std::sp
 
     if (header.kind == RequestKind::kOpen) {
         // A handle opens once; another open of the device while it is open is refused.
-        reply.status = connection->opened ? ::capture::kStatusDeviceBusy : requests_->Create();
-        Reply(*connection, reply);
-        if (connection->opened) return true;
+        reply.status = opened ? ::capture::kStatusDeviceBusy : requests.Create();
+        send(reply, {});
+        if (opened) return true;
         if (reply.status != ::capture::kStatusSuccess) return false;
-        connection->opened = true;
+        opened = true;
         return true;
     }
-    if (!connection->opened) return false;
+    if (!opened) return false;
 
     switch (header.kind) {
-        case RequestKind::kRead: {
-            std::weak_ptr<Connection> weak = connection;
-            requests_->Read(header.length, [weak, reply](::capture::DeviceStatus status,
-                                                         std::span<const std::uint8_t> block) mutable {
-                const std::shared_ptr<Connection> target = weak.lock();
-                if (!target) return;
+        case RequestKind::kRead:
+            requests.Read(header.length, [send, reply](::capture::DeviceStatus status,
+                                                       std::span<const std::uint8_t> block) mutable {
                 reply.status = status;
                 reply.information = static_cast<std::uint32_t>(block.size());
-                Reply(*target, reply, block);
+                send(reply, block);
             });
             return true;
-        }
-        case RequestKind::kReadBlocks: {
-            std::weak_ptr<Connection> weak = connection;
-            requests_->ReadBlocks(header.length, request->most_blocks,
-                                  [weak, reply](::capture::DeviceStatus status,
-                                                std::span<const std::uint8_t> blocks) mutable {
-                                      const std::shared_ptr<Connection> target = weak.lock();
-                                      if (!target) return;
-                                      reply.status = status;
-                                      reply.information = static_cast<std::uint32_t>(blocks.size());
-                                      Reply(*target, reply, blocks);
-                                  });
+        case RequestKind::kReadBlocks:
+            requests.ReadBlocks(header.length, request->most_blocks,
+                                [send, reply](::capture::DeviceStatus status,
+                                              std::span<const std::uint8_t> blocks) mutable {
+                                    reply.status = status;
+                                    reply.information = static_cast<std::uint32_t>(blocks.size());
+                                    send(reply, blocks);
+                                });
             return true;
-        }
-        case RequestKind::kWrite: {
-            std::weak_ptr<Connection> weak = connection;
-            requests_->Write(request->payload, [weak, reply](::capture::DeviceStatus status,
-                                                             std::uint32_t bytes_written) mutable {
-                const std::shared_ptr<Connection> target = weak.lock();
-                if (!target) return;
+        case RequestKind::kWrite:
+            requests.Write(request->payload, [send, reply](::capture::DeviceStatus status,
+                                                           std::uint32_t bytes_written) mutable {
                 reply.status = status;
                 reply.information = bytes_written;
-                Reply(*target, reply);
+                send(reply, {});
             });
             return true;
-        }
         case RequestKind::kAdapter: {
-            const std::optional<::capture::HardwareAddress> address = requests_->AdapterAddress();
+            const std::optional<::capture::HardwareAddress> address = requests.AdapterAddress();
             if (address) {
                 reply.information = ::capture::kHardwareAddressSize;
-                Reply(*connection, reply, *address);
+                send(reply, *address);
             } else {
-                Reply(*connection, reply);
+                send(reply, {});
             }
             return true;
         }
@@ -240,6 +239,21 @@ bool DeviceServer::Handle(const std::shared_ptr<Connection>& connection, std::sp
             break;
     }
     return false;
+}
+
+bool DevicePeerAdmitted(uid_t peer) {
+    if (peer == 0) return true;
+    struct stat root {};
+    return ::stat(fs::MachineRoot().c_str(), &root) == 0 && root.st_uid == peer;
+}
+
+bool DeviceServer::Handle(const std::shared_ptr<Connection>& connection, std::span<const std::uint8_t> message) {
+    // A reply that comes after the connection ended goes nowhere.
+    std::weak_ptr<Connection> weak = connection;
+    const ReplySender send = [weak](const ReplyHeader& header, std::span<const std::uint8_t> payload) {
+        if (const std::shared_ptr<Connection> target = weak.lock()) Reply(*target, header, payload);
+    };
+    return HandleDeviceMessage(*requests_, connection->opened, message, send);
 }
 
 void DeviceServer::Reply(Connection& connection, const ReplyHeader& header, std::span<const std::uint8_t> payload) {

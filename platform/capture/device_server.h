@@ -6,8 +6,9 @@
 // close. Replies may come from any thread and in any order.
 //
 // The socket file is reachable only by its owner and the group that owns the machine root (mode
-// 0660): the engine, the console's in-process engine and the diagnostics program run as one of
-// them.
+// 0660). The device sends raw frames for whoever holds it open, so each peer is checked besides
+// (SO_PEERCRED): only root and the owner of the machine root are served; any other peer is
+// closed before a request of it is read.
 
 #include <sys/types.h>
 
@@ -47,6 +48,21 @@ public:
     // The open adapter's hardware address; none for an offline adapter.
     virtual std::optional<::capture::HardwareAddress> AdapterAddress() = 0;
 };
+
+// Sends one reply of a connection; may be called from any thread, at once or later.
+using ReplySender = std::function<void(const ::capture::ReplyHeader& header, std::span<const std::uint8_t> payload)>;
+
+// What the server does with one message of a connection, the socket apart: decodes it and hands
+// it to the driver, whose answers go to `send`. `opened` is the connection's state: false until
+// its open succeeded. False when the connection must end: a message that breaks the layout, a
+// request before the open, or a failed open. A peer's bytes reach the driver only as a request
+// that decoded whole: a write carries exactly the frame of its message.
+bool HandleDeviceMessage(DeviceRequests& requests, bool& opened, std::span<const std::uint8_t> message,
+                         const ReplySender& send);
+
+// Whether a peer of the device socket with this user id may use it: root, or the owner of the
+// machine root (whom the engine runs as).
+bool DevicePeerAdmitted(uid_t peer);
 
 class DeviceServer {
 public:

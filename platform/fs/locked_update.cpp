@@ -70,6 +70,26 @@ Error WriteAll(int fd, std::string_view data) {
     return Error::kSuccess;
 }
 
+Error SyncDescriptor(int fd) {
+    int rc;
+    do {
+        rc = ::fsync(fd);
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0 ? Error::kSuccess : ErrorFromErrno(errno);
+}
+
+// Makes a rename in the folder durable.
+Error SyncDirectory(const std::string& dir) {
+    int fd;
+    do {
+        fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return ErrorFromErrno(errno);
+    const Error e = SyncDescriptor(fd);
+    ::close(fd);
+    return e;
+}
+
 }  // namespace
 
 Error AtomicReplace(std::string_view path, std::string_view contents) {
@@ -95,12 +115,18 @@ Error AtomicReplace(std::string_view path, std::string_view contents) {
     if (e == Error::kSuccess && ::stat(target.c_str(), &st) == 0) {
         ::fchmod(fd, st.st_mode & 07777);
     }
-    // No fsync: like the settings calls this stands in for, a write is made visible atomically,
-    // not durable at once; the rename keeps a crash from leaving a half-written file in place.
+    // The new contents reach the disk before the rename, and the rename before the call returns:
+    // without the first sync a power loss may leave the new name on an empty file (a settings
+    // file whose rules or groups are gone), without the second the old file may come back after
+    // the caller was told the new one was written. These writes are rare; the syncs cost little.
+    if (e == Error::kSuccess) e = SyncDescriptor(fd);
     if (::close(fd) != 0 && e == Error::kSuccess) e = ErrorFromErrno(errno);
     if (e == Error::kSuccess && ::rename(temp.c_str(), target.c_str()) != 0) e = ErrorFromErrno(errno);
-    if (e != Error::kSuccess) ::unlink(temp.c_str());
-    return e;
+    if (e != Error::kSuccess) {
+        ::unlink(temp.c_str());
+        return e;
+    }
+    return SyncDirectory(dir);
 }
 
 Error UpdateFileLocked(std::string_view path, const FileUpdate& update) {

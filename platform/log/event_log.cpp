@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/log/log_line.h"
+
 namespace platform::log {
 namespace {
 
@@ -38,7 +40,7 @@ void WriteEventLog(std::string_view source, uint32_t code, std::span<const std::
     message += code_text;
     for (const std::string& s : strings) {
         message += ": ";
-        message += s;
+        message += OneLineText(s);
     }
     // The text goes as an argument, never as the format.
     syslog(LOG_DAEMON | LOG_ERR, "%s", message.c_str());

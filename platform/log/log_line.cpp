@@ -19,7 +19,19 @@ std::string CurrentLocalTimeText() {
     return LocalTimeText(runtime::SystemTimeAsUnixSeconds());
 }
 
-std::string FormatLogLine(LineForm form, std::string_view text) {
+std::string OneLineText(std::string_view text) {
+    std::size_t end = text.size();
+    while (end > 0 && text[end - 1] == '\n') --end;
+    std::string clean(text);
+    for (std::size_t i = 0; i < end; ++i) {
+        const auto c = static_cast<unsigned char>(clean[i]);
+        if (c < 0x20 || c == 0x7F) clean[i] = '?';
+    }
+    return clean;
+}
+
+std::string FormatLogLine(LineForm form, std::string_view raw) {
+    const std::string text = OneLineText(raw);
     std::string line;
     switch (form) {
     case LineForm::kTimeColon:

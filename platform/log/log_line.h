@@ -18,7 +18,13 @@ std::string LocalTimeText(int64_t unix_seconds);
 // The same for the system time of the runtime clock in force.
 std::string CurrentLocalTimeText();
 
-// One whole line of `form` stamped with the current time.
+// The text as it goes into a log line: names, URLs and subjects learned from the network reach
+// the logs inside texts, so a control character (CR, LF, any below 0x20, and DEL) is replaced by
+// '?', and one text can never make a second line that looks like the program's own. Line feeds
+// at the very end stay: the system's own texts may end with one, and those make no line of text.
+std::string OneLineText(std::string_view text);
+
+// One whole line of `form` stamped with the current time; the text goes in as OneLineText.
 std::string FormatLogLine(LineForm form, std::string_view text);
 
 }  // namespace platform::log

@@ -27,7 +27,9 @@ IniDocument::IniDocument(std::string_view text) {
         std::size_t end = text.find('\n', pos);
         if (end == std::string_view::npos) end = text.size();
         std::string_view raw = text.substr(pos, end - pos);
-        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+        // A CR before the LF is the line end of a CR LF file; in an LF file it is the line's own
+        // (as written back, so a line keeps its text however often the file is rewritten).
+        if (eol_ == "\r\n" && !raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
         lines_.push_back(Parse(raw));
         pos = end + 1;
     }
@@ -49,7 +51,8 @@ IniDocument::Line IniDocument::Parse(std::string_view raw) {
         const std::size_t close = trimmed.rfind(']');
         if (close != std::string_view::npos) {
             line.kind = Kind::kSection;
-            line.name = std::string(trimmed.substr(1, close - 1));
+            // Blanks around the name are no part of it, as a look-up trims the name it is given.
+            line.name = std::string(Trim(trimmed.substr(1, close - 1)));
             return line;
         }
         // Without its "]" the line is read as an entry, as the other platform reads it.

@@ -1,7 +1,8 @@
 #pragma once
 // The text of a private-profile (INI) file, parsed the way the other platform's profile calls
 // parse it, and edited so that every line not touched keeps its text:
-//   - "[name]" opens a section (the name is what lies before the last "]"); lines before the
+//   - "[name]" opens a section (the name is what lies before the last "]", without blanks around
+//     it, as names looked up are trimmed); lines before the
 //     first section belong to none and are never found;
 //   - any other line is an entry: the key is the trimmed text before the first "=", the value
 //     the trimmed text after it; a line without "=" is a key without a value;

@@ -55,6 +55,15 @@ std::size_t ReceiveStore::TakeBlock(std::span<std::uint8_t> out) {
         std::uint8_t head[capture::kRecordHeadSize];
         CopyOut(read_, head);
         const std::size_t length = capture::LoadLe16(head + capture::kRecordLengthOffset);
+        // The area is memory the library shares: a record length that no stored record has (it
+        // was written over) ends the walk of the store, which would otherwise go round for ever
+        // on a length of 0. What is left in it is lost, and the next block says so.
+        if (length < capture::kRecordOverhead || length > capture::kMaxRecordLength || length > used_) {
+            read_ = 0;
+            used_ = 0;
+            lost_ = true;
+            break;
+        }
         if (cursor + length + capture::kEndMarkSize > limit) break;
         CopyOut(read_, out.subspan(cursor, length));
         cursor += length;

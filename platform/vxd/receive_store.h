@@ -24,7 +24,8 @@ public:
 
     // Writes one `CaptureBlock` into `out` (at most out.size() bytes, at least 8): the first u32 is
     // 1 when records were lost since the last block, else 0; then as many whole records as fit,
-    // oldest first, and the end mark. Returns the block's byte count (8 when none was waiting).
+    // oldest first, and the end mark. Returns the block's byte count (8 when none was waiting). A
+    // stored record whose length was written over drops the rest of the store as lost.
     std::size_t TakeBlock(std::span<std::uint8_t> out);
 
     bool Empty();

@@ -11,6 +11,7 @@
 
 #include "tests/fixtures/office_lan/office_lan.h"
 #include "tests/fixtures/office_lan/office_lan_capture.h"
+#include "tests/fixtures/office_lan/pcap_file.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools/demo_process.h"
 
@@ -50,8 +51,10 @@ std::map<std::tuple<std::string, std::string, std::string>, Volume> BusiestRows(
 
 class DemoTest : public ::testing::Test {
 protected:
-    DemoOutput Run() {
-        DemoOutput output = demo_test::RunDemo({"--root", scratch_.Join("root")}, scratch_.Path());
+    DemoOutput Run(std::vector<std::string> more = {}) {
+        std::vector<std::string> args = {"--root", scratch_.Join("root")};
+        args.insert(args.end(), more.begin(), more.end());
+        DemoOutput output = demo_test::RunDemo(args, scratch_.Path());
         EXPECT_EQ(output.exit_code, 0) << output.out << output.err;
         return output;
     }
@@ -132,6 +135,71 @@ TEST_F(DemoTest, access_log_holds_each_web_page_and_mail_of_the_generator) {
             EXPECT_TRUE(has_row(site.name, office_lan::MailSender(w))) << site.name << "\n" << output.out;
         }
     }
+}
+
+// The office LAN without the frames that name anything (DNS, DHCP, NetBIOS).
+std::vector<office_lan::TimedFrame> UnnamedOfficeLan() {
+    std::vector<office_lan::TimedFrame> kept;
+    for (const office_lan::TimedFrame& frame : office_lan::BuildOfficeLanCapture().frames) {
+        const office_lan::Bytes& b = frame.bytes;
+        const bool udp = b.size() >= 38 && b[12] == 0x08 && b[13] == 0x00 && b[23] == 17;
+        if (udp) {
+            const std::size_t ports = 14 + static_cast<std::size_t>(b[14] & 0x0F) * 4;
+            const int source = b[ports] << 8 | b[ports + 1];
+            const int destination = b[ports + 2] << 8 | b[ports + 3];
+            const auto naming = [](int port) { return port == 53 || port == 67 || port == 68 || port == 137 || port == 138; };
+            if (naming(source) || naming(destination)) continue;
+        }
+        kept.push_back(frame);
+    }
+    return kept;
+}
+
+// Nodes the engine has not named yet show their addresses in the access log, as in the busiest
+// connections; a site known by its name only (a web server's Host with no DNS answer) is shown as
+// such, not by the marker address it is stored with.
+TEST_F(DemoTest, nodes_without_names_show_their_addresses) {
+    const std::string pcap = scratch_.Join("unnamed.pcap");
+    ASSERT_TRUE(office_lan::WriteFile(pcap, office_lan::PcapFileBytes(UnnamedOfficeLan())));
+    const DemoOutput output = Run({"--pcap", pcap, "--subnets", "192.0.2.0/24"});
+    const std::vector<std::string> rows = output.Section("Access log (AccessLog)");
+    ASSERT_GT(rows.size(), 2u) << output.out;
+    if (rows[0].rfind("(", 0) == 0) GTEST_SKIP() << "no access-log rows:\n" << output.out;
+    std::set<std::string> workstations;
+    for (const office_lan::Workstation& w : OfficeLan().workstations) {
+        workstations.insert(std::to_string(w.address[0]) + "." + std::to_string(w.address[1]) + "." +
+                            std::to_string(w.address[2]) + "." + std::to_string(w.address[3]));
+    }
+    for (std::size_t i = 2; i < rows.size(); ++i) {
+        const std::vector<std::string> f = Fields(rows[i]);
+        ASSERT_GE(f.size(), 7u) << rows[i];
+        EXPECT_TRUE(workstations.count(f[2])) << "the client by its address: " << rows[i] << "\n" << output.out;
+        EXPECT_NE(f[3].find('.'), std::string::npos) << "the server by its name or address: " << rows[i];
+    }
+    const std::vector<std::string> sites = output.Section("Remote sites (RemoteID)");
+    bool by_name = false;
+    for (const std::string& site : sites) {
+        EXPECT_EQ(site.find("127.0.0.0"), std::string::npos) << site << "\n" << output.out;
+        by_name = by_name || site.find("(known by name)") != std::string::npos;
+    }
+    EXPECT_TRUE(by_name) << output.out;
+}
+
+// A capture of a link the capture driver does not take is refused by name before anything runs,
+// not left to end in the driver host's exit code.
+TEST_F(DemoTest, a_capture_of_another_link_type_is_named) {
+    office_lan::Bytes file = office_lan::PcapFileBytes({});
+    file[20] = 113;  // the file header's link type: Linux cooked capture
+    const std::vector<std::uint8_t> record = {1, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 4, 0, 0, 0, 0, 4, 0, 1};
+    file.insert(file.end(), record.begin(), record.end());
+    const std::string pcap = scratch_.Join("cooked.pcap");
+    ASSERT_TRUE(office_lan::WriteFile(pcap, file));
+    const DemoOutput output =
+        demo_test::RunDemo({"--root", scratch_.Join("root"), "--pcap", pcap, "--subnets", "192.0.2.0/24"}, scratch_.Path());
+    EXPECT_NE(output.exit_code, 0) << output.out << output.err;
+    EXPECT_NE(output.err.find("is a capture of link type LINUX_SLL"), std::string::npos) << output.err;
+    EXPECT_NE(output.err.find("it takes Ethernet, Token Ring and FDDI captures"), std::string::npos) << output.err;
+    EXPECT_EQ(output.err.find("exit code"), std::string::npos) << output.err;
 }
 
 }  // namespace

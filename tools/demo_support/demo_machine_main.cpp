@@ -60,6 +60,33 @@ std::map<std::string, std::string> Options(int argc, char** argv, const std::vec
 
 std::string Absolute(const std::string& path) { return std::filesystem::absolute(path).lexically_normal().string(); }
 
+// The link types the capture driver takes, as libpcap numbers them.
+constexpr int kLinkEthernet = 1;    // DLT_EN10MB
+constexpr int kLinkTokenRing = 6;   // DLT_IEEE802
+constexpr int kLinkFddi = 10;       // DLT_FDDI
+
+// Sets the medium of the played file from its link type; false with a reason when the file cannot
+// be read or holds frames of a link the capture driver does not take.
+bool SetMediumFromFile(demo::MachineSetup& setup, std::string* error) {
+    char text[PCAP_ERRBUF_SIZE] = {};
+    pcap_t* file = pcap_open_offline(setup.pcap_file.c_str(), text);
+    if (file == nullptr) {
+        *error = text;
+        return false;
+    }
+    const int link = pcap_datalink(file);
+    pcap_close(file);
+    setup.token_ring = link == kLinkTokenRing;
+    setup.fddi = link == kLinkFddi;
+    if (link == kLinkEthernet || setup.token_ring || setup.fddi) return true;
+    const char* name = pcap_datalink_val_to_name(link);
+    const char* description = pcap_datalink_val_to_description(link);
+    *error = setup.pcap_file + " is a capture of link type " + (name ? name : std::to_string(link)) +
+             (description ? std::string(" (") + description + ")" : std::string()) +
+             ", which the capture driver does not take: it takes Ethernet, Token Ring and FDDI captures";
+    return false;
+}
+
 int Setup(const std::map<std::string, std::string>& o) {
     demo::MachineSetup setup;
     const auto get = [&](const char* name) { return o.count(name) ? o.at(name) : std::string(); };
@@ -75,6 +102,10 @@ int Setup(const std::map<std::string, std::string>& o) {
         }
     }
     std::string error;
+    if (!setup.pcap_file.empty() && !SetMediumFromFile(setup, &error)) {
+        std::fprintf(stderr, "demo: %s\n", error.c_str());
+        return 1;
+    }
     if (!demo::SetUpMachine(setup, &error)) {
         std::fprintf(stderr, "demo_machine: %s\n", error.c_str());
         return 1;

@@ -64,6 +64,8 @@ bool SetSetupValues(const MachineSetup& setup, std::string* error) {
         key.DeleteValue("AdapterPcapPaced");
         set(key.SetString("AdapterName", setup.interface_name), "AdapterName");
     }
+    set(key.SetDword("TokenRing", setup.token_ring ? 1 : 0), "TokenRing");
+    set(key.SetDword("FDDI", setup.fddi ? 1 : 0), "FDDI");
     if (setup.subnets) {
         set(key.SetString("Subnets", *setup.subnets), "Subnets");
     } else {

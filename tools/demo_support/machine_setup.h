@@ -14,6 +14,10 @@ struct MachineSetup {
     std::string pcap_file;          // absolute; empty for a live interface
     std::string interface_name;     // the live interface; empty for a pcap file
     std::optional<std::string> subnets;  // the registry's `Subnets` text; none: detected
+    // The medium of a played capture, from its link type (the Setup key's `TokenRing` and `FDDI`,
+    // which the driver host and the engine both read); a live interface is Ethernet.
+    bool token_ring = false;
+    bool fddi = false;
 };
 
 // The playback script in the program directory and the recording it names there.

@@ -88,7 +88,8 @@ RunResult RunMachine(const RunOptions& options) {
         if (g_interrupted) break;
         if (!options.live) {
             if (options.expected_frames != 0 && seen_frames >= options.expected_frames) break;
-            if (any && now - last_block > std::chrono::milliseconds(options.quiet_ms)) break;
+            const int quiet_ms = options.expected_frames != 0 ? options.counted_quiet_ms : options.quiet_ms;
+            if (any && now - last_block > std::chrono::milliseconds(quiet_ms)) break;
             if (!any && now - started > std::chrono::milliseconds(options.first_block_ms)) {
                 result.error = "no capture block reached the engine";
                 break;

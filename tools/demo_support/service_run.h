@@ -14,9 +14,12 @@ struct RunOptions {
     std::uint64_t expected_frames = 0;
     // Live: run until SIGINT or SIGTERM.
     bool live = false;
-    // A played capture ends once no block has come for this long (frames the driver keeps back
-    // never come).
+    // A played capture whose frame count is not known ends once no block has come for this long.
     int quiet_ms = 3000;
+    // With the count known, the run waits for the last frame through any stall of the driver or
+    // the engine (a loaded machine can hold them up for seconds); only frames the driver keeps
+    // back (longer than a capture record) never come, and end the run after this long.
+    int counted_quiet_ms = 30000;
     // How long to wait for the first block before giving up.
     int first_block_ms = 60000;
 };

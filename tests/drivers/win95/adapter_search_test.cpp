@@ -4,8 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <future>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/net/interfaces.h"
@@ -89,17 +94,57 @@ TEST(AdapterSearch, ListsAdaptersWithTheirBindingsAndTcpSettings) {
     transport::CloseRegistrySearch(search);
 }
 
+// The threads of this process: the search's worker is one of them while the search is open.
+std::size_t ThreadCount() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++count;
+    return count;
+}
+
+// Closes the search on a thread of its own: true when the close returned within a generous
+// deadline (a close that waits for a worker that never ends would hang the test instead).
+bool CloseReturns(transport::RegistrySearch* search) {
+    auto returned = std::make_shared<std::promise<void>>();
+    std::future<void> done = returned->get_future();
+    std::thread([search, returned] {
+        transport::CloseRegistrySearch(search);
+        returned->set_value();
+    }).detach();
+    return done.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+}
+
+// The worker's end is seen by the kernel a moment after the join: wait for it with a deadline.
+bool ThreadCountFallsTo(std::size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (ThreadCount() > count) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 TEST(AdapterSearch, ClosingInTheMiddleRunsTheWalkToItsEnd) {
     net::ScopedInterfaceList interfaces({Iface(2, "eth0"), Iface(3, "eth1"), Iface(4, "eth2")});
+    const std::size_t before = ThreadCount();
     transport::RegistrySearch* search = transport::OpenRegistrySearch();
     ASSERT_NE(search, nullptr);
-    ASSERT_EQ(transport::GetNextAdapter(search, nullptr, nullptr, nullptr), 1);
-    transport::CloseRegistrySearch(search);  // returns only once the worker has ended
+    EXPECT_EQ(ThreadCount(), before + 1) << "the worker";
+    char* instance = nullptr;
+    ASSERT_EQ(transport::GetNextAdapter(search, &instance, nullptr, nullptr), 1);
+    EXPECT_STREQ(instance, "0002");
+    // Two adapters are left: the close walks past them and ends the worker before it frees the
+    // search (a worker left waiting would use the freed search, which the sanitizer reports).
+    ASSERT_TRUE(CloseReturns(search));
+    EXPECT_TRUE(ThreadCountFallsTo(before)) << ThreadCount() << " threads, " << before << " before";
 }
 
 TEST(AdapterSearch, ASearchOpenedAndClosedAtOnceEnds) {
     net::ScopedInterfaceList interfaces({Iface(2, "eth0")});
-    transport::CloseRegistrySearch(transport::OpenRegistrySearch());
+    const std::size_t before = ThreadCount();
+    transport::RegistrySearch* search = transport::OpenRegistrySearch();
+    ASSERT_NE(search, nullptr);
+    ASSERT_TRUE(CloseReturns(search));
+    EXPECT_TRUE(ThreadCountFallsTo(before)) << ThreadCount() << " threads, " << before << " before";
 }
 
 }  // namespace

@@ -9,11 +9,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
 #include "engine/actions/block_log.h"
 #include "engine/actions/blocked_user_notice.h"
+#include "engine/names/name_messages.h"
 #include "platform/net/messenger_mailslot.h"
 #include "tests/engine/actions/block_actions_fixture.h"
 
@@ -158,4 +160,30 @@ TEST_F(BlockLog, LineNamesBothEndsTheActionAndTheOutcome) {
 }
 
 }  // namespace
+// A site named by a DNS answer whose name holds CR LF and a forged line after it: the block log
+// still gets one line for the block.
+TEST_F(BlockLog, NameFromTheWireWithLineEndsMakesOneLine) {
+    const std::string label = "evil\r\nMon Jan  1 01:00:00 2001:Block: forged";
+    std::vector<std::uint8_t> reply = {0x12, 0x34, 0x81, 0x80, 0, 1, 0, 1, 0, 0, 0, 0,
+                                       static_cast<std::uint8_t>(label.size())};
+    reply.insert(reply.end(), label.begin(), label.end());
+    const std::vector<std::uint8_t> rest = {3, 'c', 'o', 'm', 0, 0, 1, 0, 1,                    // question
+                                            0xC0, 12, 0, 1, 0, 1, 0, 0, 0x0E, 0x10, 0, 4,  // answer
+                                            203, 0, 113, 5};
+    reply.insert(reply.end(), rest.begin(), rest.end());
+    const std::vector<engine::DnsSiteName> named = engine::ReadDnsReply(reply);
+    ASSERT_EQ(named.size(), 1u);
+    ASSERT_NE(named[0].name.find("\r\n"), std::string::npos) << "the name keeps what the wire said";
+    names_[kSiteId].machine = named[0].name;
+
+    const std::size_t before = Log().size();
+    engine::LogBlock(kClientId, kSiteId, engine::kBlockHttp, true);
+    const std::string log = Log().substr(before);
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    // The name as the engine keeps it (cut to its field), its line ends replaced.
+    EXPECT_NE(log.find(":Block: from [pc-17] to [evil??Mon Jan  1 01:00:00 2001:Block: f] by HTTP. OK.\n"),
+              std::string::npos)
+        << log;
+}
+
 }  // namespace test_actions

@@ -4,8 +4,13 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <string>
 
+#include "engine/core/time_now.h"
+#include "engine/storage/database_reset.h"
+#include "platform/log/log_line.h"
+#include "platform/runtime/fake_clock.h"
 #include "tests/support/time_zone.h"
 
 namespace {
@@ -74,6 +79,49 @@ TEST(DbTime, GetLocalGivesTheBrokenDownLocalTime) {
     EXPECT_EQ(got.tm_isdst, 1);
     EXPECT_EQ(got.tm_wday, 0);
     EXPECT_EQ(out.tm_hour, 12);
+}
+
+// DBTime is unsigned: 2038-01-19 03:14:08 UTC (2^31) is a time like any other. Each helper on
+// either side of it, in UTC.
+TEST(DbTime, HelpersHoldEitherSideOf2038) {
+    FixedZone zone("UTC0");
+    struct Case {
+        DBTime t;
+        const char* text;   // "%c" in the C locale
+        DBTime slice_start;  // of a 900-second slice
+        DBTime next_day;     // next local midnight
+        DBTime prev_day;     // midnight of the day before
+        DBTime daily_reset;  // the daily reset at 23:59 after a reset at t
+    };
+    const Case cases[] = {
+        {2147483646u, "Tue Jan 19 03:14:06 2038", 2147482800u, 2147558400u, 2147385600u, 2147644746u},
+        {2147483647u, "Tue Jan 19 03:14:07 2038", 2147482800u, 2147558400u, 2147385600u, 2147644747u},
+        {2147483648u, "Tue Jan 19 03:14:08 2038", 2147482800u, 2147558400u, 2147385600u, 2147644748u},
+        {2147483649u, "Tue Jan 19 03:14:09 2038", 2147482800u, 2147558400u, 2147385600u, 2147644749u},
+        {2147558400u, "Wed Jan 20 00:00:00 2038", 2147558400u, 2147644800u, 2147472000u, 2147731140u},
+    };
+    auto clock = std::make_shared<platform::runtime::FakeClock>();
+    platform::runtime::ScopedClock in_force(clock);
+    for (const Case& c : cases) {
+        clock->SetSystemTime(platform::runtime::UnixSecondsToFileTime(c.t));
+        engine::ForgetTimeNow();
+        EXPECT_EQ(engine::GetTimeNow(), c.t);
+        EXPECT_EQ(platform::log::LocalTimeText(c.t), c.text);
+        EXPECT_EQ(engine::SliceStart(c.t, 900), c.slice_start) << c.t;
+        const std::tm local = engine::TimeValue(c.t).GetLocal();
+        EXPECT_EQ(local.tm_year, 138) << c.t;
+        EXPECT_EQ(local.tm_mon, 0) << c.t;
+        engine::TimeValue next(c.t);
+        next.NextDay();
+        EXPECT_EQ(next.value(), c.next_day) << c.t;
+        engine::TimeValue prev(c.t);
+        prev.PrevDay();
+        EXPECT_EQ(prev.value(), c.prev_day) << c.t;
+        const DBTime reset = engine::NextResetTime(1, c.t, 23, 59);
+        EXPECT_EQ(reset, c.daily_reset) << c.t;
+        EXPECT_NE(reset, engine::kNoReset) << c.t;
+    }
+    engine::ForgetTimeNow();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/core/engine_load.h"
 #include "engine/core/engine_settings.h"
 #include "engine/core/temp_directory.h"
+#include "include/password/builtin_values.h"
 #include "platform/fs/file_system.h"
 #include "tests/engine/support/engine_fixture.h"
 
@@ -185,6 +186,21 @@ TEST_F(EngineLoad, ATemporaryDirectoryThatCannotBeMadeIsLoggedAndTheLoadGoesOn) 
     ASSERT_TRUE(Load());
     EXPECT_NE(Log().find("VTLDATA line"), std::string::npos);
     EXPECT_EQ(ModeOf(target) & 07777, 0755u);  // a link is never followed to change another directory
+}
+
+// A record-file key other than the built-in one is said in the engine's log at load: ratings
+// files from the server would be unreadable. The built-in key says nothing.
+TEST_F(EngineLoad, ANonDefaultRecordFileKeyIsLoggedAtLoad) {
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(Log().find("RecordFileKey"), std::string::npos) << Log();
+    engine::ForgetEngineLoad();
+    root().SetSetupDword("RecordFileKey", 0x01020304u);
+    ASSERT_TRUE(Load());
+    const std::string log = Log();
+    const std::size_t at = log.find(std::string(":") + password::kRecordFileKeyWarning + "\n");
+    EXPECT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.find("RecordFileKey", at + 2), std::string::npos) << "once: " << log;
+    EXPECT_EQ(log.find("DigestStart"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // and QsnVtlDataCleanup from every place a host may call it.
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -53,6 +54,47 @@ TEST_F(EngineStartStop, StartsWithSubnetsAndStops) {
     EXPECT_LT(log.find("VTLDATA startup"), log.find("initialization done"));
     EXPECT_TRUE(Reports::All().empty());
     EXPECT_EQ(engine::LocalSubnets().size(), 1u);
+}
+
+// The database's close writes the last statistics slice and the pending sessions. An analysis
+// thread still decoding the rest of its block when the stop comes is waited for before it, or the
+// frames of that block (already in the engine's recording) go uncounted.
+TEST_F(EngineStartStop, TheDatabaseClosesOnlyOnceTheAnalysisThreadHasEnded) {
+    root().SetSetupString("Subnets", "0:1a8c0:ffffff");
+    ASSERT_TRUE(Load());
+    std::atomic<bool> started{false};
+    std::atomic<bool> capture_closed{false};
+    std::atomic<bool> analysis_ended{false};
+    std::atomic<int> closes{0};
+    std::atomic<int> closes_during_analysis{0};
+    const std::function<void()> close_capture = engine::CaptureSourceSeam().CloseCaptureSource;
+    engine::CaptureSourceSeam().CloseCaptureSource = [&, close_capture] {
+        capture_closed = true;
+        if (close_capture) close_capture();
+    };
+    engine::AnalysisSeam().AnalyzePackets = [&](int) {
+        started = true;
+        engine::StopEvent().Wait(rt::kInfinite);
+        // The rest of the block: decoded while the shutdown goes on past the capture's close.
+        while (!capture_closed) std::this_thread::yield();
+        for (int i = 0; i < 2000; ++i) std::this_thread::yield();
+        analysis_ended = true;
+        return 0;
+    };
+    const std::function<void()> close = engine::EngineDatabaseSeam().Close;
+    engine::EngineDatabaseSeam().Close = [&, close] {
+        ++closes;
+        if (!analysis_ended) ++closes_during_analysis;
+        if (close) close();
+    };
+
+    EXPECT_EQ(ServeInit(), 1);
+    WaitUntil([&] { return started.load(); });
+    engine::StopEngine();
+    EXPECT_TRUE(engine::ShutdownCompleted());
+    EXPECT_TRUE(analysis_ended);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(closes_during_analysis, 0) << "the database closed while a block was still being counted";
 }
 
 TEST_F(EngineStartStop, WithoutSubnetsStartsButWaitsAtTheGateUntilStopped) {

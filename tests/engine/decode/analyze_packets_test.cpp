@@ -53,6 +53,27 @@ private:
     std::function<void()> at_end_;
 };
 
+// A block of frames the stop comes in the middle of: the first record is read, and the stop
+// event is set at once; the rest of the block is only to be had without reading another.
+class StopInsideABlock final : public engine::PacketBuffer {
+public:
+    StopInsideABlock(const std::vector<Bytes>& frames, int* reads) : reads_(reads) {
+        for (const Bytes& frame : frames) script_.Add(frame);
+    }
+    std::optional<capture::CaptureRecord> ReadCaptureRecord() override {
+        ++*reads_;
+        engine::StopEvent().Set();
+        return script_.ReadCaptureRecord();
+    }
+    std::optional<capture::CaptureRecord> ReadRecordOfCurrentBlock() override {
+        if (script_.empty()) return std::nullopt;
+        return script_.ReadCaptureRecord();
+    }
+private:
+    test_frames::ScriptedBuffer script_;
+    int* reads_;
+};
+
 std::vector<ConnectionTable*> ListedTables() {
     std::vector<ConnectionTable*> tables;
     engine::Tables().connection_tables().ForEach([&](ConnectionTable& t) { tables.push_back(&t); });
@@ -97,6 +118,7 @@ protected:
         sources_.counts = {1, 1};
     }
     void TearDown() override {
+        engine::ReleaseEndedAnalysisCaches();
         engine::PacketBufferSeam() = saved_buffers_;
         engine::ConnectionRulesSeam() = saved_rules_;
         EngineTest::TearDown();
@@ -145,8 +167,14 @@ TEST_F(AnalyzePacketsTest, with_preload_enabled_the_thread_decodes_into_its_cach
     EXPECT_EQ(site_in_cache_, kSiteId) << "the preloaded site is in the cache's address map";
     ASSERT_EQ(listed_while_running_.size(), before.size() + 1);
     EXPECT_EQ(listed_while_running_.back(), &cache->connection_table());
-    EXPECT_EQ(ListedTables(), before) << "the table leaves the list when the thread ends";
     EXPECT_EQ(EntriesIn(engine::Tables().connections()), engine_entries);
+
+    // What the cache counted is still to be written by the database's close after the thread's
+    // end: its table leaves the list only when the shutdown releases it.
+    ASSERT_EQ(ListedTables(), listed_while_running_) << "the table stays listed after the thread's end";
+    EXPECT_EQ(EntriesIn(cache->connection_table()), 1u);
+    engine::ReleaseEndedAnalysisCaches();
+    EXPECT_EQ(ListedTables(), before) << "the table leaves the list once released";
 }
 
 TEST_F(AnalyzePacketsTest, without_preload_the_thread_decodes_into_the_engines_table) {
@@ -172,6 +200,37 @@ TEST_F(AnalyzePacketsTest, a_buffer_that_cannot_be_had_reports_message_7_and_end
     EXPECT_EQ(asked, std::vector<size_t>{8200});
     EXPECT_EQ(Reports::Count("Unable to allocate buffers", NotifyError), 1);
     EXPECT_TRUE(engine::StopEvent().IsSet());
+}
+
+// The engine's recording counts a block when it is read: a stop in the middle of the block must
+// not leave its other records uncounted, nor read another block.
+TEST_F(AnalyzePacketsTest, a_stop_inside_a_block_still_counts_the_rest_of_it) {
+    root().WriteSettings("[PreLoad]\nEnable=0\n");
+    ASSERT_TRUE(Load());
+    engine::RegisterStatusCallback(&Reports::Callback);
+    ASSERT_TRUE(engine::Tables().AllocateConnectionTables(0));
+    std::vector<Bytes> frames;
+    uint32_t bytes = 0;
+    for (uint32_t i = 0; i < 4; ++i) {
+        frames.push_back(test_frames::TcpFrame(test_frames::MacOf(1), test_frames::MacOf(0x10), kHost, kSite, 1050,
+                                               80, i == 0 ? test_frames::kSyn : test_frames::kAck,
+                                               Bytes(100 * i, 'x')));
+        bytes += static_cast<uint32_t>(frames.back().size());
+    }
+    int reads = 0;
+    engine::PacketBufferSeam().CreatePacketBuffer = [&](size_t) {
+        return std::make_unique<StopInsideABlock>(frames, &reads);
+    };
+    EXPECT_EQ(engine::RunAnalyzePackets(0), 0);
+    EXPECT_EQ(reads, 1) << "no block is read after the stop";
+
+    ConnectionTable::Locked table(engine::Tables().connections());
+    uint32_t counted = 0;
+    for (int32_t slot = 0; slot < table.capacity(); ++slot) {
+        const engine::ConnectionEntry& e = table.entry(slot);
+        if (e.kind == engine::frame_kind::kTcp) counted += static_cast<uint32_t>(e.volume1 + e.volume2);
+    }
+    EXPECT_EQ(counted, bytes) << "every frame of the block read counts";
 }
 
 }  // namespace

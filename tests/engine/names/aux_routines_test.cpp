@@ -12,6 +12,7 @@
 #include "engine/names/aux_routine_seam.h"
 #include "engine/names/aux_routines.h"
 #include "engine/names/capture_side_seam.h"
+#include "engine/storage/database_reset.h"
 #include "platform/runtime/fake_clock.h"
 
 namespace engine {
@@ -128,6 +129,26 @@ TEST_F(AuxRoutinesTest, EachRoundDoesTheMostUrgentWork) {
     calls.clear();
     EndAuxRoutines(s);
     EXPECT_EQ(calls, (Calls{"FreeReportSchedule", "FreeAlerts", "EndNetWare"}));
+}
+
+// "No reset" is the time 0x7FFFFFFF: rounds past 2038-01-19 03:14:07 must not take it for a due
+// reset, while a reset scheduled past that moment still falls due.
+TEST_F(AuxRoutinesTest, NoResetStaysNoneAcross2038) {
+    netware = false;
+    next_reset = kNoReset;
+    now = 0x7FFFFFF0u;
+    AuxRoutineState s = StartAuxRoutines();
+    for (const uint32_t t : {0x7FFFFFFEu, 0x7FFFFFFFu, 0x80000000u, 0x80000001u, 0xFFFFFFF0u}) {
+        now = t;
+        EXPECT_EQ(Round(s).first, Calls{}) << t;
+    }
+    next_reset = 0x80000100u;
+    day = 18;
+    EXPECT_EQ(Round(s).first, (Calls{"RunExpiry", "ScheduleReset"})) << "the day's schedule";
+    now = 0x800000FFu;
+    EXPECT_EQ(Round(s).first, Calls{});
+    now = 0x80000100u;
+    EXPECT_EQ(Round(s).first, (Calls{"StartDatabaseReset", "ScheduleReset"}));
 }
 
 TEST_F(AuxRoutinesTest, NetWareRefreshNeedsTheClientAndTheSetting) {

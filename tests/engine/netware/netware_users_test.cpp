@@ -149,6 +149,34 @@ TEST_F(NetWareTest, WithoutNdsUsersARefreshLearnsNobody) {
     EXPECT_EQ(netware_double::Calls("NWScanObject"), 1) << "the first file server only, no bindery scan";
 }
 
+// A directory entry without a name (found by fuzzing): as a container at the root it named the
+// root again, and the walk listed it without end until the stack ran out.
+TEST_F(NetWareTest, AnEntryWithoutANameIsPassedOver) {
+    World w = Corp();
+    w.tree.push_back(Container("", "Organization"));
+    w.tree.push_back(User(""));
+    w.tree.push_back(User(".corp"));
+    netware_double::Script(w);
+    CollectNdsUsers();
+    const std::vector<std::string> users = NdsUserList();
+    EXPECT_EQ(std::count(users.begin(), users.end(), "jsmith.sales.corp"), 1) << "the rest is walked once";
+    EXPECT_EQ(std::count(users.begin(), users.end(), ""), 0);
+    EXPECT_EQ(std::count(users.begin(), users.end(), ".corp"), 0);
+    EXPECT_EQ(netware_double::LiveBuffers(), 0);
+}
+
+// A server that answers a listing with parts that hold nothing yet ask to go on (found by
+// fuzzing, with parts of no entries): the walk ends instead of asking for ever.
+TEST_F(NetWareTest, AListingPartWithoutEntriesEndsTheListing) {
+    World w = Corp();
+    w.list_part_size = 0;
+    netware_double::Script(w);
+    CollectNdsUsers();
+    EXPECT_TRUE(NdsUserList().empty());
+    EXPECT_EQ(netware_double::Calls("NWDSList"), 1);
+    EXPECT_EQ(netware_double::LiveBuffers(), 0);
+}
+
 TEST_F(NetWareTest, ASetStopEventEndsARefreshAtTheNextConnection) {
     World w = Corp();
     w.servers[0].directory_connections["jsmith.sales.corp"] = {1, 2, 3};

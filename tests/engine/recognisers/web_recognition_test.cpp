@@ -206,6 +206,25 @@ TEST_F(RecogniserTest, news_group_and_its_reply_name_the_entry) {
     EXPECT_FALSE(same_reply.hand_over);
 }
 
+// Most servers follow the name with a text of their own; the name ends at the first blank.
+TEST_F(RecogniserTest, news_group_ends_at_the_first_white_space) {
+    const struct {
+        const char* reply;
+        const char* group;
+    } cases[] = {
+        {"211 5 1 9 comp.lang.c group selected\r\n", "comp.lang.c"},
+        {"211 217 3 219 news.software.nntp group selected\r\n", "news.software.nntp"},
+        {"211 5 1 9 comp.lang.c++\tselected\r\n", "comp.lang.c++"},
+        {"211 5 1 9 alt.test\n", "alt.test"},
+    };
+    for (const auto& c : cases) {
+        FrameFacts& reply = Tcp(119, kAck, c.reply, false);
+        engine::RecogniseNewsReply(reply);
+        EXPECT_TRUE(reply.hand_over) << c.reply;
+        EXPECT_EQ(Name(), c.group) << c.reply;
+    }
+}
+
 TEST_F(RecogniserTest, news_reply_with_other_text_is_not_a_group_selection) {
     for (const char* text : {"211 12 x 4 comp.lang.c\r\n", "200 news server ready\r\n", "211 1 2"}) {
         FrameFacts& reply = Tcp(119, kAck, text, false);

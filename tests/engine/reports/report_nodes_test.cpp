@@ -196,11 +196,12 @@ TEST_F(ReportNodesTest, TheEventsReportUsesItsOwnFilterAndNoSeries) {
         Record(kSales, kShop),
         Record(0, kSalesTeam, 0, 0, 1, 6),  // a console login
     };
-    ReportQueryContext& none = Collect(records);
-    EXPECT_EQ(none.matched_records, 0u) << "until the report rows are built no event is listed";
-    EXPECT_TRUE(none.report_nodes.empty());
-    EXPECT_TRUE(none.series_map.empty());
-    EXPECT_EQ(none.series_in_use, 0u);
+    params_.TrafficValue = 5;
+    ReportQueryContext& new_nodes = Collect(records);
+    EXPECT_EQ(new_nodes.matched_records, 1u) << "the events filter lists the new node only";
+    EXPECT_EQ(Keys(new_nodes.report_nodes), (std::vector<EndpointID>{0, kLab}));
+    EXPECT_TRUE(new_nodes.series_map.empty());
+    EXPECT_EQ(new_nodes.series_in_use, 0u);
 
     engine::ReportRowsSeam().EventFilter = [](ReportQueryContext&, StatsRecord& record) {
         return engine::MarkRecordVerdict(record, record.type == 1);

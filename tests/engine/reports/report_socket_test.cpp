@@ -19,16 +19,14 @@
 #include "engine/services/console_request_calls.h"
 #include "engine/services/console_server.h"
 #include "include/password/change_password.h"
+#include "tests/engine/reports/refused_allocations.h"
 #include "tests/engine/reports/report_run_fixture.h"
 #include "tests/engine/reports/updated_stats.h"
 #include "tests/engine/services/console_server_fixture.h"
 
-// Allocations of at least this many bytes fail while it is not 0: how the test makes a report
-// run out of memory. Every operator new of the program comes here (the aligned forms, which the
-// run does not use, are left to the library), and every delete matches it.
-namespace {
+// Every operator new of the program comes here (the aligned forms, which the run does not use,
+// are left to the library), and every delete matches it.
 std::atomic<std::size_t> g_refuse_from{0};
-}  // namespace
 
 void* operator new(std::size_t size) {
     const std::size_t limit = g_refuse_from.load(std::memory_order_relaxed);
@@ -221,7 +219,8 @@ TEST_F(ReportSocketTest, AQueryReportReachesTheWriterOfItsKindWithTheContextFill
         }
         // The three records of the two finished slices (the start mark is an event, left out).
         EXPECT_EQ(s.records, 4u);
-        EXPECT_EQ(s.matched, c.break_by == 8 ? 0u : 3u) << "events have a filter of their own";
+        EXPECT_EQ(s.matched, c.break_by == 8 ? 1u : 3u)
+            << "events have a filter of their own, which lists the start mark";
         EXPECT_EQ(s.start, At(0, 0));
         EXPECT_EQ(s.end, At(2, 0));
         if (c.break_by == 1 || c.break_by == 2 || c.break_by == 12) {

@@ -52,8 +52,11 @@ TEST_F(ChangeAccessTest, WithoutTheWriteSessionEveryChangeIsRefusedAndNothingIsS
         {21, alert},                                             // SaveAlert
         {23, U32Le(1000) + U32Le(60) + U32Le(40)},               // SetBandwidth
     };
+    // A refused change still holds the change lock until its connection has closed: the next
+    // one waits for that, or it would be refused as busy instead.
     for (const Case& c : cases) {
         EXPECT_EQ(Exchange(c.code, c.data), ErrorReply(2, "15")) << "request " << c.code;
+        ASSERT_TRUE(WaitFor([] { return engine::ConsoleConnectionCount() == 0; }));
     }
     EXPECT_EQ(FileText(machine_root_.SettingsFile()), settings_before);
     EXPECT_EQ(engine::Rules().rules().size(), 0u);

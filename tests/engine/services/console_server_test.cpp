@@ -117,10 +117,16 @@ TEST_F(ConsoleServerTest, DefaultsServeTheRequestsAndLoginButNoReportAndRefuseCh
         client.Send(Request(1, c.code, c.data));
         EXPECT_EQ(client.ReadToEnd(), ErrorReply(2, c.error)) << c.code;
     }
-    // A QueryReport runs its report, whose writers send nothing yet: the run closes the reply.
+    // A QueryReport runs its report: without statistics its traffic rows are empty lists after
+    // the echo, and the writer closes the reply.
     Client client(port_);
     client.Send(Request(1, 1, Text("1 0:0:0 0 0 1 0 0 1:0:0 -1 0 0 10 0 0")));
-    EXPECT_EQ(client.ReadToEnd(), Reply(2, {}));
+    const Bytes reply = client.ReadToEnd();
+    const Bytes rows = Reply(3, Text("Sites=0\n", false)) +
+                       Reply(4, Text("TrafficTypes=0\n", false)) +
+                       Reply(5, Text("Rows:0\n", false)) + Reply(6, {});
+    ASSERT_GT(reply.size(), rows.size());
+    EXPECT_EQ(Bytes(reply.end() - static_cast<std::ptrdiff_t>(rows.size()), reply.end()), rows);
 }
 
 TEST_F(ConsoleServerTest, TheEleventhConnectionIsBusyAndTheTenComplete) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "include/records/access_log_record.h"
 #include "engine/tables/stream_table.h"
@@ -17,44 +18,85 @@ struct Field {
     size_t expected;
 };
 
-// Offsets from the slot layouts, field by field.
-TEST(SlotLayout, ConnectionEntryIsPackedAsGiven) {
-    EXPECT_EQ(sizeof(ConnectionEntry), 150u);
-    EXPECT_EQ(alignof(ConnectionEntry), 1u);
-    EXPECT_EQ(sizeof(ConnectionKey), 26u);
-    const Field fields[] = {
-        {"hw_address1", offsetof(ConnectionEntry, hw_address1), 0},
-        {"hw_address2", offsetof(ConnectionEntry, hw_address2), 6},
-        {"address1", offsetof(ConnectionEntry, address1), 12},
-        {"address2", offsetof(ConnectionEntry, address2), 16},
-        {"kind", offsetof(ConnectionEntry, kind), 20},
-        {"service_port", offsetof(ConnectionEntry, service_port), 22},
-        {"client_port", offsetof(ConnectionEntry, client_port), 24},
-        {"type", offsetof(ConnectionEntry, type), 26},
-        {"subtype", offsetof(ConnectionEntry, subtype), 28},
-        {"id1", offsetof(ConnectionEntry, id1), 30},
-        {"id2", offsetof(ConnectionEntry, id2), 34},
-        {"volume1", offsetof(ConnectionEntry, volume1), 38},
-        {"volume2", offsetof(ConnectionEntry, volume2), 42},
-        {"active_minutes", offsetof(ConnectionEntry, active_minutes), 46},
-        {"data_bytes", offsetof(ConnectionEntry, data_bytes), 50},
-        {"overhead_bytes", offsetof(ConnectionEntry, overhead_bytes), 54},
-        {"error_bytes", offsetof(ConnectionEntry, error_bytes), 58},
-        {"frames1", offsetof(ConnectionEntry, frames1), 62},
-        {"error_frames1", offsetof(ConnectionEntry, error_frames1), 66},
-        {"frames2", offsetof(ConnectionEntry, frames2), 70},
-        {"error_frames2", offsetof(ConnectionEntry, error_frames2), 74},
-        {"flags", offsetof(ConnectionEntry, flags), 78},
-        {"rule_mask", offsetof(ConnectionEntry, rule_mask), 82},
-        {"rule_index", offsetof(ConnectionEntry, rule_index), 86},
-        {"last_minute", offsetof(ConnectionEntry, last_minute), 90},
-        {"resolved_at", offsetof(ConnectionEntry, resolved_at), 94},
-        {"noticed_at", offsetof(ConnectionEntry, noticed_at), 98},
-        {"name", offsetof(ConnectionEntry, name), 102},
-        {"prev", offsetof(ConnectionEntry, prev), 142},
-        {"next", offsetof(ConnectionEntry, next), 146},
-    };
-    for (const Field& f : fields) EXPECT_EQ(f.offset, f.expected) << f.name;
+// The entry's bytes, field by field from the connection table's slot table (widths in order,
+// numbers little-endian, addresses in their network order): the statistics update copies the
+// fields by this layout and the key's first 24 or 26 bytes are what the table hashes.
+TEST(SlotLayout, ConnectionEntryBytesFollowTheSlotTable) {
+    ConnectionEntry e{};
+    const uint8_t hw1[6] = {0x00, 0x10, 0x20, 0x30, 0x40, 0x01};
+    const uint8_t hw2[6] = {0x00, 0x10, 0x20, 0x30, 0x40, 0x02};
+    std::memcpy(e.hw_address1, hw1, 6);
+    std::memcpy(e.hw_address2, hw2, 6);
+    const uint8_t a1[4] = {10, 0, 0, 1};
+    const uint8_t a2[4] = {203, 0, 113, 5};
+    std::memcpy(&e.address1, a1, 4);
+    std::memcpy(&e.address2, a2, 4);
+    e.kind = 4;
+    e.service_port = 80;
+    e.client_port = 1234;
+    e.type = 0x0102;
+    e.subtype = 0x0304;
+    e.id1 = 0x7FFF0001;
+    e.id2 = 0x80000002;
+    e.volume1 = -2;
+    e.volume2 = 0x01020304;
+    e.active_minutes = 15;
+    e.data_bytes = 0x11;
+    e.overhead_bytes = 0x12;
+    e.error_bytes = 0x13;
+    e.frames1 = 0x21;
+    e.error_frames1 = 0x22;
+    e.frames2 = 0x23;
+    e.error_frames2 = 0x24;
+    e.flags = 0x00020021;
+    e.rule_mask = 0x80000001;
+    e.rule_index = 7;
+    e.last_minute = 0x3A9E7B00;
+    e.resolved_at = 0x3A9E7AFF;
+    e.noticed_at = 0x3A9E7B3C;
+    std::strcpy(e.name, "comp.lang.c");
+    e.prev = 5;
+    e.next = -1;
+    const std::string expected =
+        std::string("\x00\x10\x20\x30\x40\x01", 6) +  // hardware address 1
+        std::string("\x00\x10\x20\x30\x40\x02", 6) +  // hardware address 2
+        std::string("\x0A\x00\x00\x01", 4) +  // address 1 (10.0.0.1, network order)
+        std::string("\xCB\x00\x71\x05", 4) +  // address 2 (203.0.113.5)
+        std::string("\x04\x00", 2) +  // kind 4
+        std::string("\x50\x00", 2) +  // service port 80
+        std::string("\xD2\x04", 2) +  // client port 1234
+        std::string("\x02\x01", 2) +  // type 0x0102
+        std::string("\x04\x03", 2) +  // subtype 0x0304
+        std::string("\x01\x00\xFF\x7F", 4) +  // ID 1 0x7FFF0001
+        std::string("\x02\x00\x00\x80", 4) +  // ID 2 0x80000002
+        std::string("\xFE\xFF\xFF\xFF", 4) +  // volume 1 -2
+        std::string("\x04\x03\x02\x01", 4) +  // volume 2 0x01020304
+        std::string("\x0F\x00\x00\x00", 4) +  // active minutes 15
+        std::string("\x11\x00\x00\x00", 4) +  // data bytes 0x11
+        std::string("\x12\x00\x00\x00", 4) +  // overhead bytes 0x12
+        std::string("\x13\x00\x00\x00", 4) +  // error bytes 0x13
+        std::string("\x21\x00\x00\x00", 4) +  // frames 1 0x21
+        std::string("\x22\x00\x00\x00", 4) +  // error frames 1 0x22
+        std::string("\x23\x00\x00\x00", 4) +  // frames 2 0x23
+        std::string("\x24\x00\x00\x00", 4) +  // error frames 2 0x24
+        std::string("\x21\x00\x02\x00", 4) +  // flags 0x00020021
+        std::string("\x01\x00\x00\x80", 4) +  // rule mask 0x80000001
+        std::string("\x07\x00\x00\x00", 4) +  // rule index 7
+        std::string("\x00\x7B\x9E\x3A", 4) +  // last minute 0x3A9E7B00
+        std::string("\xFF\x7A\x9E\x3A", 4) +  // resolved at 0x3A9E7AFF
+        std::string("\x3C\x7B\x9E\x3A", 4) +  // noticed at 0x3A9E7B3C
+        "comp.lang.c" + std::string(29, '\0') +  // name "comp.lang.c", NUL-filled to 40
+        std::string("\x05\x00\x00\x00", 4) +  // previous 5
+        std::string("\xFF\xFF\xFF\xFF", 4);  // next -1
+    ASSERT_EQ(expected.size(), 150u);
+    ASSERT_EQ(sizeof e, 150u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&e), sizeof e), expected);
+
+    // The key is the entry's first 26 bytes; the short form hashes 24 of them.
+    ConnectionKey key{};
+    std::memcpy(&key, &e, sizeof key);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&key), sizeof key), expected.substr(0, 26));
+    EXPECT_EQ(key.client_port, 1234);
 }
 
 TEST(SlotLayout, UrlConnectionIsPackedAsGiven) {

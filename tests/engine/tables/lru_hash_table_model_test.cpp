@@ -192,22 +192,18 @@ struct ModelCase {
 
 const ModelCase kModelCases[] = {{1, 0}, {2, 0}, {5, 0}, {16, 0}, {64, 0}, {6, 3}, {20, 4}};
 
-TEST(LruHashTableModel, CrcHashedTableAgreesWithTheModel) {
-    for (const ModelCase& c : kModelCases) {
-        for (uint32_t seed = 1; seed <= 4; ++seed) {
-            SCOPED_TRACE("capacity " + std::to_string(c.capacity) + " fixed " +
-                         std::to_string(c.fixed) + " seed " + std::to_string(seed));
-            ModelRun<testing::CrcTraits>(c.capacity, c.fixed, seed).Run(3000);
-        }
-    }
-}
+// One body for each hashing: the CRC hash of the engine's tables, and one that clusters keys.
+template <typename Traits>
+class LruHashTableModel : public ::testing::Test {};
+using ModelTraits = ::testing::Types<testing::CrcTraits, ClusteringTraits>;
+TYPED_TEST_SUITE(LruHashTableModel, ModelTraits);
 
-TEST(LruHashTableModel, ClusteredTableAgreesWithTheModel) {
+TYPED_TEST(LruHashTableModel, TableAgreesWithTheModel) {
     for (const ModelCase& c : kModelCases) {
         for (uint32_t seed = 1; seed <= 4; ++seed) {
             SCOPED_TRACE("capacity " + std::to_string(c.capacity) + " fixed " +
                          std::to_string(c.fixed) + " seed " + std::to_string(seed));
-            ModelRun<ClusteringTraits>(c.capacity, c.fixed, seed).Run(3000);
+            ModelRun<TypeParam>(c.capacity, c.fixed, seed).Run(3000);
         }
     }
 }

@@ -1,6 +1,10 @@
 #include "include/password/group_password_file.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <initializer_list>
 #include <string>
@@ -141,6 +145,30 @@ TEST_F(GroupPasswordFileTest, SetFailsWhileAnotherOpenHoldsTheFile) {
     EXPECT_EQ(LookupGroupPassword(1, 2, &group), kPasswordOk);
     holder.Close();
     EXPECT_EQ(SetGroupPassword(kGroupB, 3, 4), kPasswordOk);
+}
+
+// A record the disk takes only part of (here a file size limit lets 5 of its 12 bytes through)
+// is an error, not a stored password, and the file is left with its whole records only.
+TEST_F(GroupPasswordFileTest, ShortWriteIsAnErrorAndLeavesWholeRecords) {
+    const std::string before = RecordBytes({{kGroupA, 1, 2}});
+    Write(before);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{before.size() + 5, before.size() + 5};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(100);
+        const uint32_t result = SetGroupPassword(kGroupB, 3, 4);
+        ::_exit(result == kPasswordOk ? 0 : result == 112 ? 1 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "0: reported as stored; 1: the disk-full error; 2: another result";
+    EXPECT_EQ(Contents(), before);
+    uint32_t group = 0;
+    EXPECT_EQ(LookupGroupPassword(3, 4, &group), kPasswordInvalid);
+    EXPECT_EQ(LookupGroupPassword(1, 2, &group), kPasswordOk);
 }
 
 }  // namespace

@@ -128,13 +128,17 @@ TEST(StatsRecordLayout, NegativeVolumesReadBackAsWholeMegabytes) {
     EXPECT_EQ(DecodeStatsVolume(EncodeStatsVolume(3000000000u)), 2861ull << 20);
 }
 
+// An event record from the statistics record's table: type 1, its subtype, the time, and every
+// other byte zero.
 TEST(StatsRecordLayout, EventsAreType1WithEverythingElseZero) {
-    const StatsRecord mark = StatsEvent::Make(StatsEvent::kTimeMark, 1234);
-    StatsRecord expected{};
-    expected.type = 1;
-    expected.subtype = 2;
-    expected.time = 1234;
-    EXPECT_EQ(mark, expected);
+    const StatsRecord mark = StatsEvent::Make(StatsEvent::kTimeMark, 0x000004D2);
+    const std::string expected = std::string(16, '\0') +            // IDs and volumes
+                                 std::string("\xD2\x04\x00\x00", 4) +  // time 1234
+                                 std::string("\x01\x00", 2) +          // type 1
+                                 std::string("\x02\x00", 2) +          // subtype 2: time mark
+                                 std::string(28, '\0');                // the counters
+    const StatsRecordBytes bytes = EncodeStatsRecord(mark);
+    EXPECT_EQ(AsText(bytes.data(), bytes.size()), expected);
     EXPECT_TRUE(StatsEvent::Is(mark, StatsEvent::kTimeMark));
     EXPECT_FALSE(StatsEvent::Is(mark, StatsEvent::kEngineStart));
 }

@@ -7,6 +7,8 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
+#include <grp.h>
 #include <unistd.h>
 
 #include <condition_variable>
@@ -96,6 +98,10 @@ public:
     int cleanups() {
         std::lock_guard guard(lock_);
         return cleanups_;
+    }
+    int opens() {
+        std::lock_guard guard(lock_);
+        return opens_;
     }
 
 private:
@@ -240,6 +246,56 @@ TEST_F(DeviceServerTest, a_request_that_breaks_the_protocol_ends_its_connection)
     EXPECT_EQ(::recv(fd, reply, sizeof(reply), 0), 0);  // the end, no reply
     ::close(fd);
     // The device is still there for a well-behaved client.
+    DeviceClient client;
+    EXPECT_EQ(client.Open(path_), ::capture::kStatusSuccess);
+}
+
+// The device sends raw frames for whoever holds it: besides the socket file's mode, a peer that is
+// neither root nor the machine root's owner is closed before a request of it is read. The file
+// is opened to everyone here so that only the peer check stands in the way.
+TEST_F(DeviceServerTest, a_peer_of_another_user_is_closed_before_a_request_is_read) {
+    if (::geteuid() != 0) GTEST_SKIP() << "connecting as another user needs root";
+    constexpr uid_t kOther = 65534;  // nobody
+    struct stat root_status {};
+    ASSERT_EQ(::stat(machine_root_.Root().c_str(), &root_status), 0);
+    ASSERT_NE(root_status.st_uid, kOther);
+    EXPECT_TRUE(platform::capture::DevicePeerAdmitted(0));
+    EXPECT_TRUE(platform::capture::DevicePeerAdmitted(root_status.st_uid));
+    EXPECT_FALSE(platform::capture::DevicePeerAdmitted(kOther));
+
+    Serve();
+    ASSERT_EQ(::chmod(machine_root_.Root().c_str(), 0711), 0);
+    ASSERT_EQ(::chmod(machine_root_.RunDir().c_str(), 0711), 0);
+    ASSERT_EQ(::chmod(path_.c_str(), 0666), 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, path_.c_str());
+    const auto open = ::capture::EncodeRequestHeader({::capture::RequestKind::kOpen, 1, 0});
+
+    // The child's exit: 0 closed without a reply, 1 a reply came, 2 it could not connect, 3 it
+    // could not become the other user.
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(kOther, kOther, kOther) != 0 ||
+            ::setresuid(kOther, kOther, kOther) != 0) {
+            ::_exit(3);
+        }
+        const int fd = ::socket(AF_UNIX, SOCK_SEQPACKET, 0);
+        if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) ::_exit(2);
+        ::send(fd, open.data(), open.size(), MSG_NOSIGNAL);
+        std::uint8_t reply[64];
+        const ssize_t got = ::recv(fd, reply, sizeof(reply), 0);
+        ::_exit(got > 0 ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "this system does not let root become uid 65534";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the other user was answered; 2: it could not connect";
+    EXPECT_EQ(requests_.opens(), 0) << "the driver never heard of it";
+
+    // The owner is still served.
     DeviceClient client;
     EXPECT_EQ(client.Open(path_), ::capture::kStatusSuccess);
 }

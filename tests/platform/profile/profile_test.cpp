@@ -71,6 +71,18 @@ TEST_F(ProfileTest, StringReadsFollowTheProfileRules) {
     }
 }
 
+// Blanks around a section's name are no part of it, in the file as in a look-up: a section
+// written under a name with a trailing tab (found by fuzzing) is read back, not lost.
+TEST_F(ProfileTest, BlanksAroundASectionNameAreNoPartOfIt) {
+    Profile ini(WriteSettings("[ Groups\t]\nSales=1\n"));
+    EXPECT_EQ(ini.GetString("Groups", "Sales", "<default>"), "1");
+    EXPECT_EQ(ini.WriteString("Sales\t", "Members", "3"), Error::kSuccess);
+    EXPECT_EQ(ini.GetString("Sales\t", "Members", "<default>"), "3");
+    EXPECT_EQ(ini.GetString("Sales", "Members", "<default>"), "3");
+    EXPECT_EQ(ini.WriteString(" Sales ", "Members", "4"), Error::kSuccess);
+    EXPECT_EQ(ini.GetString("Sales", "Members", "<default>"), "4") << "the same section, written over";
+}
+
 TEST_F(ProfileTest, IntReadsTakeTheLeadingSignedNumber) {
     Profile ini(WriteSettings(kSettings));
     struct Case {

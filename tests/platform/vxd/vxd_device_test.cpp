@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "include/capture/block_builder.h"
 #include "include/capture/capture_block.h"
 #include "include/capture/little_endian.h"
 #include "include/capture/transport_status.h"
@@ -16,6 +17,7 @@
 #include "platform/vxd/vxd_device.h"
 #include "platform/vxd/vxd_handles.h"
 #include "platform/vxd/vxd_interface.h"
+#include "platform/vxd/receive_store.h"
 #include "tests/platform/capture/pcap_fixture.h"
 #include "tests/platform/vxd/scripted_vxd_adapter.h"
 #include "tests/support/machine_root.h"
@@ -293,6 +295,44 @@ TEST_F(VxdTest, TheOfflineAdapterPlaysItsFileAndKeepsWhatIsSent) {
     const auto written = capture_test::ReadPcap(platform::capture::SentFramesPath());
     ASSERT_EQ(written.frames.size(), 1u);
     EXPECT_EQ(written.frames[0].bytes, sent);
+}
+
+}  // namespace
+
+namespace {
+
+// One record as the VxD's adapter stores it: the head, the captured bytes and the terminator.
+std::vector<std::uint8_t> StoredRecord(std::uint16_t captured) {
+    std::vector<std::uint8_t> block(capture::kMaxBlockSize);
+    capture::BlockBuilder builder(block);
+    builder.Append(7, captured, std::vector<std::uint8_t>(captured, 0x41));
+    builder.Finish(1);
+    const std::size_t length = capture::kRecordOverhead + captured;
+    return std::vector<std::uint8_t>(block.begin() + capture::kSequenceSize,
+                                     block.begin() + capture::kSequenceSize + static_cast<std::ptrdiff_t>(length));
+}
+
+// The receive area is memory the library shares: a stored record whose length was written over
+// (to 0, which once made a read go round for ever) drops what is left as lost, and reads go on.
+TEST(ReceiveStore, ARecordLengthWrittenOverIsLostNotWalkedForEver) {
+    std::vector<std::uint8_t> area(4096);
+    platform::vxd::ReceiveStore store;
+    store.Attach(area);
+    const std::vector<std::uint8_t> record = StoredRecord(60);
+    ASSERT_TRUE(store.Put(record));
+    ASSERT_TRUE(store.Put(record));
+    capture::StoreLe16(area.data() + record.size() + capture::kRecordLengthOffset, 0);  // the second
+
+    std::vector<std::uint8_t> block(capture::kMaxBlockSize);
+    const std::size_t first = store.TakeBlock(block);
+    EXPECT_EQ(first, capture::kSequenceSize + record.size() + capture::kEndMarkSize) << "the first record only";
+    EXPECT_EQ(capture::LoadLe32(block.data()), 0u);
+    EXPECT_TRUE(store.Empty());
+    const std::size_t next = store.TakeBlock(block);
+    EXPECT_EQ(next, capture::kEmptyBlockSize);
+    EXPECT_EQ(capture::LoadLe32(block.data()), 1u) << "the next block says records were lost";
+    ASSERT_TRUE(store.Put(record));
+    EXPECT_EQ(store.TakeBlock(block), capture::kSequenceSize + record.size() + capture::kEndMarkSize);
 }
 
 }  // namespace
