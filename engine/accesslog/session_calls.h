@@ -10,9 +10,12 @@
 #include <functional>
 #include <string_view>
 
-#include "engine/storage/access_log_record.h"
+#include "include/records/access_log_record.h"
 
 namespace engine {
+
+using records::AccessLogRecord;
+using records::kAccessLogTextSize;
 
 class PreloadCache;
 

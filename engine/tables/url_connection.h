@@ -8,9 +8,12 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/storage/access_log_record.h"
+#include "include/records/access_log_record.h"
 
 namespace engine {
+
+using records::AccessLogRecord;
+using records::kAccessLogTextSize;
 
 struct [[gnu::packed]] UrlKey {
     uint32_t address_a;  // memory form

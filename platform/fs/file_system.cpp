@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/fs/file.h"
 #include "platform/fs/path.h"
 
 namespace platform::fs {
@@ -54,6 +55,26 @@ Error MoveFile(std::string_view from, std::string_view to, bool replace) {
                                replace ? 0 : RENAME_NOREPLACE);
     if (rc != 0) return errno == EEXIST ? Error::kAlreadyExists : ErrorFromErrno(errno);
     return Error::kSuccess;
+}
+
+Error CopyFile(std::string_view from, std::string_view to, bool replace) {
+    File source;
+    Error error = source.Open(from, Access::kRead, Share::kRead, Disposition::kOpenExisting);
+    if (!Succeeded(error)) return error;
+    File target;
+    error = target.Open(to, Access::kWrite, Share::kNone,
+                        replace ? Disposition::kCreateAlways : Disposition::kCreateNew);
+    if (!Succeeded(error)) return error;
+    std::vector<char> buffer(64 * 1024);
+    for (;;) {
+        size_t read = 0;
+        error = source.Read(buffer.data(), buffer.size(), &read);
+        if (!Succeeded(error)) return error;
+        if (read == 0) return Error::kSuccess;
+        size_t written = 0;
+        error = target.Write(buffer.data(), read, &written);
+        if (!Succeeded(error)) return error;
+    }
 }
 
 Error CreateDirectory(std::string_view path) {

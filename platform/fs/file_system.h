@@ -19,6 +19,10 @@ Error DeleteFile(std::string_view path);
 // fails with kAlreadyExists.
 Error MoveFile(std::string_view from, std::string_view to, bool replace);
 
+// Copies the file `from` to `to` through share-mode opens (the source shared for reading, the
+// target not shared while it is written); an existing target is emptied and overwritten when
+// `replace` is set, otherwise the copy fails with kFileExists.
+Error CopyFile(std::string_view from, std::string_view to, bool replace);
 // Creates one directory; kAlreadyExists when it is there.
 Error CreateDirectory(std::string_view path);
 

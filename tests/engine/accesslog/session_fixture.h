@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/accesslog/session_calls.h"
-#include "engine/storage/access_log_record.h"
+#include "include/records/access_log_record.h"
 #include "tests/engine/decode/decoder_fixture.h"
 
 namespace test_sessions {

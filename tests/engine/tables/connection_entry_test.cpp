@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/storage/access_log_record.h"
+#include "include/records/access_log_record.h"
 #include "engine/tables/stream_table.h"
 #include "engine/tables/url_connection.h"
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/fs/file.h"
 #include "platform/fs/path.h"
 #include "tests/support/temp_dir.h"
 
@@ -53,6 +54,21 @@ TEST_F(FileSystemTest, MoveReplacesOnlyWhenAsked) {
     EXPECT_EQ(test_support::ReadFile(to), "new");
     EXPECT_FALSE(FileExists(from));
     EXPECT_EQ(MoveFile(from, to, true), Error::kFileNotFound);
+}
+
+TEST_F(FileSystemTest, CopyReplacesOnlyWhenAskedAndHonoursShareModes) {
+    const std::string from = dir_.WriteFile("VTLDBASE.VR", "new contents");
+    const std::string to = dir_.WriteFile("backup.vr", "old and longer contents");
+    EXPECT_EQ(CopyFile(from, to, false), Error::kFileExists);
+    EXPECT_EQ(test_support::ReadFile(to), "old and longer contents");
+    EXPECT_EQ(CopyFile(dir_.Join("vtldbase.vr"), dir_.Join("BACKUP.VR"), true), Error::kSuccess);
+    EXPECT_EQ(test_support::ReadFile(to), "new contents");
+    EXPECT_EQ(CopyFile(dir_.Join("missing"), to, true), Error::kFileNotFound);
+
+    File writer;
+    ASSERT_EQ(writer.Open(from, Access::kReadWrite, Share::kReadWrite, Disposition::kOpenExisting),
+              Error::kSuccess);
+    EXPECT_EQ(CopyFile(from, to, true), Error::kSharingViolation);
 }
 
 TEST_F(FileSystemTest, WholeFileOperationsResolveNamesWithoutCase) {

@@ -1,12 +1,13 @@
 #pragma once
 // AccessLogRecord: one access as the engine keeps it in memory, the row of the table AccessLog
-// being built. URL connections hold one each, and the access log appends it; packed as given
+// being built, and the access record the database tools exchange through their database
+// interface. URL connections hold one each, and the access log appends it; packed as given
 // because both copy it field by field.
 
 #include <cstddef>
 #include <cstdint>
 
-namespace engine {
+namespace records {
 
 inline constexpr size_t kAccessLogTextSize = 255;  // NUL-terminated, at most 254 characters
 
@@ -26,4 +27,4 @@ static_assert(offsetof(AccessLogRecord, type) == 20);
 static_assert(offsetof(AccessLogRecord, url) == 24);
 static_assert(offsetof(AccessLogRecord, subject) == 279);
 
-}  // namespace engine
+}  // namespace records

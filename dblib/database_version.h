@@ -1,0 +1,45 @@
+#pragma once
+// The database version word, as the registry value "Database Version" and the database makers
+// hold it: the major version (which store lies beside the main statistics file) in bits 0-15,
+// the sub-version of the main statistics file in bits 16-31. And the free functions that find a
+// database: its version from the files present, and the program directory.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace dblib {
+
+// Majors: 0 none, 2 legacy record files, 3 Jet database, 5 Oracle tables.
+inline constexpr uint32_t kNoDatabase = 0;
+inline constexpr uint32_t kLegacyDatabase = 2;
+inline constexpr uint32_t kJetDatabase = 3;
+inline constexpr uint32_t kOracleDatabase = 5;
+
+// The sub-version of the current main file format; every other value is the older one.
+inline constexpr uint32_t kCurrentSubVersion = 4;
+
+inline constexpr uint32_t MajorVersion(uint32_t word) { return word & 0xFFFFu; }
+inline constexpr uint32_t SubVersion(uint32_t word) { return word >> 16; }
+inline constexpr uint32_t MakeVersionWord(uint32_t major, uint32_t sub_version) {
+    return (major & 0xFFFFu) | (sub_version << 16);
+}
+
+inline constexpr size_t kMainRecordSize = 52;
+inline constexpr size_t kOldMainRecordSize = 24;
+
+// Bytes per record of a main statistics file of `sub_version` (its header included).
+inline constexpr size_t MainRecordSize(uint32_t sub_version) {
+    return sub_version == kCurrentSubVersion ? kMainRecordSize : kOldMainRecordSize;
+}
+
+// The major version of the database at `path` (directory and base name, no extension): 0 when
+// <path>.VR is missing, 3 when <path>.MDB is there, else 5 when <path>.VRS is missing, else 2.
+// Only existence is tested, names in any letter case.
+uint32_t DetectDatabaseVersion(std::string_view path);
+
+// The registry value "Program Directory" of the Setup key; true only when it is a string value.
+bool ReadProgramDirectory(std::string* directory);
+
+}  // namespace dblib
