@@ -138,6 +138,44 @@ TEST_F(OciServer, LogonWithTheRightPasswordAndRefusalWithTheServersMessage) {
     EXPECT_EQ(oclose(cda), 0);
 }
 
+// Whatever the layer gives back or prints, after a refused logon, a good one and a failing
+// statement, holds neither password: not the areas, not a message, not its standard output or
+// error.
+TEST_F(OciServer, ThePasswordAppearsInNoOutputOfTheLayer) {
+    const std::string wrong = "wr0ng-Pa55-7f3a";
+    const auto holds_a_password = [&](const std::string& text) {
+        return text.find(kPassword) != std::string::npos || text.find(wrong) != std::string::npos;
+    };
+    const auto area_text = [](const unsigned char* area, std::size_t size) {
+        return std::string(reinterpret_cast<const char*>(area), size);
+    };
+    std::string messages;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Logon(wrong), oci::kConnectionFailed);
+    messages += Message();
+    EXPECT_FALSE(holds_a_password(area_text(lda_, sizeof lda_) + area_text(hda_, sizeof hda_)));
+    ologof(lda_);
+    ASSERT_EQ(Logon(kPassword), 0) << Message();
+    EXPECT_FALSE(holds_a_password(area_text(lda_, sizeof lda_) + area_text(hda_, sizeof hda_)));
+    unsigned char cda[oci::kCursorAreaSize] = {};
+    ASSERT_EQ(oopen(cda, lda_, nullptr, -1, -1, nullptr, -1), 0);
+    EXPECT_NE(Parse(cda, "select from where"), 0);
+    messages += Message(cda);
+    for (int code = 9001; code <= 9006; ++code) {
+        char text[512] = {};
+        oerhms(lda_, static_cast<std::int16_t>(code), reinterpret_cast<unsigned char*>(text), sizeof text);
+        messages += text;
+    }
+    EXPECT_FALSE(holds_a_password(area_text(cda, sizeof cda)));
+    EXPECT_EQ(oclose(cda), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(holds_a_password(messages)) << messages;
+    EXPECT_FALSE(holds_a_password(out)) << out;
+    EXPECT_FALSE(holds_a_password(err)) << err;
+}
+
 TEST_F(OciServer, AnEmptyServerConnectsThroughTheEnvironment) {
     ScopedEnv host("PGHOST", db_->Server().socket_dir);
     ScopedEnv database("PGDATABASE", db_->Name());
