@@ -9,6 +9,7 @@
 #include "platform/ui/edit_class.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"
+#include "tests/platform/ui/upper_case_edit.h"
 #include "tests/support/headless_ui.h"
 
 namespace platform::ui {
@@ -235,23 +236,9 @@ WNDPROC g_edit_proc = nullptr;
 int g_own_slot = 0;
 
 LRESULT UpperProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_CHAR) {
-        const auto c = static_cast<unsigned char>(wparam);
-        if (c >= '0' && c <= '9') {
-            MessageBeep(MB_OK);
-            return 0;
-        }
-        if (strings::IsCharAlpha(c)) {
-            SetWindowSlot(hwnd, g_own_slot, GetWindowSlot(hwnd, g_own_slot) + 1);
-            DWORD start = 0, end = 0;
-            CallWindowProc(g_edit_proc, hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-            std::string text = GetWindowText(hwnd);
-            text.replace(start, end - start, 1, static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c));
-            CallWindowProc(g_edit_proc, hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
-            CallWindowProc(g_edit_proc, hwnd, EM_SETSEL, start + 1, start + 1);
-            return 0;
-        }
-    }
+    const TypedChar typed = UpperCaseTypedChar(g_edit_proc, hwnd, message, wparam);
+    if (typed == TypedChar::kLetterUpperCased) SetWindowSlot(hwnd, g_own_slot, GetWindowSlot(hwnd, g_own_slot) + 1);
+    if (typed != TypedChar::kPassedOn) return 0;
     return CallWindowProc(g_edit_proc, hwnd, message, wparam, lparam);
 }
 

@@ -27,6 +27,7 @@
 #include "platform/ui/headless_host.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"
+#include "tests/platform/ui/upper_case_edit.h"
 #include "tests/support/headless_ui.h"
 #include "tests/support/wx_gui.h"
 
@@ -250,22 +251,7 @@ int g_vscrolls = 0;
 
 LRESULT UpperProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_VSCROLL) ++g_vscrolls;
-    if (message == WM_CHAR) {
-        const auto c = static_cast<unsigned char>(wparam);
-        if (c >= '0' && c <= '9') {
-            MessageBeep(MB_OK);
-            return 0;
-        }
-        if (strings::IsCharAlpha(c)) {
-            DWORD start = 0, end = 0;
-            CallWindowProc(g_edit_proc, hwnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-            std::string text = GetWindowText(hwnd);
-            text.replace(start, end - start, 1, static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c));
-            CallWindowProc(g_edit_proc, hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
-            CallWindowProc(g_edit_proc, hwnd, EM_SETSEL, start + 1, start + 1);
-            return 0;
-        }
-    }
+    if (UpperCaseTypedChar(g_edit_proc, hwnd, message, wparam) != TypedChar::kPassedOn) return 0;
     return CallWindowProc(g_edit_proc, hwnd, message, wparam, lparam);
 }
 
