@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <future>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/engine_state.h"
@@ -18,6 +22,7 @@
 #include "platform/net/winsock_errors.h"
 #include "tests/engine/mail/mail_fixture.h"
 #include "tests/engine/mail/smtp_peer.h"
+#include "tests/support/run_command.h"
 
 namespace engine_test {
 namespace {
@@ -96,6 +101,40 @@ TEST_F(AiosmtpdTest, the_only_recipient_refused_gives_0_and_no_message) {
     EXPECT_EQ(engine::SendMail("127.0.0.1", "", "a@example.org", Message("hi\n"), peer.port()), 0);
     EXPECT_EQ(peer.Saved("commands"), "RCPT a@example.org\n");
     EXPECT_FALSE(peer.Has("0.mail"));
+}
+
+// MailReport as alerts and schedules call it, through port 25: in a network namespace of the
+// test's own, where aiosmtpd may take that port on the namespace's loopback.
+TEST_F(AiosmtpdTest, a_report_is_mailed_through_port_25) {
+    machine_root_.WriteSettings("[Email]\nMailServer=127.0.0.1\nAdminEmail=admin@example.org\n");
+    const std::string report = WriteFile("report.txt", "Usage over 4 hours\n.host 10.0.0.9\n");
+    std::string skip;
+    int result = -1;
+    std::string body;
+    std::thread inside([&] {
+        if (unshare(CLONE_NEWNET) != 0) {
+            skip = "cannot make a network namespace";
+            return;
+        }
+        if (!test_support::RunIp({"link", "set", "lo", "up"})) {
+            skip = "cannot bring up lo (ip from iproute2)";
+            return;
+        }
+        // The server is started from this thread, so it lives in the namespace too.
+        AiosmtpdPeer peer({}, engine::kSmtpPort);
+        if (!peer.serving()) {
+            skip = "aiosmtpd did not start on port 25";
+            return;
+        }
+        result = engine::MailReport("a@example.org", "Alert", "alert", report);
+        body = peer.Saved("0.body");
+    });
+    inside.join();
+    if (!skip.empty()) GTEST_SKIP() << skip;
+    EXPECT_EQ(result, 1);
+    body.erase(std::remove(body.begin(), body.end(), '\r'), body.end());
+    EXPECT_EQ(body, "alert\n\nUsage over 4 hours\n.host 10.0.0.9\n");
+    EXPECT_TRUE(std::filesystem::is_empty(engine::EngineTempDirectory()));
 }
 
 TEST_F(SmtpClientTest, a_greeting_in_two_sends_is_one_reply_and_the_dialogue_goes_on) {

@@ -49,14 +49,14 @@ bool AiosmtpdPeer::Available() {
     return test_support::RunCommand(Python(), {"-c", "import aiosmtpd"});
 }
 
-AiosmtpdPeer::AiosmtpdPeer(const std::vector<std::string>& refused) {
+AiosmtpdPeer::AiosmtpdPeer(const std::vector<std::string>& refused, std::uint16_t port) {
     test_support::TempDir scratch("vtl-smtp-pipe");
     const std::string pipe_path = scratch.Join("port");
     if (::mkfifo(pipe_path.c_str(), 0600) != 0) return;
     const int pipe = ::open(pipe_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (pipe < 0) return;
     const std::string script = (test_support::SourceDir() / "tests/engine/mail/smtp_peer.py").string();
-    std::vector<std::string> args = {script, directory_.Path(), pipe_path};
+    std::vector<std::string> args = {script, directory_.Path(), pipe_path, std::to_string(port)};
     args.insert(args.end(), refused.begin(), refused.end());
     if (process_.Start(Python(), args) == 0) port_ = ReadPort(pipe);
     ::close(pipe);

@@ -19,8 +19,8 @@ namespace engine_test {
 
 class AiosmtpdPeer {
 public:
-    // Recipients in `refused` are answered with 550.
-    explicit AiosmtpdPeer(const std::vector<std::string>& refused = {});
+    // Recipients in `refused` are answered with 550. Port 0 takes a free port.
+    explicit AiosmtpdPeer(const std::vector<std::string>& refused = {}, std::uint16_t port = 0);
     ~AiosmtpdPeer();
     AiosmtpdPeer(const AiosmtpdPeer&) = delete;
     AiosmtpdPeer& operator=(const AiosmtpdPeer&) = delete;

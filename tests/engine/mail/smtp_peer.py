@@ -1,13 +1,14 @@
-"""A real SMTP server on a free loopback port for the mailer's tests.
+"""A real SMTP server on loopback for the mailer's tests.
 
-    smtp_peer.py DIRECTORY PORT_PIPE [REFUSED ...]
+    smtp_peer.py DIRECTORY PORT_PIPE PORT [REFUSED ...]
 
-Refuses the recipients named REFUSED with 550 and accepts the others. For every RCPT TO it
-appends "RCPT <address>" to DIRECTORY/commands, and for every message it writes N.mail (the
-envelope: "MAIL FROM:<...>" and one "RCPT TO:<...>" line per accepted recipient), N.eml (the
-message as received, dots unstuffed, CR LF line ends) and N.body (the body as Python's email
-package decodes it). Writes the port, a line of decimal digits, to PORT_PIPE, then serves until
-it is ended, until its parent goes away, or after five minutes at the latest.
+Listens on 127.0.0.1 at PORT (0: a free port). Refuses the recipients named REFUSED with 550
+and accepts the others. For every RCPT TO it appends "RCPT <address>" to DIRECTORY/commands,
+and for every message it writes N.mail (the envelope: "MAIL FROM:<...>" and one
+"RCPT TO:<...>" line per accepted recipient), N.eml (the message as received, dots unstuffed,
+CR LF line ends) and N.body (the body as Python's email package decodes it). Writes the port, a
+line of decimal digits, to PORT_PIPE, then serves until it is ended, until its parent goes away,
+or after five minutes at the latest.
 """
 
 import email
@@ -62,8 +63,8 @@ def free_port():
 def main():
     directory, port_pipe = sys.argv[1], sys.argv[2]
     parent = os.getppid()
-    port = free_port()
-    controller = Controller(Handler(directory, sys.argv[3:]), hostname="127.0.0.1", port=port)
+    port = int(sys.argv[3]) or free_port()
+    controller = Controller(Handler(directory, sys.argv[4:]), hostname="127.0.0.1", port=port)
     controller.start()
     with open(port_pipe, "w") as pipe:
         pipe.write("%d\n" % port)
