@@ -161,6 +161,8 @@ HRESULT DatabaseCore::BeginWrite(const char* source) {
     const int rc = writer_.Exec("BEGIN IMMEDIATE");
     if (rc != SQLITE_OK) return SqliteFailure(rc, writer_, source);
     in_batch_ = true;
+    // Kept rows do not count toward the batch: while the disk stays full, a commit fails once a
+    // batch, not at every write.
     batch_count_ = 0;
     batch_start_ = NowMs();
     if (HRESULT hr = ReplayKept(source); hr != kOk) return hr;
