@@ -21,7 +21,10 @@ void PaintChartWindow(HWND hwnd, ChartState* state) {
     EndPaint(hwnd, &paint);
 }
 
-void PaintChart(HWND /*hwnd*/, HDC /*dc*/, ChartState& /*state*/) {}
+void PaintChart(HWND /*hwnd*/, HDC /*dc*/, ChartState& state) {
+    if (state.Degradation == 3 || state.Redraw == 0) return;
+    state.ViewRowCount = state.Definition.CategoryAxis.Count;
+}
 
 void BuildSeriesBrushes(SeriesStyle& entry, bool keep_pen) {
     const auto null_brush = Brush::From(GetStockObject(NULL_BRUSH));

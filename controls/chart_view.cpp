@@ -51,8 +51,9 @@ void ResetScrolling(HWND hwnd, ChartState& s) {
         } else {
             SetScrollRange(hwnd, SB_HORZ, 0, std::max(s.RowCount - count, 0), false);
         }
+        // Before the first paint has counted the rows in view, the axis says how many there are.
         s.FirstRow = 0;
-        s.LastRow = s.ViewRowCount - 1;
+        s.LastRow = (s.ViewRowCount > 0 ? s.ViewRowCount : count) - 1;
     }
     SetScrollPos(hwnd, SB_HORZ, 0, false);
 }

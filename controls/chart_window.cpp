@@ -239,7 +239,7 @@ LRESULT ChartWndProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
         case CHM_SETCHARTTYPE: {
             if (state == nullptr) return kChartBadArgument;
             const int answer = SetChartType(hwnd, *state, static_cast<int>(lparam));
-            RepaintChart(hwnd);
+            if (answer == kChartDone) RepaintChart(hwnd);
             return answer;
         }
         case CHM_SETVIEWANGLE:
