@@ -141,6 +141,8 @@ struct ChartState {
     ChartText DepthTitle{};
     std::vector<ChartText> SeriesNames;
     std::vector<const char*> SeriesNamePointers;
+    // Set while the chart is being freed, so that a callback's message cannot free it twice.
+    bool Freeing = false;
 
     int SeriesCount() const { return Definition.SeriesCount; }
     int ChartType() const { return Definition.ChartType; }

@@ -135,6 +135,8 @@ LRESULT CreateChart(HWND hwnd, const ChartDefinition* definition) {
     // The chart is not attached yet: a message sent from inside the strip refill finds none.
     SetStripScrolling(hwnd, s);
     SetDefaultSeriesStyles(s);
+    // A callback of the old chart may have defined one meanwhile: this one replaces it.
+    FreeChart(hwnd);
     LiveCharts()[SlotValue(&s)] = state;
     SetWindowSlot(hwnd, kStateSlot, SlotValue(&s));
     return finish(kChartDone);
@@ -142,7 +144,8 @@ LRESULT CreateChart(HWND hwnd, const ChartDefinition* definition) {
 
 void FreeChart(HWND hwnd) {
     std::shared_ptr<ChartState> state = ChartOf(hwnd);
-    if (state == nullptr) return;
+    if (state == nullptr || state->Freeing) return;
+    state->Freeing = true;
     if (state->Definition.Callback != nullptr) state->Definition.Callback(hwnd, CHC_DESTROY, 0, 0, 0);
     // The callback may have freed or replaced the chart itself.
     if (GetWindowSlot(hwnd, kStateSlot) == SlotValue(state.get())) SetWindowSlot(hwnd, kStateSlot, 0);

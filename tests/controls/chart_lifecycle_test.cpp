@@ -324,6 +324,31 @@ TEST_F(ChartLifecycleTest, AfterDestructionEveryMessageAnswersAsWithoutAChart) {
     EXPECT_EQ(AddIntRow(1), 0) << "a refused handle answers 0 from the window manager";
 }
 
+int recreations = 0;
+int RecreatingCallback(HWND hwnd, int code, std::intptr_t, std::intptr_t, std::intptr_t) {
+    if (code != CHC_DESTROY || recreations > 0) return 0;
+    ++recreations;
+    ChartDefinition d = IntDefinition(20, 1);
+    d.Callback = RecreatingCallback;
+    SendMessage(hwnd, CHM_SETGRIDMODE, 0, 3);
+    return static_cast<int>(SendMessage(hwnd, CHM_CREATECHART, 0, reinterpret_cast<LPARAM>(&d)));
+}
+
+TEST_F(ChartLifecycleTest, AChartDefinedFromInsideTheDestroyCallbackIsReplacedNotLeaked) {
+    NewWindow();
+    const std::size_t headers = LiveStoreHeaders();
+    ChartDefinition d = IntDefinition(5, 2);
+    d.Callback = RecreatingCallback;
+    recreations = 0;
+    ASSERT_EQ(Create(d), 0);
+    ASSERT_EQ(Create(IntDefinition(28, 3)), 0);
+    EXPECT_EQ(recreations, 1);
+    EXPECT_EQ(GetInt(CHM_GETSERIESCOUNT), 3) << "the outer definition wins";
+    EXPECT_EQ(LiveStoreHeaders(), headers + 2) << "one array and its pool";
+    DestroyWindow(chart_);
+    EXPECT_EQ(LiveStoreHeaders(), headers);
+}
+
 TEST_F(ChartLifecycleTest, KeyUpAndCharactersGoOnToTheParent) {
     NewWindow();
     test_support::RecordedMessages().clear();
