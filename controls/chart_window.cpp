@@ -194,11 +194,15 @@ LRESULT ChartWndProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     }
     std::shared_ptr<ChartState> state = ChartOf(hwnd);
     switch (message) {
-        case WM_SIZE:
+        case WM_SIZE: {
             if (state == nullptr) break;
+            HDC dc = GetDC(hwnd);
+            if (dc == nullptr) break;
+            ReleaseDC(hwnd, dc);
             SizeChart(hwnd, *state);
             if (state->Degradation == 3) break;
             return 0;
+        }
         case WM_SETFOCUS:
             if (state != nullptr) ChartSetFocus(hwnd, *state);
             return 0;

@@ -139,6 +139,49 @@ TEST_F(ChartRowsTest, DeletingRowZeroMovesTheCategoryOrigin) {
     EXPECT_EQ(ChartOf(chart_)->LastRow, 9);
 }
 
+TEST_F(ChartRowsTest, DoubleRowsKeepEightByteValues) {
+    NewWindow();
+    ChartDefinition d = IntDefinition(32, 2);
+    d.ValueType = kValueDouble;
+    d.CategoryAxis.Origin = ChartNumber::FromDouble(0.5);
+    d.CategoryAxis.Step = ChartNumber::FromDouble(0.25);
+    d.CategoryAxis.Count = 4;
+    ASSERT_EQ(Create(d), 0);
+    const auto add = [&](UINT message, WPARAM mode, double x, double value, const char* label) {
+        double values[2] = {value, -value};
+        char text[kChartTextSize] = {};
+        std::strncpy(text, label, sizeof text - 1);
+        ChartRow row;
+        row.X = &x;
+        row.Values = values;
+        row.Label = text;
+        return SendPtr(message, mode, &row);
+    };
+    ASSERT_EQ(add(CHM_ADDROW, 0, 0.5, 1e10, "a"), 0);
+    ASSERT_EQ(add(CHM_ADDROW, 0, 2.75, 2.5, "c"), 0);
+    ASSERT_EQ(add(CHM_INSERTROW, 1, 1.0, 3.5, "b"), 0);
+    EXPECT_EQ(ScrollBar(chart_, SB_HORZ).max, 5) << "trunc((2.75 - 0.5) / 0.25) = 9 steps - 4, after an insertion";
+
+    double x = 0;
+    double values[2] = {};
+    char label[kChartTextSize] = {};
+    ChartRow row;
+    row.X = &x;
+    row.Values = values;
+    row.Label = label;
+    row.Index = 1;
+    ASSERT_EQ(SendPtr(CHM_GETROW, 0, &row), 0);
+    EXPECT_EQ(x, 1.0);
+    EXPECT_EQ(values[1], -3.5);
+    EXPECT_STREQ(label, "b");
+
+    ASSERT_EQ(add(CHM_DELETEROW, 1, 0.5, 0, ""), 0) << "the first row by its X";
+    ChartAxis axis;
+    SendPtr(CHM_GETAXIS, 0, &axis);
+    EXPECT_EQ(axis.Origin.AsDouble(), 0.75);
+    EXPECT_EQ(GetInt(CHM_GETROWCOUNT), 2);
+}
+
 TEST_F(ChartRowsTest, TheScrollRangeFollowsTheRows) {
     NewWindow();
     series_ = 2;
