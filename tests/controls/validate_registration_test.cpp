@@ -69,7 +69,7 @@ TEST_F(ValidateRegistration, AControlWithoutStateIsAPlainEdit) {
         ui::SetFocus(hwnd);
         host_.TypeText("x");
     }
-    EXPECT_EQ(Text(refused), std::string(80, '#') + "x") << "typing goes to the edit";
+    EXPECT_EQ(Text(refused), "x" + std::string(80, '#')) << "typing goes to the edit";
     EXPECT_EQ(host_.BeepCount(), 0);
     EXPECT_EQ(ui::GetDlgCtrlID(refused), 1);
 }
