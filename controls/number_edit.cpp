@@ -162,8 +162,7 @@ std::string ReadText(HWND hwnd, const NumEditState& s) {
     return text;
 }
 
-void Normalise(const NumEditState& cs, NumEditState& s, std::string& text) {
-    (void)cs;
+void Normalise(NumEditState& s, std::string& text) {
     const int first = s.FirstDigit();
     const int integer_end = s.IntegerEnd();
     // Sign: each "-" once, each "(" matched by a later ")" once.
@@ -205,13 +204,13 @@ void Normalise(const NumEditState& cs, NumEditState& s, std::string& text) {
     int first_significant = integer_end;
     for (std::size_t k = 0; k < s.integer_positions.size(); ++k) {
         const int at = s.integer_positions[k];
-        if (text[at] != '0' || k + 1 == s.integer_positions.size()) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        if ((detail::IsDigit(c) && c != '0') || k + 1 == s.integer_positions.size()) {
             first_significant = at;
             break;
         }
     }
     for (int i = first; i < first_significant; ++i) text[i] = s.fill;
-    if (s.integer_positions.empty()) first_significant = s.decimal_point;
     // The sign next to the number.
     if (!s.currency) {
         text[0] = ' ';
@@ -226,7 +225,7 @@ void Normalise(const NumEditState& cs, NumEditState& s, std::string& text) {
 
 void NormaliseShown(HWND hwnd, NumEditState& s) {
     std::string text = ReadText(hwnd, s);
-    Normalise(s, s, text);
+    Normalise(s, text);
     detail::ShowText(hwnd, text);
 }
 
@@ -256,7 +255,7 @@ LRESULT SetData(HWND hwnd, NumEditState& s, const std::string& given) {
     s.negative = negative;
     s.modified = true;
     WriteSign(s, text);
-    Normalise(s, s, text);
+    Normalise(s, text);
     Show(hwnd, text, s.FirstDigit());
     return kVemDone;
 }
