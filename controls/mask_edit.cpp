@@ -303,7 +303,11 @@ bool HandleMask(HWND hwnd, ValidateState& base, UINT message, WPARAM wparam, LPA
             return true;
         case ui::WM_CHAR: {
             const auto c = static_cast<unsigned char>(wparam);
+            // Ctrl+X and Ctrl+V come back to the control as WM_CUT and WM_PASTE, as the edit
+            // would send them to its window.
             if (detail::IsPrintable(c)) TypeChar(hwnd, s, c);
+            else if (c == detail::kCtrlX) Cut(hwnd, s);
+            else if (c == detail::kCtrlV) Paste(hwnd, s);
             else if (c != 8 && c != 127) return false;
             return true;
         }

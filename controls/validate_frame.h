@@ -7,6 +7,7 @@
 #include <string>
 
 #include "controls/validate_edit.h"
+#include "platform/strings/cp1252.h"
 #include "platform/ui/window.h"
 
 namespace controls::detail {
@@ -36,8 +37,11 @@ void Beep();
 bool ShiftDown();
 // The text on the clipboard, at most `limit` characters; false when there is none to be had.
 bool ClipboardText(HWND hwnd, std::size_t limit, std::string* text);
-// The C library's printable class in the C locale.
-inline bool IsPrintable(unsigned char c) { return c >= 0x20 && c < 0x7F; }
+// Printable characters of the code page: these are judged by the control itself, so that no
+// character reaches the edit's own typing and slips past the mask.
+inline bool IsPrintable(unsigned char c) { return platform::strings::IsCharPrintable(c); }
+inline constexpr unsigned char kCtrlV = 22;
+inline constexpr unsigned char kCtrlX = 24;
 inline bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 // A class's side of the frame.

@@ -47,7 +47,8 @@ TEST_F(MaskEdit, CasesOfTypingKeysClipboardAndMessages) {
         {"| lower-cases letters and digits", "|||", type("A1b"), "a1b", "a1b", 0},
         {"@ takes letters as typed, no digits", "@@", type("a1B"), "aB", "aB", 1},
         {"% and > ", "%>", type("-a?"), "a?", "a?", 1},
-        {"a code page letter is a letter", "@", type("\xE9"), "_", "", 1},
+        {"a code page letter is a letter", "@", type("\xE9"), "\xE9", "\xE9", 0},
+        {"a code page letter is not a digit", "#", type("\xE9"), "_", "", 1},
         {"^ escapes a placeholder", "^##", type("5"), "#5", "5", 0},
         {"^^ shows a caret", "^^#", type(""), "^_", "", 0},
         {"backspace removes the character before the caret", "###",
@@ -87,6 +88,8 @@ TEST_F(MaskEdit, CasesOfTypingKeysClipboardAndMessages) {
         {"VEM_SETDATA refuses what does not fit", "##",
          [](ui::HeadlessHost& h, HWND w) { h.TypeText("9"); EXPECT_EQ(Send(w, VEM_SETDATA, 0, "1a"), kVemDoesNotFit); },
          "9_", "9", 0},
+        {"ctrl+v pastes and ctrl+x cuts through the mask", "#-#",
+         [](ui::HeadlessHost& h, HWND w) { PutOnClipboard(w, "12"); h.Char(22); Select(w, 0, 1); h.Char(24); }, "2-_", "2", 0},
         {"ctrl characters go to the edit, 127 is swallowed", "##",
          [](ui::HeadlessHost& h, HWND) { h.Char(127); h.TypeText("1"); }, "1_", "1", 0},
     };

@@ -71,7 +71,7 @@ TEST_F(NumberEdit, CasesOfTypingKeysClipboardAndSetting) {
          " ____12.00", 12.0, 0},
         {"typing behind the point goes to the decimals", "###.##", 0, type("1.5"), " __1.50", 1.5, 0},
         {"a point without decimal places beeps", "###", 0, type("1.2"), " _12", 12.0, 1},
-        {"a letter beeps", "###", 0, type("1x"), " __1", 1.0, 1},
+        {"a letter beeps", "###", 0, type("1x\xE9"), " __1", 1.0, 2},
         {"space fill", "####", VES_SPACEFILL, type("5"), "     5", 5.0, 0},
         {"without separators", "#####", VNS_NOTHOUSANDS, type("12345"), " 12345", 12345.0, 0},
         {"nothing typed, nothing normalised", "##.#", 0, type(""), " __._", 0, 0},
