@@ -177,11 +177,11 @@ void Normalise(NumEditState& s, std::string& text) {
     }
     // Integer part, right-aligned with separators.
     std::string digits;
-    for (int i = integer_end - 1; i >= 0; --i)
-        if (detail::IsDigit(static_cast<unsigned char>(text[i]))) digits.insert(digits.begin(), text[i]);
+    for (int i = 0; i < integer_end; ++i)
+        if (detail::IsDigit(static_cast<unsigned char>(text[i]))) digits.push_back(text[i]);
     if (digits.size() > s.integer_positions.size()) digits.erase(0, digits.size() - s.integer_positions.size());
     for (int i = first; i < integer_end; ++i) text[i] = s.fill;
-    if (digits.empty() && !s.integer_positions.empty()) digits = "0";
+    if (digits.empty() && !s.integer_positions.empty()) digits.push_back('0');
     const std::size_t lead = s.integer_positions.size() - digits.size();
     for (std::size_t k = 0; k < s.integer_positions.size(); ++k) {
         const int at = s.integer_positions[k];
