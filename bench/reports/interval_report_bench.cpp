@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/reports/ratio_reporter.h"
 #include "engine/core/engine_settings.h"
 #include "engine/reports/report_query_context.h"
 #include "engine/reports/report_run.h"
@@ -166,31 +167,6 @@ void BM_Hourly(benchmark::State& state) { RunIntervals(state, 5); }
 BENCHMARK(BM_OneRow)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Hourly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Prints the ratio of the hourly report's CPU time per run to the one-row report's.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration) {
-                times_[run.run_name.function_name] = run.GetAdjustedCPUTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const auto one = times_.find("BM_OneRow");
-        const auto hourly = times_.find("BM_Hourly");
-        if (one != times_.end() && hourly != times_.end() && one->second > 0) {
-            std::printf("CPU time ratio hourly report (720 rows) / one-row report: %.2f\n",
-                        hourly->second / one->second);
-        }
-    }
-
-  private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -198,7 +174,8 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     const std::string file = StatsFile();  // written before timing starts
     Connection();
-    RatioReporter reporter;
+    bench_reports::RatioReporter reporter("BM_Hourly", "BM_OneRow",
+                                         "hourly report (720 rows) / one-row report");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     engine::TheEngineDatabase().CloseStatsFile();

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/reports/ratio_reporter.h"
 #include "engine/netmap/traffic_types.h"
 #include "engine/reports/report_query_context.h"
 #include "engine/reports/report_run.h"
@@ -163,36 +164,14 @@ void BM_TrafficReport(benchmark::State& state) {
 BENCHMARK(BM_PlainSum)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_TrafficReport)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Prints the ratio of the report's CPU time per run to the plain pass's after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration) times_[run.run_name.function_name] = run.GetAdjustedCPUTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const auto plain = times_.find("BM_PlainSum");
-        const auto report = times_.find("BM_TrafficReport");
-        if (plain != times_.end() && report != times_.end() && plain->second > 0) {
-            std::printf("CPU time ratio BreakBy 2 report / plain sum of the mapped records: %.2f\n",
-                        report->second / plain->second);
-        }
-    }
-
-  private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     const std::string file = StatsFile();  // written before timing starts
-    RatioReporter reporter;
+    bench_reports::RatioReporter reporter("BM_TrafficReport", "BM_PlainSum",
+                                         "BreakBy 2 report / plain sum of the mapped records");
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     engine::TheEngineDatabase().CloseStatsFile();

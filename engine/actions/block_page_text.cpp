@@ -3,24 +3,9 @@
 #include <algorithm>
 
 #include "engine/actions/text_inserts.h"
+#include "engine/core/html_escape.h"
 
 namespace engine {
-
-std::string HtmlEscape(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out.push_back(c); break;
-        }
-    }
-    return out;
-}
 
 std::string BlockPageText(std::string_view page_template, std::string_view not_permitted_template,
                           std::optional<std::string_view> rule_message, std::string_view site_name) {

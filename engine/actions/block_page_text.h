@@ -21,9 +21,6 @@ inline constexpr unsigned kMsgConnectionNotPermitted = 11;
 inline constexpr std::size_t kBlockPageFormatLimit = 639;
 inline constexpr std::size_t kBlockPageFrameLimit = 600;
 
-// Escapes &, <, >, " and ' for HTML text and attribute values.
-std::string HtmlEscape(std::string_view text);
-
 // The page as it goes into the frame: `page_template` (resource 1059) filled with the rule's
 // message, or with `not_permitted_template` (message 11) filled with the escaped site name when
 // the rule has no message (none or empty); at most 600 characters.

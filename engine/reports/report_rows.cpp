@@ -281,15 +281,7 @@ bool IsListedEvent(ReportQueryContext& context, StatsRecord& record) {
         return false;
     }
     if (subtype != 0 && record.subtype != subtype) return false;
-    if (GroupOf(context, record.id1) == kNodeFilterGroup ||
-        GroupOf(context, record.id2) == kNodeFilterGroup) {
-        return false;
-    }
-    if (!InNodeList(context, record.id1) && !InNodeList(context, record.id2)) return false;
-    if ((p.Flags & report_flag::kGroupReport) != 0 && !ReplaceEndsWithGroups(context, record)) {
-        return false;
-    }
-    return true;
+    return PassesNodeFilters(context, record);
 }
 
 void FillEventRow(const ReportQueryContext& context, const StatsRecord& record, uint32_t interval,

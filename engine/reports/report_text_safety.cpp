@@ -1,25 +1,11 @@
 #include "engine/reports/report_text_safety.h"
 
+#include "engine/core/html_escape.h"
 #include "engine/reports/template_text.h"
 
 namespace engine {
 
-std::string EscapeHtml(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            case '#': out += "&#35;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
+std::string EscapeHtml(std::string_view text) { return HtmlEscape(text, true); }
 
 bool IsLinkableUrl(std::string_view url) {
     // A character that no address holds unencoded makes the text no address at all.

@@ -73,20 +73,23 @@ bool Classify(ReportQueryContext& context, StatsRecord& record) {
     }
 
     if (!PassesTrafficFilter(context, record)) return false;
+    return PassesNodeFilters(context, record);
+}
 
+}  // namespace
+
+bool PassesNodeFilters(ReportQueryContext& context, StatsRecord& record) {
     if (GroupOf(context, record.id1) == kNodeFilterGroup ||
         GroupOf(context, record.id2) == kNodeFilterGroup) {
         return false;
     }
     if (!InNodeList(context, record.id1) && !InNodeList(context, record.id2)) return false;
-
-    if ((p.Flags & report_flag::kGroupReport) != 0 && !ReplaceEndsWithGroups(context, record)) {
+    if ((context.params.Flags & report_flag::kGroupReport) != 0 &&
+        !ReplaceEndsWithGroups(context, record)) {
         return false;
     }
     return true;
 }
-
-}  // namespace
 
 bool MarkRecordVerdict(StatsRecord& record, bool accepted) {
     record.time = accepted ? (record.time | kRecordClassified) : kRecordRejected;

@@ -42,6 +42,11 @@ bool FilterStatsRecord(ReportQueryContext& context, records::StatsRecord& record
 // may be half changed when it is out.
 bool ReplaceEndsWithGroups(ReportQueryContext& context, records::StatsRecord& record);
 
+// The filters by node of every record a report takes: neither end in a group kept out of the
+// report, one end in the node list, and for a group report both ends replaced by their groups
+// (false when they cannot be).
+bool PassesNodeFilters(ReportQueryContext& context, records::StatsRecord& record);
+
 // The user group of a node: 0 for 0 and remote ids, a group id itself, for a local id its group
 // (FindUserGroup) or kNoGroup when it is in none. Cached in the context: the groups are read
 // from the settings file.

@@ -17,6 +17,9 @@ struct EngineOptions {
     // The writer connection's page cache in KiB; 0 keeps SQLite's own (about 2 MB). A program
     // that only appends and must stay the same size however large the file grows sets less.
     int writer_cache_kib = 0;
+    // The rows of failed commits that are kept to be written with the next batch; rows beyond
+    // this many are logged as lost.
+    std::size_t kept_rows = 10000;
 };
 
 }  // namespace platform::dao

@@ -10,6 +10,7 @@
 
 #include "platform/dao/schema.h"
 #include "platform/fs/path.h"
+#include "platform/log/module_log.h"
 
 namespace platform::dao {
 
@@ -123,7 +124,15 @@ void DatabaseCore::Close() {
     {
         std::lock_guard<std::mutex> lk(mu_);
         if (!open_) return;
+        // Rows kept from a failed commit get one more try before the file closes.
+        if (!kept_.empty() && !in_batch_ && BeginWrite(kSource) != kOk) TakeErrorInfo();
         CommitLocked();
+        if (!kept_.empty()) {
+            log::ModuleLogLine("Database '" + name_ + "': " + std::to_string(kept_.size()) +
+                               " rows of failed batches are lost: the database closed before "
+                               "they could be written.");
+            kept_.clear();
+        }
         open_ = false;
         stopping_ = true;
         flusher = std::move(flusher_);
@@ -148,26 +157,94 @@ HRESULT DatabaseCore::Lock(std::unique_lock<std::mutex>* lock, const char* sourc
 
 HRESULT DatabaseCore::BeginWrite(const char* source) {
     if (read_only_) return Fail(kReadOnly, source);
-    if (pending_error_ != kOk) {
-        const HRESULT hr = pending_error_;
-        pending_error_ = kOk;
-        return Fail(hr, source, std::move(pending_text_));
-    }
     if (in_batch_) return kOk;
     const int rc = writer_.Exec("BEGIN IMMEDIATE");
     if (rc != SQLITE_OK) return SqliteFailure(rc, writer_, source);
     in_batch_ = true;
+    // Kept rows do not count toward the batch: while the disk stays full, a commit fails once a
+    // batch, not at every write.
     batch_count_ = 0;
     batch_start_ = NowMs();
+    if (HRESULT hr = ReplayKept(source); hr != kOk) return hr;
     WakeFlusher();
     return kOk;
+}
+
+int DatabaseCore::RunWrite(const JournalWrite& write) {
+    Statement stmt;
+    int rc = writer_.Prepare(write.sql, &stmt);
+    if (rc != SQLITE_OK) return rc;
+    int i = 1;
+    for (const Variant& v : write.values) stmt.BindValue(i++, v);
+    if (write.rowid) stmt.BindInt(i, *write.rowid);
+    rc = sqlite3_step(stmt.get());
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+namespace {
+
+// A write the database refuses for its own content (another writer changed the table since):
+// running it again cannot help. Any other failure is the database's (full, I/O, busy).
+bool RowRefused(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_CONSTRAINT:
+        case SQLITE_MISMATCH:
+        case SQLITE_ERROR:
+        case SQLITE_TOOBIG:
+        case SQLITE_RANGE:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+HRESULT DatabaseCore::ReplayKept(const char* source) {
+    std::vector<JournalWrite> kept = std::move(kept_);
+    kept_.clear();
+    std::size_t refused = 0;
+    std::string refused_why;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        const int rc = RunWrite(kept[i]);
+        if (rc == SQLITE_OK) {
+            journal_.push_back(std::move(kept[i]));
+            continue;
+        }
+        if (RowRefused(rc) && sqlite3_get_autocommit(writer_.get()) == 0) {
+            ++refused;
+            refused_why = writer_.ErrorMessage();
+            continue;
+        }
+        // The database cannot be written now: every row stays kept for the next batch, and the
+        // write that opened this one fails, as it would have on its own.
+        const HRESULT hr = SqliteFailure(rc, writer_, source);
+        if (sqlite3_get_autocommit(writer_.get()) == 0) writer_.Exec("ROLLBACK");
+        in_batch_ = false;
+        for (std::size_t j = i; j < kept.size(); ++j) journal_.push_back(std::move(kept[j]));
+        kept_ = std::move(journal_);
+        journal_.clear();
+        return hr;
+    }
+    if (refused > 0) {
+        log::ModuleLogLine("Database '" + name_ + "': " + std::to_string(refused) +
+                           " rows of a failed batch are lost: they could not be written again (" +
+                           refused_why + ").");
+    }
+    return kOk;
+}
+
+void DatabaseCore::Journal(JournalWrite write) {
+    if (in_batch_) journal_.push_back(std::move(write));
 }
 
 void DatabaseCore::EndWrite(bool row) {
     if (!in_batch_) return;
     if (sqlite3_get_autocommit(writer_.get()) != 0) {
-        // SQLite rolled the batch back on its own (disk full, I/O error): nothing is open now.
+        // SQLite rolled the batch back on its own (disk full, I/O error): nothing is open now,
+        // and the rows written before this write are kept for the next batch.
         in_batch_ = false;
+        KeepFailedBatch(writer_.ErrorMessage());
         return;
     }
     if (row) ++batch_count_;
@@ -178,26 +255,43 @@ void DatabaseCore::EndWrite(bool row) {
 }
 
 HRESULT DatabaseCore::CommitBatch() {
-    const HRESULT hr = CommitLocked();
-    if (hr != kOk) return hr;
-    if (pending_error_ != kOk) {
-        const HRESULT pending = pending_error_;
-        pending_error_ = kOk;
-        return Fail(pending, kSource, std::move(pending_text_));
-    }
+    std::string why;
+    const HRESULT hr = CommitLocked(&why);
+    if (hr != kOk) return Fail(hr, kSource, std::move(why));
     return kOk;
 }
 
-HRESULT DatabaseCore::CommitLocked() {
+HRESULT DatabaseCore::CommitLocked(std::string* why) {
     if (!in_batch_) return kOk;
     in_batch_ = false;
     const int rc = writer_.Exec("COMMIT");
-    if (rc == SQLITE_OK) return kOk;
-    // The rows of the batch were reported written; the next write hears that they are lost.
-    pending_error_ = SqliteFailure(rc, writer_, kSource);
-    pending_text_ = TakeErrorInfo().value_or(ErrorInfo{}).description;
+    if (rc == SQLITE_OK) {
+        journal_.clear();
+        return kOk;
+    }
+    const HRESULT hr = SqliteFailure(rc, writer_, kSource);
+    std::string text = TakeErrorInfo().value_or(ErrorInfo{}).description;
     if (sqlite3_get_autocommit(writer_.get()) == 0) writer_.Exec("ROLLBACK");
-    return kOk;
+    KeepFailedBatch(text);
+    if (why) *why = std::move(text);
+    return hr;
+}
+
+void DatabaseCore::KeepFailedBatch(const std::string& why) {
+    const std::size_t rows = journal_.size();
+    kept_ = std::move(journal_);
+    journal_.clear();
+    log::ModuleLogLine("Database '" + name_ + "': a batch of " + std::to_string(rows) +
+                       " rows could not be committed (" + why +
+                       "); its rows are written again with the next batch.");
+    if (kept_.size() > options_.kept_rows) {
+        // The oldest rows stay: later writes of the batch may refer to them by rowid.
+        const std::size_t lost = kept_.size() - options_.kept_rows;
+        kept_.resize(options_.kept_rows);
+        log::ModuleLogLine("Database '" + name_ + "': " + std::to_string(lost) +
+                           " rows of failed batches are lost: more than " +
+                           std::to_string(options_.kept_rows) + " rows wait to be written.");
+    }
 }
 
 void DatabaseCore::WakeFlusher() {
@@ -247,7 +341,8 @@ HRESULT DatabaseCore::AcquireReader(std::unique_ptr<Connection>* reader, const c
     {
         std::unique_lock<std::mutex> lk;
         if (HRESULT hr = Lock(&lk, source); hr != kOk) return hr;
-        if (HRESULT hr = CommitBatch(); hr != kOk) return hr;
+        // A failed commit is logged and its rows kept; the query reads what is committed.
+        CommitLocked();
         if (!readers_.empty()) {
             *reader = std::move(readers_.back());
             readers_.pop_back();

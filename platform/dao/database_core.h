@@ -9,20 +9,35 @@
 // Writes, seeks and reads of table recordsets share the writer connection, so rows are seen
 // right after they are written. A query opens on a reader connection after the open batch is
 // committed, so it sees every row appended before it and never a half-written one.
+//
+// The batch keeps a journal of its row writes. When its commit fails (a full disk, an I/O
+// error), the batch is rolled back, the failure is logged with the number of rows it held, and
+// those rows are written again first thing in the next batch, so they get the same rowids; the
+// caller of that next write is not told of a failure that is not its own.
 
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/dao/batch_clock.h"
 #include "platform/dao/connection.h"
+#include "platform/dao/variant.h"
 #include "platform/runtime/clock.h"
 
 namespace platform::dao {
+
+// One row write as it was run: the statement and the values bound to ?1..?n, then the rowid
+// (when there is one) to ?n+1.
+struct JournalWrite {
+    std::string sql;
+    std::vector<Variant> values;
+    std::optional<std::int64_t> rowid;
+};
 
 class DatabaseCore {
 public:
@@ -45,12 +60,16 @@ public:
     HRESULT Lock(std::unique_lock<std::mutex>* lock, const char* source);
     // With the lock held:
     Connection& writer() { return writer_; }
-    // Enters the batch before a write: kReadOnly on a read-only database, or the failure of an
-    // earlier commit that nobody has heard of yet.
+    // Enters the batch before a write: kReadOnly on a read-only database. A new batch first
+    // writes the rows kept from a failed commit; it fails only when the database cannot be
+    // written now (those rows stay kept).
     HRESULT BeginWrite(const char* source);
+    // After a row write that succeeded, inside the batch: what to run again if its commit fails.
+    void Journal(JournalWrite write);
     // After a write: counts a row and commits when the batch is full or old enough.
     void EndWrite(bool row);
-    // Commits the open batch now (schema changes, queries, close).
+    // Commits the open batch now (schema changes, flush): the failure of this commit, whose rows
+    // are kept for the next batch.
     HRESULT CommitBatch();
 
     // A reader connection for one query, after the open batch is committed; give it back with
@@ -62,7 +81,14 @@ private:
     HRESULT OpenConnection(Connection* conn, bool read_only);
     void FlushLoop();
     void WakeFlusher();
-    HRESULT CommitLocked();
+    // Commits the open batch; on failure its rows are kept and the failure is logged, and the
+    // error's description goes to `why`.
+    HRESULT CommitLocked(std::string* why = nullptr);
+    // The open batch is gone (rolled back): keeps its rows for the next one and logs it.
+    void KeepFailedBatch(const std::string& why);
+    // Writes the kept rows at the start of a new batch.
+    HRESULT ReplayKept(const char* source);
+    int RunWrite(const JournalWrite& write);
     static std::int64_t NowMs();
 
     const std::string name_;  // as the caller gave it, for messages
@@ -78,8 +104,8 @@ private:
     bool in_batch_ = false;
     std::size_t batch_count_ = 0;
     std::int64_t batch_start_ = 0;
-    HRESULT pending_error_ = kOk;
-    std::string pending_text_;
+    std::vector<JournalWrite> journal_;  // the row writes of the open batch
+    std::vector<JournalWrite> kept_;     // of a failed batch, for the next one (none while open)
     std::vector<std::unique_ptr<Connection>> readers_;
     std::thread flusher_;
     // The flusher sleeps on this until the open batch is due, under the clock in force.

@@ -410,6 +410,12 @@ HRESULT TableRecordset::Update(int update_type, bool /*force*/) {
     const int rc = sqlite3_step(stmt->get());
     const HRESULT hr = rc == SQLITE_DONE ? kOk : SqliteFailure(rc, core_->writer(), kSource);
     stmt->Reset();
+    if (hr == kOk) {
+        JournalWrite write{std::move(sql), {}, std::nullopt};
+        for (std::size_t k : set) write.values.push_back(row_->buffer[k]);
+        if (!add) write.rowid = cur_rowid_;
+        core_->Journal(std::move(write));
+    }
     core_->EndWrite(hr == kOk);
     if (hr != kOk) return hr;
     row_->edit = RowState::Edit::None;
@@ -429,15 +435,14 @@ HRESULT TableRecordset::Delete() {
     if (row_->deleted) return Fail(kRecordDeleted, kSource);
     if (HRESULT hr = core_->Lock(&lk, kSource); hr != kOk) return hr;
     Statement* stmt = nullptr;
-    if (HRESULT hr = Prepared("DELETE FROM " + quoted_table_ + " WHERE rowid = ?1", &stmt);
-        hr != kOk) {
-        return hr;
-    }
+    std::string sql = "DELETE FROM " + quoted_table_ + " WHERE rowid = ?1";
+    if (HRESULT hr = Prepared(sql, &stmt); hr != kOk) return hr;
     if (HRESULT hr = core_->BeginWrite(kSource); hr != kOk) return hr;
     stmt->BindInt(1, cur_rowid_);
     const int rc = sqlite3_step(stmt->get());
     const HRESULT hr = rc == SQLITE_DONE ? kOk : SqliteFailure(rc, core_->writer(), kSource);
     stmt->Reset();
+    if (hr == kOk) core_->Journal({std::move(sql), {}, cur_rowid_});
     core_->EndWrite(hr == kOk);
     if (hr != kOk) return hr;
     // The row stays current as deleted; moves go on from its key.

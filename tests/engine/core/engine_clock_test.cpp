@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "engine/core/db_time.h"
+#include "engine/core/engine_state.h"
 #include "engine/core/time_now.h"
+#include "engine/decode/analysis_seam.h"
 #include "platform/runtime/fake_clock.h"
 #include "tests/engine/support/engine_fixture.h"
 
@@ -73,6 +75,12 @@ TEST_F(ResolvingLoopClock, ClockSetBackCutsTheStatisticsFileAtTheNewSlice) {
         return true;
     };
     engine::EngineDatabaseSeam().TruncateAfter = [&](DBTime t) { Record(&truncates_, {t, false}); };
+    // The analysis threads post their own minute messages when they see the clock move on: the
+    // loop gets only this test's messages, so each makes exactly one update.
+    engine::AnalysisSeam().AnalyzePackets = [](int) {
+        engine::StopEvent().Wait(rt::kInfinite);
+        return 0;
+    };
 
     ASSERT_EQ(ServeInit(), 1);
     WaitUntil([] { return engine::PostToResolvingLoop(0); });  // the loop is running

@@ -25,6 +25,7 @@
 #include "engine/storage/display_name_cache.h"
 #include "tests/engine/reports/refused_allocations.h"
 #include "tests/engine/reports/report_run_fixture.h"
+#include "tests/engine/reports/report_socket_fixture.h"
 #include "tests/engine/services/console_server_fixture.h"
 #include "tests/engine/services/time_zone.h"
 
@@ -38,22 +39,15 @@ using engine_test::Reply;
 using engine_test::Request;
 using engine_test::Text;
 
-constexpr std::uint16_t kQueryReport = 1;
-
 std::string Hex(uint64_t value) {
     char text[24];
     std::snprintf(text, sizeof text, "%llX", static_cast<unsigned long long>(value));
     return text;
 }
 
-// The 18 fields as the record's text form lays them out.
+// The 18 fields as the record's text form lays them out, with the node ids.
 std::string FieldsText(const console::ReportParams& p) {
-    char text[512];
-    std::snprintf(text, sizeof text, "%u %d:%d:%u %x %x %u %u %u %u:%u:%u %d %u %u %lg %u %u",
-                  p.CmdID, p.Since, p.Until, p.Refresh, p.Flags, p.Options, p.TrafficKind,
-                  p.TrafficValue, p.NodeID, p.BreakBy, p.SortOrder, p.ColorBy, p.Reserved,
-                  p.BaseCode, p.BaseDate, p.Cost, p.MaxRow, p.NodeCount);
-    std::string fields = text;
+    std::string fields = ParamsFieldsText(p);
     for (const uint32_t id : p.NodeIds) fields += " " + std::to_string(id);
     return fields;
 }
@@ -253,56 +247,9 @@ struct TotalsReader {
     uint32_t field_ = 0;
 };
 
-class ReportRowsSocketTest : public ReportRunTest {
+class ReportRowsSocketTest : public ReportSocketFixture {
   protected:
-    ReportRowsSocketTest() {
-        engine::ReportRowsSeam() = engine::DefaultReportRowsCalls();
-        engine::Settings().SettingsFile = site_.root().SettingsFile();
-        engine::SetConsoleListenPoint({platform::net::LoopbackAddress(), 0});
-        engine::StopEvent().Reset();
-        params_.CmdID = 7;
-        params_.Refresh = 60;
-        params_.Since = static_cast<int32_t>(At(0, 0));
-        params_.Until = static_cast<int32_t>(At(20, 0));
-        params_.Options = 0x10000;
-        params_.BreakBy = 1;
-        params_.ColorBy = 1;
-    }
-
-    ~ReportRowsSocketTest() override {
-        g_refuse_from = 0;
-        StopServer();
-        engine::ConsoleRequestSeam() = engine::DefaultConsoleRequestCalls();
-        engine::SetConsoleListenPoint(engine::DefaultConsoleListenPoint());
-    }
-
-    void StartServer() {
-        listener_ = std::thread([] { engine::GetRPC(); });
-        ASSERT_TRUE(engine_test::WaitFor([] { return engine::ConsoleListenPort() != 0; }));
-        port_ = engine::ConsoleListenPort();
-    }
-
-    void StopServer() {
-        if (!listener_.joinable()) return;
-        engine::StopEvent().Set();
-        listener_.join();
-        engine::StopEvent().Reset();
-    }
-
-    Bytes RequestBytes() const {
-        console::ReportParams p = params_;
-        p.NodeCount = static_cast<uint32_t>(p.NodeIds.size());
-        return Request(1, kQueryReport, Text(FieldsText(p)));
-    }
-
-    // Sends the request of params_ and reads the whole reply.
-    Bytes Query() {
-        Client client(port_);
-        client.Send(RequestBytes());
-        Bytes reply = client.ReadToEnd();
-        client.SendDone();
-        return reply;
-    }
+    ReportRowsSocketTest() { engine::ReportRowsSeam() = engine::DefaultReportRowsCalls(); }
 
     std::vector<std::string> QueryFrames() { return FramesOf(Query(), 2); }
 
@@ -314,9 +261,6 @@ class ReportRowsSocketTest : public ReportRunTest {
         p.Until = static_cast<int32_t>(end);
         return FieldsText(p) + std::string(1, '\0');
     }
-
-    std::uint16_t port_ = 0;
-    std::thread listener_;
 };
 
 // Three connections: Lab with the shop in slice 0 and with the news site in slice 1, PC2 with

@@ -21,6 +21,7 @@
 #include "include/password/change_password.h"
 #include "tests/engine/reports/refused_allocations.h"
 #include "tests/engine/reports/report_run_fixture.h"
+#include "tests/engine/reports/report_socket_fixture.h"
 #include "tests/engine/reports/updated_stats.h"
 #include "tests/engine/services/console_server_fixture.h"
 
@@ -64,91 +65,7 @@ using engine_test::Reply;
 using engine_test::Request;
 using engine_test::Text;
 
-constexpr std::uint16_t kQueryReport = 1;
-
-// The 18 fields as the record's text form lays them out, written here from the form itself.
-std::string FieldsText(const console::ReportParams& p) {
-    char text[512];
-    std::snprintf(text, sizeof text, "%u %d:%d:%u %x %x %u %u %u %u:%u:%u %d %u %u %lg %u %u",
-                  p.CmdID, p.Since, p.Until, p.Refresh, p.Flags, p.Options, p.TrafficKind,
-                  p.TrafficValue, p.NodeID, p.BreakBy, p.SortOrder, p.ColorBy, p.Reserved,
-                  p.BaseCode, p.BaseDate, p.Cost, p.MaxRow, p.NodeCount);
-    return text;
-}
-
-class ReportSocketTest : public ReportRunTest {
-  protected:
-    ReportSocketTest() {
-        engine::Settings().SettingsFile = site_.root().SettingsFile();
-        engine::SetConsoleListenPoint({platform::net::LoopbackAddress(), 0});
-        engine::StopEvent().Reset();
-        params_.CmdID = 7;
-        params_.Refresh = 60;
-        params_.Since = static_cast<int32_t>(At(0, 0));
-        params_.Until = static_cast<int32_t>(At(20, 0));
-        params_.Options = 0x10000;
-        params_.BreakBy = 1;
-        params_.ColorBy = 1;
-    }
-
-    ~ReportSocketTest() override {
-        g_refuse_from = 0;
-        StopServer();
-        engine::ConsoleRequestSeam() = engine::DefaultConsoleRequestCalls();
-        engine::SetConsoleListenPoint(engine::DefaultConsoleListenPoint());
-    }
-
-    void StartServer() {
-        listener_ = std::thread([this] { result_ = engine::GetRPC(); });
-        ASSERT_TRUE(engine_test::WaitFor([] { return engine::ConsoleListenPort() != 0; }));
-        port_ = engine::ConsoleListenPort();
-    }
-
-    void StopServer() {
-        if (!listener_.joinable()) return;
-        engine::StopEvent().Set();
-        listener_.join();
-        engine::StopEvent().Reset();
-    }
-
-    // The request frames of params_ with its node ids: as many ids as fit in the first frame,
-    // the rest in frames of their own; the first has Sequence 1.
-    std::vector<Bytes> RequestFrames() const {
-        console::ReportParams p = params_;
-        p.NodeCount = static_cast<uint32_t>(p.NodeIds.size());
-        constexpr std::size_t kTextRoom = console::kMaxFrameData - 2 - 1;
-        std::vector<std::string> texts = {FieldsText(p)};
-        for (const uint32_t id : p.NodeIds) {
-            const std::string item = " " + std::to_string(id);
-            if (texts.back().size() + item.size() > kTextRoom) texts.emplace_back();
-            texts.back() += item;
-        }
-        std::vector<Bytes> frames;
-        for (const std::string& text : texts) {
-            frames.push_back(Request(static_cast<std::uint16_t>(frames.size() + 1), kQueryReport,
-                                     Text(text)));
-        }
-        return frames;
-    }
-
-    // Sends the request of params_ and reads the whole reply; its first frame has Sequence
-    // FirstReply().
-    Bytes Query() {
-        Client client(port_);
-        Bytes request;
-        for (const Bytes& frame : RequestFrames()) request = request + frame;
-        client.Send(request);
-        Bytes reply = client.ReadToEnd();
-        client.SendDone();
-        return reply;
-    }
-
-    std::uint16_t FirstReply() const { return static_cast<std::uint16_t>(RequestFrames().size() + 1); }
-
-    std::uint16_t port_ = 0;
-    std::thread listener_;
-    std::atomic<int> result_{-1};
-};
+using ReportSocketTest = ReportSocketFixture;
 
 // The writer of a kind that completes its reply: the echo, one row, the closing empty frame.
 void CompleteWithARow(ReportQueryContext& context) {
@@ -237,7 +154,7 @@ TEST_F(ReportSocketTest, AQueryReportReachesTheWriterOfItsKindWithTheContextFill
 TEST_F(ReportSocketTest, AWriterThatClosesItsReplyGetsNoSecondEmptyFrame) {
     OpenStats({Record(kSales, kShop, 100, 100, 4, 80, At(0, 10))});
     StartServer();
-    const std::string echo = FieldsText([&] {
+    const std::string echo = ParamsFieldsText([&] {
         console::ReportParams p = params_;
         p.Since = static_cast<int32_t>(At(0, 0));
         p.Until = static_cast<int32_t>(At(1, 0));
@@ -275,14 +192,14 @@ TEST_F(ReportSocketTest, TheEchoCarriesTheRangeFoundAndContinuesItsIdsInFrames) 
     console::ReportParams echoed = params_;
     echoed.Since = static_cast<int32_t>(At(6, 0));
     echoed.Until = static_cast<int32_t>(At(10, 0));
-    EXPECT_EQ(Query(), Reply(2, Text(FieldsText(echoed))) + Reply(3, {}));
+    EXPECT_EQ(Query(), Reply(2, Text(ParamsFieldsText(echoed))) + Reply(3, {}));
 
     // 300 ids of seven digits: the first frame holds the fields and as many ids as fit with its
     // NUL in 2026 bytes, the next frame the rest, each id with its blank, and its NUL.
     for (uint32_t i = 0; i < 300; ++i) params_.NodeIds.push_back(1000000 + i);
     params_.NodeCount = 300;
     echoed.NodeCount = 300;
-    std::string first = FieldsText(echoed);
+    std::string first = ParamsFieldsText(echoed);
     std::size_t next = 0;
     while (first.size() + 8 + 1 <= 2026) first += " " + std::to_string(params_.NodeIds[next++]);
     std::string second;

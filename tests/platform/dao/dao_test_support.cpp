@@ -2,14 +2,85 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <mutex>
+
+#include "platform/log/module_log.h"
 
 namespace dao_test {
 
 using namespace platform::dao;
+
+namespace {
+
+std::mutex g_log_mu;
+std::vector<std::string>* g_log_lines = nullptr;
+
+void CollectLine(std::string_view text) {
+    std::lock_guard<std::mutex> lk(g_log_mu);
+    if (g_log_lines) g_log_lines->emplace_back(text);
+}
+
+}  // namespace
+
+CapturedLog::CapturedLog() {
+    {
+        std::lock_guard<std::mutex> lk(g_log_mu);
+        g_log_lines = new std::vector<std::string>;
+    }
+    platform::log::SetModuleLogHook({&CollectLine, nullptr});
+}
+
+CapturedLog::~CapturedLog() {
+    platform::log::SetModuleLogHook({});
+    std::lock_guard<std::mutex> lk(g_log_mu);
+    delete g_log_lines;
+    g_log_lines = nullptr;
+}
+
+std::vector<std::string> CapturedLog::Lines() const {
+    std::lock_guard<std::mutex> lk(g_log_mu);
+    return *g_log_lines;
+}
+
+std::vector<std::string> CapturedLog::Find(const std::string& part) const {
+    std::vector<std::string> found;
+    for (std::string& line : Lines()) {
+        if (line.find(part) != std::string::npos) found.push_back(std::move(line));
+    }
+    return found;
+}
+
+FileSizeLimit::FileSizeLimit(std::uint64_t bytes) {
+    struct rlimit lim {};
+    if (::getrlimit(RLIMIT_FSIZE, &lim) != 0) std::abort();
+    old_soft_ = lim.rlim_cur;
+    old_handler_ = ::signal(SIGXFSZ, SIG_IGN);
+    lim.rlim_cur = bytes;
+    if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) std::abort();
+    active_ = true;
+}
+
+void FileSizeLimit::Lift() {
+    if (!active_) return;
+    struct rlimit lim {};
+    ::getrlimit(RLIMIT_FSIZE, &lim);
+    lim.rlim_cur = old_soft_;
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+    ::signal(SIGXFSZ, old_handler_);
+    active_ = false;
+}
+
+std::uint64_t FileSize(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+}
 
 TempDir::TempDir() {
     std::string tmpl = (std::filesystem::temp_directory_path() / "vtl_dao_XXXXXX").string();

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -44,6 +45,37 @@ std::string ReadLine(Child& child);
 int Wait(Child& child);
 // Runs a program to its end: its exit code and its whole output.
 int Run(const std::vector<std::string>& argv, std::string* output);
+
+// The lines the database layer logs while the object lives (it points the module log at itself).
+class CapturedLog {
+public:
+    CapturedLog();
+    ~CapturedLog();
+    CapturedLog(const CapturedLog&) = delete;
+    CapturedLog& operator=(const CapturedLog&) = delete;
+    std::vector<std::string> Lines() const;
+    // The lines that hold `part`.
+    std::vector<std::string> Find(const std::string& part) const;
+};
+
+// A full disk for this process: no file may grow past `bytes` while the object lives (writes
+// beyond fail with EFBIG instead of raising SIGXFSZ). Lift() ends it early.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(std::uint64_t bytes);
+    ~FileSizeLimit() { Lift(); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    void Lift();
+
+private:
+    bool active_ = false;
+    std::uint64_t old_soft_ = 0;
+    void (*old_handler_)(int) = nullptr;
+};
+
+// The size of a file (0 when there is none).
+std::uint64_t FileSize(const std::string& path);
 
 // The sqlite3 command-line tool, or empty when it is not installed.
 std::string Sqlite3Tool();
