@@ -146,16 +146,4 @@ LRESULT RunFrame(const ClassHandlers& handlers, HWND hwnd, UINT message, WPARAM 
 
 }  // namespace detail
 
-namespace {
-
-std::unique_ptr<detail::ValidateState> NoDateState(HWND, const std::string&, std::uint32_t) { return nullptr; }
-bool NoDateMessages(HWND, detail::ValidateState&, UINT, WPARAM, LPARAM, LRESULT*) { return false; }
-
-}  // namespace
-
-LRESULT ValidateDateWndProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-    static const detail::ClassHandlers handlers{NoDateState, NoDateMessages, true};
-    return detail::RunFrame(handlers, hwnd, message, wparam, lparam);
-}
-
 }  // namespace controls

@@ -55,6 +55,13 @@ inline constexpr std::uint32_t VES_NEGFORM1 = 0x0002;
 inline constexpr std::uint32_t VES_NEGFORM3 = 0x0004;
 inline constexpr std::uint32_t VES_NEGFORM7 = 0x0008;
 
+// The date edit's style word (low 16 bits of the window style), beside VES_OWNFORMAT and
+// VES_SPACEFILL.
+inline constexpr std::uint32_t VDS_LONGDATE = 0x0001;  // the regional long date picture
+inline constexpr std::uint32_t VDS_DATEONLY = 0x0002;  // date without time
+inline constexpr std::uint32_t VDS_SPIN = 0x0010;      // scroll arrows that step the field at the caret
+inline constexpr std::uint32_t VDS_TIMEONLY = 0x0020;  // time without date (not with VDS_DATEONLY)
+
 // Captures the edit class (procedure and slot count) and, unless `capture_only` or the classes are
 // already registered by an earlier call, registers the three classes. 0, or 3 when "edit" cannot
 // be queried or the last class cannot be registered.
@@ -66,7 +73,7 @@ int ValidateRegistrationCount();
 
 LRESULT ValidateWndProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 LRESULT ValidateNumWndProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
-// The date edit's procedure: until the date edit has its state, a date control is a plain edit.
+// The date edit: one complete date and time shown in a picture of fields.
 LRESULT ValidateDateWndProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 
 }  // namespace controls
