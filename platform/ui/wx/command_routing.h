@@ -32,7 +32,7 @@ public:
     using UpdateHandler = std::function<void(CommandState&)>;
 
     void OnCommand(int id, Handler handler) { handlers_[id] = std::move(handler); }
-    void OnUpdate(int id, UpdateHandler handler) { updates_[id] = std::move(handler); }
+    void OnUpdateCommand(int id, UpdateHandler handler) { updates_[id] = std::move(handler); }
 
     // True when this target handled the command.
     virtual bool HandleCommand(int id);

@@ -164,11 +164,11 @@ TEST(CommandRoutingTest, UpdateHandlersSetStateAndUnhandledCommandsAreDisabled) 
     CommandTarget view, app;
     bool can_delete = false;
     view.OnCommand(10, [] {});
-    view.OnUpdate(10, [&](CommandState& s) {
+    view.OnUpdateCommand(10, [&](CommandState& s) {
         s.enabled = can_delete;
         s.text = can_delete ? "&Delete row" : "&Delete";
     });
-    app.OnUpdate(11, [](CommandState& s) { s.checked = true; });
+    app.OnUpdateCommand(11, [](CommandState& s) { s.checked = true; });
     app.OnCommand(12, [] {});
     CommandRouter router;
     router.SetChain([&] { return std::vector<CommandTarget*>{&view, nullptr, &app}; });
