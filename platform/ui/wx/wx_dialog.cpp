@@ -59,7 +59,8 @@ struct Dialog::Impl {
     Dialog* self = nullptr;
     DialogTemplate table;
     wxWindow* owner = nullptr;
-    wxDialog* dialog = nullptr;
+    wxDialog* dialog = nullptr;   // null for a page
+    wxWindow* surface = nullptr;  // what holds the controls: the dialog or the page's panel
     DialogBaseUnits units;
     bool folded = false;
     bool modal = false;
@@ -77,7 +78,7 @@ struct Dialog::Impl {
         return it == controls.end() ? nullptr : &it->second;
     }
 
-    void Build();
+    void Build(wxWindow* page_parent = nullptr);
     wxWindow* MakeControl(const ControlTemplate& c, const RECT& r);
     void Command(int id) {
         if (self->on_command) self->on_command(*self, id);
@@ -114,7 +115,7 @@ wxWindow* Dialog::Impl::MakeControl(const ControlTemplate& c, const RECT& r) {
     switch (c.kind) {
         case ControlKind::kButton:
         case ControlKind::kDefaultButton: {
-            auto* b = new wxButton(dialog, c.id, text, pos, size);
+            auto* b = new wxButton(surface, c.id, text, pos, size);
             if (c.kind == ControlKind::kDefaultButton) b->SetDefault();
             b->Bind(wxEVT_BUTTON, [this, id = c.id](wxCommandEvent&) {
                 if (id == IDOK) {
@@ -133,59 +134,59 @@ wxWindow* Dialog::Impl::MakeControl(const ControlTemplate& c, const RECT& r) {
         case ControlKind::kThreeStateCheckBox: {
             const long style =
                 c.kind == ControlKind::kThreeStateCheckBox ? wxCHK_3STATE | wxCHK_ALLOW_3RD_STATE_FOR_USER : 0;
-            auto* b = new wxCheckBox(dialog, c.id, text, pos, size, style);
+            auto* b = new wxCheckBox(surface, c.id, text, pos, size, style);
             b->Bind(wxEVT_CHECKBOX, [this, id = c.id](wxCommandEvent&) { Command(id); });
             return b;
         }
         case ControlKind::kRadioButton: {
-            auto* b = new wxRadioButton(dialog, c.id, text, pos, size, (c.style & kGroupStart) ? wxRB_GROUP : 0);
+            auto* b = new wxRadioButton(surface, c.id, text, pos, size, (c.style & kGroupStart) ? wxRB_GROUP : 0);
             b->Bind(wxEVT_RADIOBUTTON, [this, id = c.id](wxCommandEvent&) { Command(id); });
             return b;
         }
-        case ControlKind::kStatic: return new wxStaticText(dialog, c.id, text, pos, size);
-        case ControlKind::kPicture: return new wxStaticBitmap(dialog, c.id, wxNullBitmap, pos, size);
-        case ControlKind::kGroupBox: return new wxStaticBox(dialog, c.id, text, pos, size);
+        case ControlKind::kStatic: return new wxStaticText(surface, c.id, text, pos, size);
+        case ControlKind::kPicture: return new wxStaticBitmap(surface, c.id, wxNullBitmap, pos, size);
+        case ControlKind::kGroupBox: return new wxStaticBox(surface, c.id, text, pos, size);
         case ControlKind::kEdit: {
             long style = 0;
             if (c.style & kMultiLine) style |= wxTE_MULTILINE;
             if (c.style & kPassword) style |= wxTE_PASSWORD;
             if (c.style & kReadOnly) style |= wxTE_READONLY;
-            auto* t = new wxTextCtrl(dialog, c.id, text, pos, size, style);
+            auto* t = new wxTextCtrl(surface, c.id, text, pos, size, style);
             if (c.limit > 0) t->SetMaxLength(static_cast<unsigned long>(c.limit));
             t->Bind(wxEVT_TEXT, [this, id = c.id](wxCommandEvent&) { Command(id); });
             return t;
         }
         case ControlKind::kListBox: {
-            auto* l = new wxListBox(dialog, c.id, pos, size, 0, nullptr, sorted | multi | wxLB_NEEDED_SB);
+            auto* l = new wxListBox(surface, c.id, pos, size, 0, nullptr, sorted | multi | wxLB_NEEDED_SB);
             l->Bind(wxEVT_LISTBOX, [this, id = c.id](wxCommandEvent&) { Command(id); });
             l->Bind(wxEVT_LISTBOX_DCLICK, [this, id = c.id](wxCommandEvent&) { Command(id); });
             return l;
         }
-        case ControlKind::kCheckList: return new wxCheckListBox(dialog, c.id, pos, size, 0, nullptr, sorted);
+        case ControlKind::kCheckList: return new wxCheckListBox(surface, c.id, pos, size, 0, nullptr, sorted);
         case ControlKind::kComboBox: {
-            auto* b = new wxChoice(dialog, c.id, pos, wxSize(size.x, -1), 0, nullptr, (c.style & kSorted) ? wxCB_SORT : 0);
+            auto* b = new wxChoice(surface, c.id, pos, wxSize(size.x, -1), 0, nullptr, (c.style & kSorted) ? wxCB_SORT : 0);
             b->Bind(wxEVT_CHOICE, [this, id = c.id](wxCommandEvent&) { Command(id); });
             return b;
         }
         case ControlKind::kComboEdit: {
-            auto* b = new wxComboBox(dialog, c.id, text, pos, wxSize(size.x, -1), 0, nullptr,
+            auto* b = new wxComboBox(surface, c.id, text, pos, wxSize(size.x, -1), 0, nullptr,
                                      wxCB_DROPDOWN | ((c.style & kSorted) ? wxCB_SORT : 0));
             b->Bind(wxEVT_COMBOBOX, [this, id = c.id](wxCommandEvent&) { Command(id); });
             return b;
         }
         case ControlKind::kListControl:
-            return new wxListCtrl(dialog, c.id, pos, size,
+            return new wxListCtrl(surface, c.id, pos, size,
                                   wxLC_REPORT | wxBORDER_SUNKEN | ((c.style & kNoHeader) ? wxLC_NO_HEADER : 0));
         case ControlKind::kTreeControl:
-            return new wxTreeCtrl(dialog, c.id, pos, size, wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT | wxBORDER_SUNKEN);
-        case ControlKind::kTabControl: return new wxNotebook(dialog, c.id, pos, size);
-        case ControlKind::kProgressBar: return new wxGauge(dialog, c.id, 100, pos, size);
+            return new wxTreeCtrl(surface, c.id, pos, size, wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT | wxBORDER_SUNKEN);
+        case ControlKind::kTabControl: return new wxNotebook(surface, c.id, pos, size);
+        case ControlKind::kProgressBar: return new wxGauge(surface, c.id, 100, pos, size);
         case ControlKind::kClass: {
             auto* host = dynamic_cast<WxHost*>(CurrentHost());
             if (host == nullptr) return nullptr;
             if (host_hwnd == nullptr) {
                 RegisterDialogHostClass();
-                host_hwnd = host->AdoptWindow(dialog, kDialogHostClass, table.id);
+                host_hwnd = host->AdoptWindow(surface, kDialogHostClass, table.id);
                 HostedDialogs()[host_hwnd] = self;
             }
             DWORD style = WS_CHILD | WS_VISIBLE;
@@ -200,11 +201,16 @@ wxWindow* Dialog::Impl::MakeControl(const ControlTemplate& c, const RECT& r) {
     return nullptr;
 }
 
-void Dialog::Impl::Build() {
+void Dialog::Impl::Build(wxWindow* page_parent) {
     units = BaseUnitsOfFont(table.font_face, table.font_points);
-    dialog = new wxDialog(owner, table.id > 0 ? table.id : wxID_ANY, FromUtf8(table.caption), wxDefaultPosition,
-                          wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);
-    dialog->SetFont(wxFont(wxFontInfo(table.font_points).FaceName("DejaVu Sans")));
+    if (page_parent != nullptr) {
+        surface = new wxPanel(page_parent, wxID_ANY);
+    } else {
+        dialog = new wxDialog(owner, table.id > 0 ? table.id : wxID_ANY, FromUtf8(table.caption), wxDefaultPosition,
+                              wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);
+        surface = dialog;
+    }
+    surface->SetFont(wxFont(wxFontInfo(table.font_points).FaceName("DejaVu Sans")));
     folded = table.folded_cy > 0;
     for (const ControlTemplate& c : table.controls) {
         const RECT r = ControlRect(c, units);
@@ -223,7 +229,12 @@ void Dialog::Impl::Build() {
         if ((c.style & kHidden) || (folded && BelowFold(c, table))) window->Hide();
     }
     const SIZE client = DialogClientSize(table, units, folded);
-    dialog->SetClientSize(wxSize(client.cx, client.cy));
+    surface->SetClientSize(wxSize(client.cx, client.cy));
+    surface->SetMinSize(wxSize(client.cx, client.cy));
+    if (dialog == nullptr) {
+        if (self->on_init) self->on_init(*self);
+        return;
+    }
     dialog->SetEscapeId(wxID_NONE);
     dialog->SetAffirmativeId(wxID_NONE);
     // Escape and the close box cancel; Enter presses the default button (wx does that itself).
@@ -256,7 +267,8 @@ Dialog::~Dialog() {
 }
 
 int Dialog::DoModal() {
-    if (impl_->dialog == nullptr) impl_->Build();
+    if (impl_->surface == nullptr) impl_->Build();
+    if (impl_->dialog == nullptr) return -1;
     impl_->modal = true;
     impl_->dialog->CentreOnParent();
     // ShowModal disables the other top-level windows, the owner among them, until the end.
@@ -266,8 +278,13 @@ int Dialog::DoModal() {
 }
 
 bool Dialog::Create() {
-    if (impl_->dialog == nullptr) impl_->Build();
+    if (impl_->surface == nullptr) impl_->Build();
     return impl_->dialog != nullptr;
+}
+
+wxWindow* Dialog::CreateAsPage(wxWindow* parent) {
+    if (impl_->surface == nullptr) impl_->Build(parent);
+    return impl_->surface;
 }
 
 void Dialog::Show(bool show) {
@@ -495,7 +512,7 @@ void Dialog::Unfold() {
         if (const auto* entry = impl_->Find(c.id)) entry->window->Show();
     }
     const SIZE client = DialogClientSize(impl_->table, impl_->units, false);
-    impl_->dialog->SetClientSize(wxSize(client.cx, client.cy));
+    impl_->surface->SetClientSize(wxSize(client.cx, client.cy));
     if (impl_->table.unfold_id != 0) Enable(impl_->table.unfold_id, false);
 }
 

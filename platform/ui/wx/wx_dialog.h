@@ -33,6 +33,8 @@ public:
     int DoModal();
     // Makes the dialog modeless and hidden.
     bool Create();
+    // Builds the controls into a panel of `parent` instead (a property page); answers the panel.
+    wxWindow* CreateAsPage(wxWindow* parent);
     void Show(bool show);
     void EndDialog(int code);
 
