@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include "platform/fs/machine_root.h"
 #include "platform/ui/event_loop.h"
 #include "platform/ui/headless_host.h"
+#include "platform/ui/wx/application.h"
 #include "platform/ui/wx/single_instance.h"
 #include "tests/support/machine_root.h"
 
@@ -112,6 +114,41 @@ TEST_F(SingleInstanceTest, APeerOfAnotherUserIsRefused) {
     RunLoopUntil([] { return true; });
     DispatchPosted();
     EXPECT_FALSE(closed);
+}
+
+// SIGTERM closes the program as its close button does, and its exit hooks run.
+TEST_F(SingleInstanceTest, TerminationClosesTheMainWindowAndRunsTheExitHooks) {
+    const std::string folder = machine_root_.Root();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        int code = 1;
+        {
+            HeadlessHost host;
+            Application app("Vantrel Software", "vtl", "Vantrel");
+            app.AddExitHook([&] { std::ofstream(folder + "/exit-hook") << "1"; });
+            app.SetCloseMainWindow([&] {
+                std::ofstream(folder + "/closed") << "1";
+                PostQuitMessage(0);
+            });
+            if (app.HandleTerminationSignal()) {
+                app.AddStartHook([&] {
+                    std::ofstream(folder + "/ready") << "1";
+                    return true;
+                });
+                code = app.Run();
+            }
+        }
+        ::_exit(code);
+    }
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(folder + "/ready"); }));
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(std::filesystem::exists(folder + "/closed"));
+    EXPECT_TRUE(std::filesystem::exists(folder + "/exit-hook"));
 }
 
 }  // namespace

@@ -6,10 +6,12 @@
 #include <filesystem>
 
 #include "platform/ui/wx/app_profile.h"
+#include "platform/ui/wx/application.h"
 #include "platform/ui/wx/command_routing.h"
 #include "platform/ui/wx/dialog_template.h"
 #include "platform/ui/wx/launchers.h"
 #include "platform/ui/wx/message_box.h"
+#include "platform/ui/wx/tray_tip.h"
 #include "platform/ui/wx/validation.h"
 #include "tests/support/machine_root.h"
 
@@ -253,6 +255,50 @@ TEST(AppProfileTest, EachProgramHasItsFileUnderItsMakersKey) {
     ASSERT_EQ(admin.WriteString("Tip", "StartUp", "0"), profile::Error::kSuccess);
     EXPECT_TRUE(std::filesystem::exists(root.ConfigHome() + "/vantrel/Orbisal/vradmin.ini"));
     EXPECT_EQ(AppProfile("Orbisal", "vradmin").GetInt("tip", "startup", 1), 0);
+}
+
+TEST(ApplicationTest, EmbeddedAndAutomatedStartsTurnTheSplashOff) {
+    struct Case {
+        std::vector<std::string> args;
+        bool splash;
+        std::vector<std::string> rest;
+    } cases[] = {
+        {{}, true, {}},
+        {{"/Embedding"}, false, {}},
+        {{"-automation", "report.vtr"}, false, {"report.vtr"}},
+        {{"/EMBEDDING", "-x"}, false, {"-x"}},
+        {{"/Embeddings"}, true, {"/Embeddings"}},
+    };
+    for (const Case& c : cases) {
+        const CommandLine line = ParseCommandLine(c.args);
+        EXPECT_EQ(line.ShowSplash(), c.splash) << (c.args.empty() ? "" : c.args[0]);
+        EXPECT_EQ(line.arguments, c.rest);
+    }
+}
+
+TEST(ApplicationTest, ExitHooksRunOnceInReverseOrderAndAFailedStartStillRunsThem) {
+    test_support::ScopedMachineRoot root;
+    Application app("Vantrel Software", "vtl", "Vantrel");
+    EXPECT_EQ(ProgramTitle(), "Vantrel");
+    EXPECT_EQ(app.ProfilePath(), root.ConfigHome() + "/vantrel/Vantrel Software/vtl.ini");
+    std::vector<std::string> log;
+    app.AddStartHook([&] { log.push_back("start1"); return true; });
+    app.AddStartHook([&] { log.push_back("start2"); return false; });
+    app.AddStartHook([&] { log.push_back("start3"); return true; });
+    app.AddExitHook([&] { log.push_back("exit1"); });
+    app.AddExitHook([&] { log.push_back("exit2"); });
+    EXPECT_EQ(app.Run(), 1);
+    app.RunExitHooks();
+    EXPECT_EQ(log, (std::vector<std::string>{"start1", "start2", "exit2", "exit1"}));
+}
+
+TEST(TrayTipTest, ATipKeepsAtMost63Characters) {
+    EXPECT_EQ(TrayTip("Vantrel: monitoring"), "Vantrel: monitoring");
+    const std::string long_tip(80, 'x');
+    EXPECT_EQ(TrayTip(long_tip), std::string(63, 'x'));
+    // Never half a character.
+    const std::string accented = std::string(62, 'a') + "\xc3\xa9z";
+    EXPECT_EQ(TrayTip(accented), std::string(62, 'a'));
 }
 
 }  // namespace
