@@ -8,6 +8,7 @@
 #include "platform/ui/wx/app_profile.h"
 #include "platform/ui/wx/application.h"
 #include "platform/ui/wx/command_routing.h"
+#include "platform/ui/wx/common_dialog_logic.h"
 #include "platform/ui/wx/dialog_template.h"
 #include "platform/ui/wx/launchers.h"
 #include "platform/ui/wx/message_box.h"
@@ -299,6 +300,31 @@ TEST(TrayTipTest, ATipKeepsAtMost63Characters) {
     // Never half a character.
     const std::string accented = std::string(62, 'a') + "\xc3\xa9z";
     EXPECT_EQ(TrayTip(accented), std::string(62, 'a'));
+}
+
+TEST(CommonDialogLogicTest, ASavedFileGetsTheDefaultExtensionOnlyWithoutOne) {
+    EXPECT_EQ(WithDefaultExtension("/home/u/report", "pdf"), "/home/u/report.pdf");
+    EXPECT_EQ(WithDefaultExtension("/home/u/report.txt", "pdf"), "/home/u/report.txt");
+    EXPECT_EQ(WithDefaultExtension("/home/u.d/report", "csv"), "/home/u.d/report.csv");
+    EXPECT_EQ(WithDefaultExtension("/home/u/report", ""), "/home/u/report");
+}
+
+TEST(CommonDialogLogicTest, AChosenFontBecomesALogFontAndBack) {
+    ChosenFont chosen{"Arial", 12, true, true, false, true};
+    const gdi::LOGFONT lf = LogFontOf(chosen);
+    EXPECT_EQ(lf.lfHeight, -16);
+    EXPECT_EQ(lf.lfWeight, 700);
+    EXPECT_EQ(lf.lfItalic, 1);
+    EXPECT_EQ(lf.lfStrikeOut, 1);
+    EXPECT_EQ(lf.FaceName(), "Arial");
+    const ChosenFont back = ChosenFontOf(lf);
+    EXPECT_EQ(back.points, 12);
+    EXPECT_TRUE(back.bold);
+    EXPECT_TRUE(back.italic);
+    EXPECT_FALSE(back.underline);
+    gdi::LOGFONT cell;
+    cell.lfHeight = 20;  // a cell height: 16 pixels of character, 12 points
+    EXPECT_EQ(ChosenFontOf(cell).points, 12);
 }
 
 }  // namespace
