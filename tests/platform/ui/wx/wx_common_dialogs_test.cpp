@@ -17,10 +17,14 @@
 #include <wx/uiaction.h>
 
 #include <filesystem>
+#include <fstream>
+
+#include <wx/frame.h>
 
 #include "platform/gdi/objects.h"
 #include "platform/ui/event_loop.h"
 #include "platform/ui/wx/wx_common_dialogs.h"
+#include "platform/ui/wx/wx_listing_window.h"
 #include "platform/ui/wx/wx_message_box.h"
 #include "platform/ui/wx/wx_tray_icon.h"
 #include "tests/support/wx_gui.h"
@@ -195,6 +199,23 @@ TEST_F(WxCommonDialogsTest, WithoutATrayAddingTheIconAnswersFalse) {
     TrayIcon icon;
     EXPECT_FALSE(icon.Add(image, "Vantrel"));
     EXPECT_FALSE(icon.Shown());
+}
+
+TEST_F(WxCommonDialogsTest, AListingShowsAFilesLinesReadOnly) {
+    const std::string path = machine_root_.Root() + "/vtl.log";
+    std::ofstream(path, std::ios::binary) << "Mon Dec  1 09:00:00 2025: Login accepted\r\n"
+                                             "Mon Dec  1 09:00:05 2025: Report started\r\n";
+    wxFrame* frame = ShowListingOfFile(path);
+    ASSERT_NE(frame, nullptr);
+    wxTextCtrl* text = nullptr;
+    for (wxWindow* c : frame->GetChildren()) text = text != nullptr ? text : dynamic_cast<wxTextCtrl*>(c);
+    ASSERT_NE(text, nullptr);
+    EXPECT_FALSE(text->IsEditable());
+    EXPECT_EQ(std::string(text->GetValue().utf8_str()),
+              "Mon Dec  1 09:00:00 2025: Login accepted\nMon Dec  1 09:00:05 2025: Report started\n");
+    EXPECT_FALSE(test_support::SaveScreenshot(frame, "listing").empty());
+    frame->Destroy();
+    EXPECT_EQ(ShowListingOfFile(machine_root_.Root() + "/missing.log"), nullptr);
 }
 
 }  // namespace
