@@ -12,6 +12,8 @@
 #include "platform/ui/wx/dialog_template.h"
 #include "platform/ui/wx/launchers.h"
 #include "platform/ui/wx/message_box.h"
+#include "platform/ui/wx/resources.h"
+#include "platform/gdi/image_surface.h"
 #include "platform/ui/wx/tray_tip.h"
 #include "platform/ui/wx/validation.h"
 #include "tests/support/machine_root.h"
@@ -325,6 +327,21 @@ TEST(CommonDialogLogicTest, AChosenFontBecomesALogFontAndBack) {
     gdi::LOGFONT cell;
     cell.lfHeight = 20;  // a cell height: 16 pixels of character, 12 points
     EXPECT_EQ(ChosenFontOf(cell).points, 12);
+}
+
+TEST(ResourcesTest, ImagesAreFoundByIdAsPngOrBmp) {
+    test_support::ScopedMachineRoot root;
+    const std::string folder = root.Root() + "/resources";
+    std::filesystem::create_directories(folder);
+    gdi::ImageSurface image(32, 16);
+    ASSERT_EQ(image.WritePng(folder + "/130.png"), fs::Error::kSuccess);
+    SetResourceFolder(folder);
+    EXPECT_EQ(ResourceFolder("vtl"), folder);
+    const gdi::Bitmap found = LoadResourceImage("vtl", 130);
+    EXPECT_TRUE(static_cast<bool>(found));
+    EXPECT_FALSE(static_cast<bool>(LoadResourceImage("vtl", 131)));
+    if (found) gdi::DeleteObject(found);
+    SetResourceFolder({});
 }
 
 }  // namespace
