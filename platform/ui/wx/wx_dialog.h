@@ -1,0 +1,97 @@
+#pragma once
+// A dialog made from its table (dialog_template.h) over wxDialog: every control at the pixel
+// rectangle its dialog units give in the substitute font, with the table's ids. Modal (the owner
+// disabled meanwhile, an end code from EndDialog, 1 for OK and the default button, 2 for Cancel
+// and Escape) or modeless (made hidden; shown by Show). Controls are reached by id; a class
+// control is a core window of that registered class, so the validating edits sit in dialogs as
+// any control does. A folded dialog opens at its folded height and unfolds with its "&Advanced"
+// button.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ui/wx/dialog_template.h"
+#include "platform/ui/wx/message_box.h"
+
+class wxDialog;
+class wxWindow;
+
+namespace platform::ui {
+
+class Dialog {
+public:
+    explicit Dialog(DialogTemplate table, wxWindow* owner = nullptr);
+    virtual ~Dialog();
+    Dialog(const Dialog&) = delete;
+    Dialog& operator=(const Dialog&) = delete;
+
+    // Runs the dialog modally; answers the end code.
+    int DoModal();
+    // Makes the dialog modeless and hidden.
+    bool Create();
+    // Builds the controls into a panel of `parent` instead (a property page); answers the panel.
+    wxWindow* CreateAsPage(wxWindow* parent);
+    void Show(bool show);
+    void EndDialog(int code);
+
+    // Hooks: set-up after the controls exist, OK (false keeps the dialog open), Cancel, and
+    // commands of the controls (button clicks, check and radio changes, edit changes).
+    std::function<void(Dialog&)> on_init;
+    std::function<bool(Dialog&)> on_ok;
+    std::function<void(Dialog&)> on_cancel;
+    std::function<void(Dialog&, int id)> on_command;
+
+    // A failed check: shows the text in a message box with an OK button, gives the field the
+    // focus and answers false, for on_ok to return.
+    bool ValidationFailed(int id, std::string_view text);
+
+    // Controls by id.
+    bool HasControl(int id) const;
+    ControlKind KindOf(int id) const;
+    std::string GetText(int id) const;
+    void SetText(int id, std::string_view text);
+    int GetCheck(int id) const;  // 0, 1, or 2 for the third state
+    void SetCheck(int id, int state);
+    // The chosen radio button of the group starting at `first_id`: its index, or -1.
+    int GetRadioIndex(int first_id) const;
+    void SetRadioIndex(int first_id, int index);
+    void Enable(int id, bool enable);
+    bool IsEnabled(int id) const;
+    void ShowControl(int id, bool show);
+    bool IsControlShown(int id) const;
+    void MoveControl(int id, const RECT& pixels);
+    RECT ControlPixels(int id) const;  // in the dialog's client area
+    void Focus(int id);
+    int FocusedId() const;
+    // List boxes and combo boxes: items with item data, the selection.
+    int AddItem(int id, std::string_view text, std::intptr_t data = 0);
+    int InsertItem(int id, int index, std::string_view text, std::intptr_t data = 0);
+    int ItemCount(int id) const;
+    std::intptr_t ItemData(int id, int index) const;
+    int GetSelection(int id) const;
+    void SetSelection(int id, int index);
+    void ResetContent(int id);
+    // Timers of the dialog: on_timer gets the id.
+    void SetTimer(int timer_id, int ms);
+    void KillTimer(int timer_id);
+    std::function<void(Dialog&, int timer_id)> on_timer;
+
+    bool Folded() const;
+    void Unfold();
+
+    const DialogTemplate& Table() const;
+    DialogBaseUnits BaseUnits() const;
+    wxDialog* Window() const;
+    wxWindow* ControlWindow(int id) const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,397 @@
+#include "platform/ui/wx/wx_frame.h"
+
+#include <wx/dcclient.h>
+#include <wx/image.h>
+#include <wx/laywin.h>
+#include <wx/menu.h>
+#include <wx/mdi.h>
+#include <wx/notebook.h>
+#include <wx/scrolwin.h>
+#include <wx/sizer.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+#include <wx/utils.h>
+
+#include <map>
+
+#include "platform/ui/event_loop.h"
+
+namespace platform::ui {
+namespace {
+
+wxString FromUtf8(std::string_view text) { return wxString::FromUTF8(text.data(), text.size()); }
+
+wxImage ImageOf(const gdi::ImageSurface& surface, const gdi::Rect& wanted) {
+    gdi::Rect area = wanted;
+    std::vector<std::uint8_t> rgb = surface.CopyRgb(&area);
+    wxImage image(area.Width(), area.Height(), false);
+    std::copy(rgb.begin(), rgb.end(), image.GetData());
+    return image;
+}
+
+// The window of a view: draws the view into a back buffer of the gdi layer and shows it, scrolled
+// as the view's scroll sizes say.
+class ViewCanvas : public wxScrolledWindow {
+public:
+    ViewCanvas(wxWindow* parent, View* view) : wxScrolledWindow(parent, wxID_ANY), view_(view) {
+        SetBackgroundStyle(wxBG_STYLE_PAINT);
+        Bind(wxEVT_PAINT, &ViewCanvas::OnPaint, this);
+        view_->invalidate_hook = [this] { Refresh(); };
+        view_->scroll_sizes_hook = [this](int width, int height) {
+            SetScrollRate(8, 8);
+            SetVirtualSize(width, height);
+        };
+    }
+    ~ViewCanvas() override { Detach(); }
+    // The view goes before its window (wx may destroy windows later).
+    void Detach() {
+        if (view_ == nullptr) return;
+        view_->invalidate_hook = nullptr;
+        view_->scroll_sizes_hook = nullptr;
+        view_ = nullptr;
+    }
+
+private:
+    void OnPaint(wxPaintEvent&) {
+        wxPaintDC dc(this);
+        const wxSize size = GetClientSize();
+        if (view_ == nullptr || size.x <= 0 || size.y <= 0) return;
+        gdi::ImageSurface buffer(size.x, size.y);
+        gdi::DeviceContext& gdc = buffer.BeginPaint();
+        int x = 0, y = 0;
+        CalcUnscrolledPosition(0, 0, &x, &y);
+        gdc.SetViewportOrg(-x, -y);
+        view_->OnDraw(gdc);
+        buffer.EndPaint();
+        dc.DrawBitmap(wxBitmap(ImageOf(buffer, gdi::Rect{0, 0, size.x, size.y})), 0, 0);
+    }
+    View* view_;
+};
+
+}  // namespace
+
+struct MainFrame::Impl {
+    MainFrame* self = nullptr;
+    Options options;
+    wxMDIParentFrame* frame = nullptr;
+    wxToolBar* toolbar = nullptr;
+    wxSashLayoutWindow* dock = nullptr;
+    wxNotebook* dock_tabs = nullptr;
+    std::map<int, DocTemplate> templates;
+    std::map<int, int> template_counts;
+    std::vector<int> command_ids;
+    std::map<int, std::string> accelerators;  // the "\t..." part of each item's text
+    std::vector<std::unique_ptr<Document>> documents;
+    struct Child {
+        wxMDIChildFrame* frame = nullptr;
+        std::unique_ptr<View> view;
+        Document* document = nullptr;
+        ViewCanvas* window = nullptr;
+        CommandTarget target;
+    };
+    std::map<wxMDIChildFrame*, std::unique_ptr<Child>> children;
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+    bool closing = false;
+
+    Child* Active() const {
+        if (frame == nullptr) return nullptr;
+        auto* active = frame->GetActiveChild();
+        const auto it = children.find(active);
+        if (it != children.end()) return it->second.get();
+        // GTK may not have told the frame yet: a single child is the active one.
+        return children.size() == 1 ? children.begin()->second.get() : nullptr;
+    }
+
+    wxMenu* MakeMenu(const std::vector<MenuItemSpec>& items) {
+        auto* menu = new wxMenu;
+        for (const MenuItemSpec& item : items) {
+            if (item.id == 0 && item.submenu.empty()) {
+                menu->AppendSeparator();
+            } else if (!item.submenu.empty()) {
+                menu->AppendSubMenu(MakeMenu(item.submenu), FromUtf8(item.text));
+            } else {
+                menu->Append(item.id, FromUtf8(item.text), FromUtf8(item.help),
+                             item.checkable ? wxITEM_CHECK : wxITEM_NORMAL);
+                command_ids.push_back(item.id);
+                const std::size_t tab = item.text.find('\t');
+                accelerators[item.id] = tab == std::string::npos ? std::string() : item.text.substr(tab);
+            }
+        }
+        return menu;
+    }
+
+    void CloseChild(wxMDIChildFrame* child_frame) {
+        const auto it = children.find(child_frame);
+        if (it == children.end()) return;
+        std::unique_ptr<Child> child = std::move(it->second);
+        children.erase(it);
+        Document* document = child->document;
+        child->window->Detach();
+        child->view.reset();
+        // A document goes with its last view.
+        if (document != nullptr && document->Views().empty()) {
+            documents.erase(std::remove_if(documents.begin(), documents.end(),
+                                           [&](const auto& d) { return d.get() == document; }),
+                            documents.end());
+        }
+        child_frame->Destroy();
+    }
+};
+
+MainFrame::MainFrame(Options options) : impl_(std::make_unique<Impl>()) {
+    impl_->self = this;
+    impl_->options = std::move(options);
+    Impl& m = *impl_;
+    m.frame = new wxMDIParentFrame(nullptr, wxID_ANY, FromUtf8(m.options.title), wxDefaultPosition,
+                                   wxSize(m.options.width, m.options.height));
+    auto* bar = new wxMenuBar;
+    for (const MenuSpec& menu : m.options.menus) bar->Append(m.MakeMenu(menu.items), FromUtf8(menu.title));
+    m.frame->SetMenuBar(bar);
+    if (!m.options.tools.empty()) {
+        m.toolbar = m.frame->CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT);
+        m.toolbar->SetToolBitmapSize(wxSize(16, 16));
+        for (const ToolSpec& tool : m.options.tools) {
+            if (tool.id == 0) {
+                m.toolbar->AddSeparator();
+                continue;
+            }
+            wxBitmap bitmap(16, 16);
+            if (m.options.tool_strip != nullptr) {
+                wxImage image = ImageOf(*m.options.tool_strip, gdi::Rect{tool.image * 16, 0, tool.image * 16 + 16, 16});
+                // The strip's light grey is its background, as tool bar strips have it.
+                image.SetMaskColour(192, 192, 192);
+                bitmap = wxBitmap(image);
+            }
+            m.toolbar->AddTool(tool.id, FromUtf8(tool.tip), bitmap, FromUtf8(tool.tip), wxITEM_NORMAL);
+            m.toolbar->SetToolLongHelp(tool.id, FromUtf8(tool.help));
+            if (std::find(m.command_ids.begin(), m.command_ids.end(), tool.id) == m.command_ids.end()) {
+                m.command_ids.push_back(tool.id);
+            }
+        }
+        m.toolbar->Realize();
+    }
+    m.frame->CreateStatusBar(std::max(1, m.options.status_panes));
+    if (!m.options.status_widths.empty()) {
+        m.frame->SetStatusWidths(static_cast<int>(m.options.status_widths.size()), m.options.status_widths.data());
+    }
+    m.frame->SetStatusBarPane(0);
+
+    router_.SetChain([this] {
+        std::vector<CommandTarget*> chain;
+        if (Impl::Child* child = impl_->Active()) {
+            chain = {child->view.get(), child->document, &child->target};
+        }
+        chain.push_back(this);
+        chain.push_back(impl_->options.application);
+        return chain;
+    });
+    m.frame->Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
+        if (!router_.Route(event.GetId())) event.Skip();
+    });
+    m.frame->Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+        UpdateCommandUI();
+        event.Skip();
+    });
+    m.frame->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        if (impl_->dock != nullptr) {
+            wxLayoutAlgorithm().LayoutMDIFrame(impl_->frame);
+        } else {
+            event.Skip();
+        }
+    });
+    m.frame->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
+        if (on_close && !on_close() && event.CanVeto()) {
+            event.Veto();
+            return;
+        }
+        Close();
+    });
+    // Log-off and shutdown close the program as its close box does.
+    m.frame->Bind(wxEVT_END_SESSION, [this](wxCloseEvent&) { Close(); });
+    m.frame->Show();
+}
+
+MainFrame::~MainFrame() { Close(); }
+
+void MainFrame::Close() {
+    Impl& m = *impl_;
+    if (m.frame == nullptr || m.closing) return;
+    m.closing = true;
+    *m.alive = false;
+    while (!m.children.empty()) m.CloseChild(m.children.begin()->first);
+    m.frame->Destroy();
+    m.frame = nullptr;
+    m.toolbar = nullptr;
+}
+
+void MainFrame::AddTemplate(DocTemplate doc_template) {
+    const int id = doc_template.id;
+    impl_->templates[id] = std::move(doc_template);
+}
+
+View* MainFrame::OpenDocument(int template_id) {
+    const auto it = impl_->templates.find(template_id);
+    if (it == impl_->templates.end() || impl_->frame == nullptr) return nullptr;
+    std::unique_ptr<Document> document = it->second.make_document();
+    const int number = ++impl_->template_counts[template_id];
+    document->SetTitle(it->second.name + std::to_string(number));
+    Document* raw = document.get();
+    impl_->documents.push_back(std::move(document));
+    return OpenView(raw, template_id);
+}
+
+View* MainFrame::OpenView(Document* document, int template_id) {
+    const auto it = impl_->templates.find(template_id);
+    if (it == impl_->templates.end() || impl_->frame == nullptr || document == nullptr) return nullptr;
+    auto child = std::make_unique<Impl::Child>();
+    child->document = document;
+    child->view = it->second.make_view();
+    child->view->AttachDocument(document);
+    child->frame = new wxMDIChildFrame(impl_->frame, wxID_ANY, FromUtf8(document->Title()));
+    child->window = new ViewCanvas(child->frame, child->view.get());
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(child->window, 1, wxEXPAND);
+    child->frame->SetSizer(sizer);
+    wxMDIChildFrame* child_frame = child->frame;
+    child_frame->Bind(wxEVT_CLOSE_WINDOW, [this, child_frame](wxCloseEvent&) { impl_->CloseChild(child_frame); });
+    document->on_title_changed = [this](Document& d) {
+        for (auto& [f, c] : impl_->children) {
+            if (c->document == &d) f->SetTitle(FromUtf8(d.Title()));
+        }
+    };
+    View* view = child->view.get();
+    impl_->children[child_frame] = std::move(child);
+    child_frame->Show();
+    child_frame->Activate();
+    view->OnInitialUpdate();
+    return view;
+}
+
+View* MainFrame::ActiveView() const {
+    Impl::Child* child = impl_->Active();
+    return child != nullptr ? child->view.get() : nullptr;
+}
+
+Document* MainFrame::ActiveDocument() const {
+    Impl::Child* child = impl_->Active();
+    return child != nullptr ? child->document : nullptr;
+}
+
+int MainFrame::ChildCount() const { return static_cast<int>(impl_->children.size()); }
+
+void MainFrame::ActivateView(View* view) {
+    for (const auto& [f, c] : impl_->children) {
+        if (c->view.get() == view) f->Activate();
+    }
+}
+
+void MainFrame::CloseActiveChild() {
+    if (Impl::Child* child = impl_->Active()) impl_->CloseChild(child->frame);
+}
+
+void MainFrame::PostCommand(int id) {
+    std::weak_ptr<bool> alive = impl_->alive;
+    PostToGuiThread([this, id, alive] {
+        const auto still = alive.lock();
+        if (still && *still) router_.Route(id);
+    });
+}
+
+void MainFrame::UpdateCommandUI() {
+    Impl& m = *impl_;
+    if (m.frame == nullptr) return;
+    wxMenuBar* bar = m.frame->GetMenuBar();
+    for (const int id : m.command_ids) {
+        const CommandState state = router_.Update(id);
+        if (bar != nullptr) {
+            if (wxMenuItem* item = bar->FindItem(id)) {
+                if (item->IsEnabled() != state.enabled) item->Enable(state.enabled);
+                if (item->IsCheckable() && item->IsChecked() != state.checked) item->Check(state.checked);
+                if (state.text) {
+                    const wxString label = FromUtf8(*state.text + m.accelerators[id]);
+                    if (item->GetItemLabel() != label) item->SetItemLabel(label);
+                }
+            }
+        }
+        if (m.toolbar != nullptr && m.toolbar->FindById(id) != nullptr &&
+            m.toolbar->GetToolEnabled(id) != state.enabled) {
+            m.toolbar->EnableTool(id, state.enabled);
+        }
+    }
+}
+
+void MainFrame::PopupMenu(const MenuSpec& menu, wxWindow* window, int x, int y) {
+    std::unique_ptr<wxMenu> popup(impl_->MakeMenu(menu.items));
+    for (wxMenuItem* item : popup->GetMenuItems()) {
+        if (item->IsSeparator() || item->IsSubMenu()) continue;
+        const CommandState state = router_.Update(item->GetId());
+        item->Enable(state.enabled);
+        if (item->IsCheckable()) item->Check(state.checked);
+    }
+    popup->Bind(wxEVT_MENU, [this](wxCommandEvent& event) { router_.Route(event.GetId()); });
+    window->PopupMenu(popup.get(), x, y);
+}
+
+void MainFrame::SetStatusText(int pane, const std::string& text) {
+    if (impl_->frame != nullptr) impl_->frame->SetStatusText(FromUtf8(text), pane);
+}
+
+std::string MainFrame::StatusText(int pane) const {
+    if (impl_->frame == nullptr || impl_->frame->GetStatusBar() == nullptr) return {};
+    return std::string(impl_->frame->GetStatusBar()->GetStatusText(pane).utf8_str());
+}
+
+wxNotebook* MainFrame::DockedBar(DockSide side, int width) {
+    Impl& m = *impl_;
+    if (m.dock_tabs != nullptr || m.frame == nullptr) return m.dock_tabs;
+    m.dock = new wxSashLayoutWindow(m.frame, wxID_ANY, wxDefaultPosition, wxSize(width, 400),
+                                    wxNO_BORDER | wxSW_3D | wxCLIP_CHILDREN);
+    m.dock->SetDefaultSize(wxSize(width, 1000));
+    m.dock->SetOrientation(wxLAYOUT_VERTICAL);
+    m.dock->SetAlignment(side == DockSide::kLeft ? wxLAYOUT_LEFT : wxLAYOUT_RIGHT);
+    m.dock->SetSashVisible(side == DockSide::kLeft ? wxSASH_RIGHT : wxSASH_LEFT, true);
+    m.dock->Bind(wxEVT_SASH_DRAGGED, [this](wxSashEvent& event) {
+        if (event.GetDragStatus() == wxSASH_STATUS_OUT_OF_RANGE) return;
+        impl_->dock->SetDefaultSize(wxSize(event.GetDragRect().width, 1000));
+        wxLayoutAlgorithm().LayoutMDIFrame(impl_->frame);
+    });
+    m.dock_tabs = new wxNotebook(m.dock, wxID_ANY);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m.dock_tabs, 1, wxEXPAND);
+    m.dock->SetSizer(sizer);
+    wxLayoutAlgorithm().LayoutMDIFrame(m.frame);
+    return m.dock_tabs;
+}
+
+WindowPlacement MainFrame::GetPlacement() const {
+    WindowPlacement p;
+    if (impl_->frame == nullptr) return p;
+    const wxRect r = impl_->frame->GetRect();
+    p = WindowPlacement{r.x, r.y, r.width, r.height, impl_->frame->IsMaximized()};
+    return p;
+}
+
+void MainFrame::SetPlacement(const WindowPlacement& placement) {
+    if (impl_->frame == nullptr) return;
+    impl_->frame->SetSize(placement.x, placement.y, placement.width, placement.height);
+    if (placement.maximized) impl_->frame->Maximize();
+}
+
+void MainFrame::SetTitle(const std::string& title) {
+    if (impl_->frame != nullptr) impl_->frame->SetTitle(FromUtf8(title));
+}
+
+MainFrame::WaitCursor::WaitCursor() { wxBeginBusyCursor(); }
+MainFrame::WaitCursor::~WaitCursor() { wxEndBusyCursor(); }
+
+wxMDIParentFrame* MainFrame::Window() const { return impl_->frame; }
+wxToolBar* MainFrame::ToolBar() const { return impl_->toolbar; }
+
+wxWindow* MainFrame::ViewWindow(View* view) const {
+    for (const auto& [f, c] : impl_->children) {
+        if (c->view.get() == view) return c->window;
+    }
+    return nullptr;
+}
+
+}  // namespace platform::ui

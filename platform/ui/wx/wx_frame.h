@@ -1,0 +1,119 @@
+#pragma once
+// The main frames over wx: an MDI parent frame (GTK shows its children as tabs), with menus and
+// accelerators from tables, a tool bar from an image strip with tool tips and fly-by help in the
+// first status pane, status panes, a bar docked left or right holding a tab control, window
+// placement, and document templates whose documents open in child frames with their views.
+// Commands from menus, tools, accelerators, pop-up menus and PostCommand are routed along the
+// active view, its document, its child frame, the main frame and the application
+// (command_routing.h); update handlers grey, check and rename menu items and tools.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/image_surface.h"
+#include "platform/ui/wx/command_routing.h"
+#include "platform/ui/wx/doc_view.h"
+
+class wxMDIParentFrame;
+class wxMDIChildFrame;
+class wxNotebook;
+class wxToolBar;
+class wxWindow;
+
+namespace platform::ui {
+
+struct MenuItemSpec {
+    int id = 0;             // 0: a separator
+    std::string text;       // "&Print...\tCtrl+P": the accelerator after a tab
+    std::string help;       // fly-by help in the first status pane
+    bool checkable = false;
+    std::vector<MenuItemSpec> submenu;
+};
+
+struct MenuSpec {
+    std::string title;
+    std::vector<MenuItemSpec> items;
+};
+
+struct ToolSpec {
+    int id = 0;          // 0: a separator
+    int image = 0;       // index into the strip (16 by 16 pixels each)
+    std::string tip;
+    std::string help;
+};
+
+struct WindowPlacement {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool maximized = false;
+};
+
+enum class DockSide { kLeft, kRight };
+
+class MainFrame : public CommandTarget {
+public:
+    struct Options {
+        std::string title;
+        std::vector<MenuSpec> menus;
+        std::vector<ToolSpec> tools;
+        const gdi::ImageSurface* tool_strip = nullptr;
+        int status_panes = 1;
+        std::vector<int> status_widths;  // -1 stretches
+        int width = 800, height = 600;
+        CommandTarget* application = nullptr;
+    };
+    explicit MainFrame(Options options);
+    ~MainFrame() override;
+    MainFrame(const MainFrame&) = delete;
+    MainFrame& operator=(const MainFrame&) = delete;
+
+    void AddTemplate(DocTemplate doc_template);
+    // A new document of the template in a child frame with its view; answers the view.
+    View* OpenDocument(int template_id);
+    // Another view of a document in a child frame of its own.
+    View* OpenView(Document* document, int template_id);
+    View* ActiveView() const;
+    Document* ActiveDocument() const;
+    int ChildCount() const;
+    // Brings the child frame of a view to the front (its tab).
+    void ActivateView(View* view);
+    void CloseActiveChild();
+
+    CommandRouter& Router() { return router_; }
+    // The command reaches its target from the loop, after the caller's own work.
+    void PostCommand(int id);
+    // Asks the update handlers and sets menu items and tools as they say.
+    void UpdateCommandUI();
+    void PopupMenu(const MenuSpec& menu, wxWindow* window, int x, int y);
+
+    void SetStatusText(int pane, const std::string& text);
+    std::string StatusText(int pane) const;
+    // The docked bar (made at its first call) and its tab control.
+    wxNotebook* DockedBar(DockSide side, int width);
+
+    WindowPlacement GetPlacement() const;
+    void SetPlacement(const WindowPlacement& placement);
+    void SetTitle(const std::string& title);
+    // Wait cursor over the whole program while an object of this lives.
+    struct WaitCursor {
+        WaitCursor();
+        ~WaitCursor();
+    };
+
+    // The frame is closing (close box, log-off, shutdown, Close): false keeps it open.
+    std::function<bool()> on_close;
+    void Close();
+
+    wxMDIParentFrame* Window() const;
+    wxToolBar* ToolBar() const;
+    wxWindow* ViewWindow(View* view) const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+    CommandRouter router_;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,248 @@
+// The MDI frame under a display (label gui): two templates open two children with their views,
+// a command disabled by its update handler greys its menu item and its tool, a posted command
+// reaches the active view, the hook's target is offered a command first, a document with two
+// views updates the other with a hint. The frame with tool bar, status bar and docked bar is
+// saved as a screenshot.
+
+#include <gtest/gtest.h>
+
+#include <wx/frame.h>
+#include <wx/mdi.h>
+#include <wx/menu.h>
+#include <wx/notebook.h>
+#include <wx/toolbar.h>
+#include <wx/treectrl.h>
+
+#include "platform/gdi/objects.h"
+#include "platform/ui/event_loop.h"
+#include "platform/ui/wx/wx_frame.h"
+#include "tests/support/wx_gui.h"
+
+namespace platform::ui {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kNewReport = 100, kNewChart = 101, kPrint = 102, kDelete = 200, kRefresh = 201, kToolbar = 300;
+
+bool LoopUntil(const std::function<bool()>& done, std::chrono::seconds limit = 10s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    RunLoopUntil([&] { return done() || std::chrono::steady_clock::now() > deadline; });
+    return done();
+}
+
+class ReportDocument : public Document {};
+
+// A table of sites; Delete is enabled only while a row is selected.
+class ReportView : public View {
+public:
+    ReportView() {
+        OnCommand(kDelete, [this] { log.push_back("delete"); });
+        OnUpdateCommand(kDelete, [this](CommandState& s) { s.enabled = selected >= 0; });
+        OnCommand(kRefresh, [this] { log.push_back("refresh"); });
+    }
+    void OnDraw(gdi::DeviceContext& dc) override {
+        const char* rows[] = {"www.example.com", "mail.example.net", "news.example.org", "ftp.example.com"};
+        gdi::Brush header = gdi::CreateSolidBrush(gdi::Rgb(220, 226, 240));
+        dc.FillRect(gdi::Rect{8, 8, 380, 28}, header);
+        gdi::DeleteObject(header);
+        dc.SetBkMode(gdi::TRANSPARENT);
+        dc.TextOut(14, 11, "Site");
+        dc.TextOut(250, 11, "Bytes");
+        for (int i = 0; i < 4; ++i) {
+            dc.TextOut(14, 36 + i * 22, rows[i]);
+            dc.TextOut(250, 36 + i * 22, std::to_string((4 - i) * 128) + " KB");
+        }
+    }
+    void OnUpdate(View* sender, long hint) override {
+        hints.push_back(hint);
+        Invalidate();
+    }
+    int selected = -1;
+    std::vector<std::string> log;
+    std::vector<long> hints;
+};
+
+class ChartView : public View {
+public:
+    void OnDraw(gdi::DeviceContext& dc) override {
+        gdi::Brush bar = gdi::CreateSolidBrush(gdi::Rgb(40, 110, 170));
+        for (int i = 0; i < 6; ++i) dc.FillRect(gdi::Rect{20 + i * 45, 200 - (i + 2) * 20, 55 + i * 45, 200}, bar);
+        gdi::DeleteObject(bar);
+    }
+};
+
+// Four 16-pixel tools on the light grey that a strip's background has.
+std::unique_ptr<gdi::ImageSurface> ToolStrip() {
+    auto strip = std::make_unique<gdi::ImageSurface>(64, 16);
+    gdi::DeviceContext& dc = strip->BeginPaint();
+    gdi::Brush grey = gdi::CreateSolidBrush(gdi::Rgb(192, 192, 192));
+    dc.FillRect(gdi::Rect{0, 0, 64, 16}, grey);
+    const gdi::COLORREF colours[] = {gdi::Rgb(255, 255, 255), gdi::Rgb(40, 40, 40), gdi::Rgb(200, 30, 30),
+                                     gdi::Rgb(30, 140, 60)};
+    for (int i = 0; i < 4; ++i) {
+        gdi::Brush b = gdi::CreateSolidBrush(colours[i]);
+        dc.FillRect(gdi::Rect{i * 16 + 2, 2, i * 16 + 14, 14}, b);
+        gdi::DeleteObject(b);
+    }
+    gdi::DeleteObject(grey);
+    strip->EndPaint();
+    return strip;
+}
+
+MenuItemSpec Item(int id, std::string text, std::string help = {}, bool checkable = false) {
+    MenuItemSpec item;
+    item.id = id;
+    item.text = std::move(text);
+    item.help = std::move(help);
+    item.checkable = checkable;
+    return item;
+}
+
+ToolSpec Tool(int id, int image = 0, std::string tip = {}, std::string help = {}) {
+    ToolSpec tool;
+    tool.id = id;
+    tool.image = image;
+    tool.tip = std::move(tip);
+    tool.help = std::move(help);
+    return tool;
+}
+
+class WxFrameTest : public test_support::WxUiTest {
+protected:
+    void SetUp() override {
+        WxUiTest::SetUp();
+        if (IsSkipped()) return;
+        strip_ = ToolStrip();
+        MainFrame::Options o;
+        o.title = "Vantrel";
+        o.menus = {
+            {"&File",
+             {Item(kNewReport, "&New Report\tCtrl+N", "Opens a new report"),
+              Item(kNewChart, "New &Chart", "Opens a new chart"), Item(0, ""),
+              Item(kPrint, "&Print...\tCtrl+P", "Prints the active view")}},
+            {"&Edit", {Item(kDelete, "&Delete\tDel", "Deletes the selected row"), Item(kRefresh, "&Refresh\tF5")}},
+            {"&View", {Item(kToolbar, "&Toolbar", "Shows or hides the tool bar", true)}},
+        };
+        o.tools = {Tool(kNewReport, 0, "New Report", "Opens a new report"),
+                   Tool(kPrint, 1, "Print", "Prints the active view"), Tool(0),
+                   Tool(kDelete, 2, "Delete", "Deletes the selected row"),
+                   Tool(kRefresh, 3, "Refresh", "Asks the monitor again")};
+        o.tool_strip = strip_.get();
+        o.status_panes = 3;
+        o.status_widths = {-1, 120, 80};
+        o.width = 820;
+        o.height = 560;
+        o.application = &application_;
+        frame_ = std::make_unique<MainFrame>(o);
+        frame_->OnUpdateCommand(kToolbar, [](CommandState& s) { s.checked = true; });
+        frame_->OnCommand(kToolbar, [] {});
+        frame_->AddTemplate({1, "Report", [] { return std::make_unique<ReportDocument>(); },
+                             [] { return std::make_unique<ReportView>(); }});
+        frame_->AddTemplate({2, "Chart", [] { return std::make_unique<Document>(); },
+                             [] { return std::make_unique<ChartView>(); }});
+    }
+    void TearDown() override {
+        frame_.reset();
+        WxUiTest::TearDown();
+    }
+    std::unique_ptr<gdi::ImageSurface> strip_;
+    CommandTarget application_;
+    std::unique_ptr<MainFrame> frame_;
+};
+
+TEST_F(WxFrameTest, TwoTemplatesOpenTwoChildrenAndUpdatesGreyMenuAndTool) {
+    auto* report = dynamic_cast<ReportView*>(frame_->OpenDocument(1));
+    ASSERT_NE(report, nullptr);
+    View* chart = frame_->OpenDocument(2);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(frame_->ChildCount(), 2);
+    EXPECT_EQ(report->GetDocument()->Title(), "Report1");
+    EXPECT_EQ(chart->GetDocument()->Title(), "Chart1");
+    ASSERT_TRUE(LoopUntil([&] { return frame_->ActiveView() == chart; }));
+
+    // The report active again, with no row selected: Delete greys in the menu and the tool bar.
+    frame_->ActivateView(report);
+    ASSERT_TRUE(LoopUntil([&] { return frame_->ActiveView() == report; }));
+    frame_->UpdateCommandUI();
+    wxMenuBar* bar = frame_->Window()->GetMenuBar();
+    EXPECT_FALSE(bar->IsEnabled(kDelete));
+    EXPECT_FALSE(frame_->ToolBar()->GetToolEnabled(kDelete));
+    EXPECT_TRUE(bar->IsEnabled(kRefresh));
+    EXPECT_TRUE(bar->IsChecked(kToolbar));
+    EXPECT_FALSE(bar->IsEnabled(kPrint)) << "no handler anywhere";
+    report->selected = 2;
+    frame_->UpdateCommandUI();
+    EXPECT_TRUE(bar->IsEnabled(kDelete));
+    EXPECT_TRUE(frame_->ToolBar()->GetToolEnabled(kDelete));
+    report->selected = -1;
+    frame_->UpdateCommandUI();
+
+    // The frame as the user sees it, with a docked bar of two tabs.
+    wxNotebook* tabs = frame_->DockedBar(DockSide::kLeft, 180);
+    ASSERT_NE(tabs, nullptr);
+    auto* nodes = new wxTreeCtrl(tabs, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT);
+    const wxTreeItemId root = nodes->AddRoot("root");
+    const wxTreeItemId lan = nodes->AppendItem(root, "Office LAN");
+    for (const char* name : {"ACCOUNTS1", "RECEPTION", "SERVER01"}) nodes->AppendItem(lan, name);
+    nodes->Expand(lan);
+    tabs->AddPage(nodes, "Nodes");
+    tabs->AddPage(new wxTreeCtrl(tabs, wxID_ANY), "Groups");
+    frame_->SetStatusText(0, "Ready");
+    frame_->SetStatusText(1, "Connected");
+    frame_->SetStatusText(2, "NUM");
+    EXPECT_EQ(frame_->StatusText(1), "Connected");
+    EXPECT_FALSE(test_support::SaveScreenshot(frame_->Window(), "mdi_frame").empty());
+}
+
+TEST_F(WxFrameTest, APostedCommandReachesTheActiveViewAndTheHooksTargetComesFirst) {
+    auto* report = dynamic_cast<ReportView*>(frame_->OpenDocument(1));
+    ASSERT_NE(report, nullptr);
+    ASSERT_TRUE(LoopUntil([&] { return frame_->ActiveView() == report; }));
+    frame_->PostCommand(kRefresh);
+    EXPECT_TRUE(report->log.empty()) << "a posted command waits for the loop";
+    ASSERT_TRUE(LoopUntil([&] { return !report->log.empty(); }));
+    EXPECT_EQ(report->log, std::vector<std::string>{"refresh"});
+
+    // A command that only the application handles gets there through the chain.
+    bool app_got = false;
+    application_.OnCommand(kNewChart, [&] { app_got = true; });
+    frame_->PostCommand(kNewChart);
+    ASSERT_TRUE(LoopUntil([&] { return app_got; }));
+
+    // The hook's target (a running report's view, say) is offered Refresh before the active view.
+    CommandTarget running;
+    bool running_got = false;
+    running.OnCommand(kRefresh, [&] { running_got = true; });
+    frame_->Router().SetHook([&](int id) -> CommandTarget* { return id == kRefresh ? &running : nullptr; });
+    report->log.clear();
+    wxCommandEvent menu(wxEVT_MENU, kRefresh);
+    frame_->Window()->GetEventHandler()->ProcessEvent(menu);
+    EXPECT_TRUE(running_got);
+    EXPECT_TRUE(report->log.empty());
+    frame_->Router().SetHook({});
+}
+
+TEST_F(WxFrameTest, ADocumentWithTwoViewsUpdatesTheOtherWithAHint) {
+    auto* first = dynamic_cast<ReportView*>(frame_->OpenDocument(1));
+    ASSERT_NE(first, nullptr);
+    auto* second = dynamic_cast<ReportView*>(frame_->OpenView(first->GetDocument(), 1));
+    ASSERT_NE(second, nullptr);
+    Document* document = first->GetDocument();
+    EXPECT_EQ(document->Views().size(), 2u);
+    first->hints.clear();
+    second->hints.clear();
+    document->UpdateAllViews(first, 7);
+    EXPECT_TRUE(first->hints.empty());
+    EXPECT_EQ(second->hints, std::vector<long>{7});
+    document->SetModified();
+    EXPECT_TRUE(document->IsModified());
+    // Closing one view keeps the document for the other.
+    ASSERT_TRUE(LoopUntil([&] { return frame_->ActiveView() == second; }));
+    frame_->CloseActiveChild();
+    EXPECT_EQ(frame_->ChildCount(), 1);
+    EXPECT_EQ(document->Views().size(), 1u);
+}
+
+}  // namespace
+}  // namespace platform::ui
