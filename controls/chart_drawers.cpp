@@ -22,4 +22,9 @@ void DrawFlatPlotPanel(HWND, HDC, ChartState&) {}
 void DrawChartLegend(HWND, HDC, ChartState&) {}
 void DrawChartTitle(HWND, HDC, ChartState&, const RECT&) {}
 
+ChartDrawers& ChartDrawerTable() {
+    static ChartDrawers table;
+    return table;
+}
+
 }  // namespace controls

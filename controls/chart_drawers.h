@@ -29,4 +29,27 @@ void DrawFlatPlotPanel(HWND hwnd, HDC dc, ChartState& state);
 void DrawChartLegend(HWND hwnd, HDC dc, ChartState& state);
 void DrawChartTitle(HWND hwnd, HDC dc, ChartState& state, const RECT& client);
 
+// The table PaintChart calls through, filled with the functions above. A test may put probes in
+// it to see where in a paint each one is called.
+struct ChartDrawers {
+    using DataDrawer = void (*)(HWND, HDC, ChartState&, ChartScratch&);
+    using PieDrawer = void (*)(HWND, HDC, ChartState&, const RECT&);
+    using PanelDrawer = void (*)(HWND, HDC, ChartState&);
+    using TitleDrawer = void (*)(HWND, HDC, ChartState&, const RECT&);
+    DataDrawer projected_areas = DrawProjectedAreas;
+    DataDrawer projected_stacked_areas = DrawProjectedStackedAreas;
+    DataDrawer projected_bars = DrawProjectedBars;
+    DataDrawer projected_stacked_bars = DrawProjectedStackedBars;
+    DataDrawer projected_ribbons = DrawProjectedRibbons;
+    PieDrawer projected_pie = DrawProjectedPie;
+    DataDrawer flat_bars = DrawFlatBars;
+    DataDrawer flat_lines = DrawFlatLines;
+    DataDrawer flat_areas = DrawFlatAreas;
+    PieDrawer flat_pie = DrawFlatPie;
+    PanelDrawer flat_plot_panel = DrawFlatPlotPanel;
+    PanelDrawer legend = DrawChartLegend;
+    TitleDrawer title = DrawChartTitle;
+};
+ChartDrawers& ChartDrawerTable();
+
 }  // namespace controls

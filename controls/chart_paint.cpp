@@ -432,15 +432,16 @@ void ClipToPlot(HDC dc, const ChartState& s, const RECT& client) {
 }
 
 void CallDrawer(HWND hwnd, HDC dc, ChartState& s, ChartScratch& scratch, const RECT& client) {
+    const ChartDrawers& draw = ChartDrawerTable();
     const int type = s.ChartType();
     switch (type) {
-        case 1: case 2: DrawProjectedAreas(hwnd, dc, s, scratch); return;
-        case 3: case 4: case 9: DrawProjectedStackedAreas(hwnd, dc, s, scratch); return;
-        case 5: DrawProjectedBars(hwnd, dc, s, scratch); return;
-        case 6: case 7: case 11: DrawProjectedStackedBars(hwnd, dc, s, scratch); return;
-        case 8: DrawProjectedRibbons(hwnd, dc, s, scratch); return;
-        case 10: DrawProjectedPie(hwnd, dc, s, client); return;
-        case 38: DrawFlatPie(hwnd, dc, s, client); return;
+        case 1: case 2: draw.projected_areas(hwnd, dc, s, scratch); return;
+        case 3: case 4: case 9: draw.projected_stacked_areas(hwnd, dc, s, scratch); return;
+        case 5: draw.projected_bars(hwnd, dc, s, scratch); return;
+        case 6: case 7: case 11: draw.projected_stacked_bars(hwnd, dc, s, scratch); return;
+        case 8: draw.projected_ribbons(hwnd, dc, s, scratch); return;
+        case 10: draw.projected_pie(hwnd, dc, s, client); return;
+        case 38: draw.flat_pie(hwnd, dc, s, client); return;
         default: break;
     }
     if (!IsFlatType(type)) return;
@@ -452,11 +453,11 @@ void CallDrawer(HWND hwnd, HDC dc, ChartState& s, ChartScratch& scratch, const R
     else
         dc->SetWindowOrg(0, -shift);
     if ((type >= 20 && type <= 27) || type == 32 || type == 42)
-        DrawFlatBars(hwnd, dc, s, scratch);
+        draw.flat_bars(hwnd, dc, s, scratch);
     else if ((type >= 28 && type <= 31) || (type >= 39 && type <= 41) || type == 43)
-        DrawFlatLines(hwnd, dc, s, scratch);
+        draw.flat_lines(hwnd, dc, s, scratch);
     else if (type >= 33 && type <= 37)
-        DrawFlatAreas(hwnd, dc, s, scratch);
+        draw.flat_areas(hwnd, dc, s, scratch);
     dc->SetWindowOrg(0, 0);
 }
 
@@ -537,7 +538,7 @@ void PaintChart(HWND hwnd, HDC dc, ChartState& s) {
     const bool flat = IsFlatType(type);
     if (flat && s.Degradation < 2) {
         Pen old_pen = dc->Select(s.FramePen);
-        DrawFlatPlotPanel(hwnd, dc, s);
+        ChartDrawerTable().flat_plot_panel(hwnd, dc, s);
         if (type != 38) {
             ScopedFont label(dc, s.LabelFont);
             DrawFlatAxes(hwnd, dc, s);
@@ -566,11 +567,11 @@ void PaintChart(HWND hwnd, HDC dc, ChartState& s) {
             ScopedFont label(dc, s.LabelFont);
             if (type < 10 || type == 11) DrawProjectedAxes(hwnd, dc, s);
             const bool one_coloured = s.SeriesCount() == 1 && s.VaryColors != 0;
-            if (s.Degradation == 0 && type != 39 && !one_coloured) DrawChartLegend(hwnd, dc, s);
+            if (s.Degradation == 0 && type != 39 && !one_coloured) ChartDrawerTable().legend(hwnd, dc, s);
         }
         if ((s.Definition.Styles & CHF_NOTITLE) == 0) {
             ScopedFont title(dc, s.TitleFont);
-            DrawChartTitle(hwnd, dc, s, client);
+            ChartDrawerTable().title(hwnd, dc, s, client);
         }
         if (old_pen) dc->Select(old_pen);
     }
