@@ -6,7 +6,7 @@
 namespace controls::testing {
 
 namespace {
-const char* const kNames[] = {"North", "South", "East", "West", "Up", "Down"};
+const char* const kNames[] = {"North", "South", "East", "West", "Up", "Down", "s6", "s7", "s8", "s9", "s10", "s11", "s12", "s13", "s14", "s15"};
 }
 
 ChartPaintTest::~ChartPaintTest() { ChartDrawerTable() = saved_drawers_; }
