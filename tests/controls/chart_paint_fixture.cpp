@@ -35,7 +35,7 @@ void ChartPaintTest::MakeChart(const ChartDefinition& definition, int width, int
         for (int s = 0; s < definition.SeriesCount; ++s) v.push_back(values(r, s));
         std::int32_t x = r;
         char label[kChartTextSize];
-        std::snprintf(label, sizeof label, "r%d", r);
+        std::snprintf(label, sizeof label, label_format, r);
         ChartRow row;
         row.X = &x;
         if (definition.ValueType == kValueDouble) {

@@ -37,6 +37,7 @@ public:
     std::vector<std::string> PaintRecorded();
 
     std::function<std::int32_t(int, int)> values = [](int r, int s) { return 10 * (r % 4) + 5 * s + 5; };
+    const char* label_format = "r%d";
     int width_ = 0;
     int height_ = 0;
     ChartDrawers saved_drawers_ = ChartDrawerTable();
