@@ -119,8 +119,9 @@ void ColumnTitle(HDC dc, ChartState& s, const std::string& title, int left, int 
 
 // ---- Flat family ----
 
-// Labels up the left of the plot; false when the axis has one interval and no room (the axis
-// routine ends).
+// Labels up the left of the plot; false when the axis has one interval and no room: the axis
+// routine then draws nothing more in this paint (neither the other axes nor the titles), while
+// the legend and the chart title are still drawn.
 bool UpwardLabels(HWND hwnd, HDC dc, const ChartState& s, int axis, int count, int pitch, int base, int tick_from,
                   int tick_to, int column_left, int column_width, unsigned align, int first_index) {
     const int q = s.LabelLineHeight;

@@ -374,6 +374,14 @@ int ScratchSize(ChartState& s, int kind) {
     return size > std::numeric_limits<std::int32_t>::max() ? -1 : static_cast<int>(size);
 }
 
+namespace {
+
+// More scratch than any window can show (a host's category count in the millions, sized before
+// the layout finds that it cannot be drawn) is refused like a failed allocation.
+constexpr int kScratchLimit = 1 << 24;
+
+}  // namespace
+
 void LayoutChart(HWND hwnd, HDC dc, ChartState& s) {
     if (s.Degradation < 0 || s.Degradation > 3) s.Degradation = 0;
     const int view = s.ChartType() == 10 ? 0 : ViewInUse(s);
@@ -395,11 +403,11 @@ bool AllocateScratch(ChartState& s, ChartScratch& scratch) {
     if (type == 38) return true;
     try {
         const int points = ScratchSize(s, 0);
-        if (points < 0 || s.Degradation == 3) return false;
+        if (points < 0 || points > kScratchLimit || s.Degradation == 3) return false;
         scratch.Points.assign(static_cast<std::size_t>(points), WorldPoint{});
         if (type < 10 || type == 11) {
             const int faces = ScratchSize(s, 1), list = ScratchSize(s, 2);
-            if (faces < 0 || list < 0 || s.Degradation == 3) return false;
+            if (faces < 0 || list < 0 || faces > kScratchLimit || s.Degradation == 3) return false;
             scratch.Faces.assign(static_cast<std::size_t>(faces), 0);
             scratch.FaceList.assign(static_cast<std::size_t>(list), 0);
         }
