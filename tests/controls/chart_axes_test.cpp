@@ -91,6 +91,26 @@ TEST_F(ChartPaintTest, FlatAxesThinTheirLabelsAndTurnTheirTitles) {
         << *rows;
 }
 
+TEST_F(ChartPaintTest, TheSelectedPointPlacesTheCaretOnTheCategoryAxis) {
+    ChartDefinition d = PaintDefinition(25);
+    d.Styles = CHF_SELECTION;
+    MakeChart(d, 400, 300);
+    SetFocus(chart_);  // makes the caret
+    UseRecordingMetrics();
+    State().SelectedRow = 3;
+    PaintRecorded();
+    POINT caret{};
+    ASSERT_TRUE(GetCaretPos(&caret));
+    // Tick 3 of the flat category axis (30 pixels apart from 47), one pixel left of it, half a
+    // line above the base.
+    EXPECT_EQ(caret, (POINT{47 + 3 * 30 - 1, 272 - 13 / 2}));
+    // A row past the last position stands at the axis end.
+    State().SelectedRow = 10;
+    PaintRecorded();
+    ASSERT_TRUE(GetCaretPos(&caret));
+    EXPECT_EQ(caret, (POINT{47 + 10 * 30 - 1, 272 - 13 / 2}));
+}
+
 TEST_F(ChartPaintTest, HorizontalBarAxesListing) {
     MakeChart(22, 400, 300);
     UseRecordingMetrics();
