@@ -1,8 +1,7 @@
-// The chart's drawing, scrolling, interaction and printing steps as far as the window core
-// needs them now: painting validates the window, series brushes follow their colours and
-// patterns, the caret follows the focus, and scrolling moves the bar. The layout, the axes,
-// the drawers, the strip refill, the keys, the mouse, the animation turn, the clipboard copy
-// and printing fill these functions in.
+// The chart's scrolling, interaction and printing steps as far as the window core needs them
+// now: the caret follows the focus and scrolling moves the bar. The strip refill, the keys, the
+// mouse, the animation turn, the clipboard copy and printing fill these functions in. Painting
+// and the series styles live in chart_paint.cpp.
 
 #include "controls/chart_seams.h"
 
@@ -13,45 +12,6 @@ namespace controls {
 
 using namespace platform::gdi;
 using namespace platform::ui;
-
-void PaintChartWindow(HWND hwnd, ChartState* state) {
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(hwnd, &paint);
-    if (dc != nullptr && state != nullptr) PaintChart(hwnd, dc, *state);
-    EndPaint(hwnd, &paint);
-}
-
-void PaintChart(HWND /*hwnd*/, HDC /*dc*/, ChartState& state) {
-    if (state.Degradation == 3 || state.Redraw == 0) return;
-    state.ViewRowCount = state.Definition.CategoryAxis.Count;
-}
-
-void BuildSeriesBrushes(SeriesStyle& entry, bool keep_pen) {
-    const auto null_brush = Brush::From(GetStockObject(NULL_BRUSH));
-    for (Brush* brush : {&entry.FrontBrush, &entry.SideBrush, &entry.TopBrush})
-        if (*brush != null_brush) ReplaceObject(*brush, Brush());
-    if (!keep_pen) ReplaceObject(entry.LinePen, Pen());
-    if (entry.Pattern == 1) {
-        entry.FrontBrush = entry.SideBrush = entry.TopBrush = null_brush;
-    } else if (entry.Pattern >= 2 && entry.Pattern <= 7) {
-        const int hatch = entry.Pattern - 2;
-        entry.FrontBrush = CreateHatchBrush(hatch, entry.FrontColor);
-        entry.SideBrush = CreateHatchBrush(hatch, entry.SideColor);
-        entry.TopBrush = CreateHatchBrush(hatch, entry.TopColor);
-    } else {
-        entry.FrontBrush = CreateSolidBrush(entry.FrontColor);
-        entry.SideBrush = CreateSolidBrush(entry.SideColor);
-        entry.TopBrush = CreateSolidBrush(entry.TopColor);
-    }
-    if (!keep_pen) entry.LinePen = CreatePen(PS_SOLID, 2, entry.FrontColor);
-}
-
-void SetDefaultSeriesStyles(ChartState& state) {
-    for (SeriesStyle& entry : state.SeriesStyles) {
-        entry.Pattern = 0;
-        BuildSeriesBrushes(entry, false);
-    }
-}
 
 void ScrollChartToThumb(HWND hwnd, ChartState& /*state*/, int position) {
     SetScrollPos(hwnd, SB_HORZ, position, true);

@@ -143,6 +143,9 @@ struct ChartState {
     std::vector<const char*> SeriesNamePointers;
     // Set while the chart is being freed, so that a callback's message cannot free it twice.
     bool Freeing = false;
+    // Set while a picture of the chart is made: a repaint that a host's callback asks for
+    // meanwhile is left to the picture in progress instead of starting another inside it.
+    bool Painting = false;
 
     int SeriesCount() const { return Definition.SeriesCount; }
     int ChartType() const { return Definition.ChartType; }

@@ -78,7 +78,13 @@ TEST_F(ChartMessagesTest, EdgeCasesWithTheirResultsAndRepaints) {
         {"plot border 3-D frame on type 20", 20, 0, [](auto& t) { return t.Send(CHM_SETPANELBORDER, 1, 2); }, 0, 1,
          [](auto& t) { EXPECT_EQ(t.GetInt(CHM_GETPANELBORDER, 1), 2); }},
         {"panel 4", 20, 0, [](auto& t) { return t.Send(CHM_SETPANELBORDER, 4, 0); }, 1, 0, nullptr},
-        {"view angle 400", 5, 0, [](auto& t) { return t.Send(CHM_SETVIEWANGLE, 0, 400); }, 0, 1,
+        // Drawing switched off: a paint's layout would place the origin again.
+        {"view angle 400", 5, 0,
+         [](auto& t) {
+             t.Send(WM_SETREDRAW, 0);
+             return t.Send(CHM_SETVIEWANGLE, 0, 400);
+         },
+         0, 1,
          [](auto& t) {
              EXPECT_EQ(ChartOf(t.chart_)->ViewPosition, 7);
              EXPECT_EQ(t.GetInt(CHM_GETORIGIN), static_cast<std::int32_t>(MAKELONG(200, 150)));
@@ -89,7 +95,11 @@ TEST_F(ChartMessagesTest, EdgeCasesWithTheirResultsAndRepaints) {
              return t.Send(CHM_SETVIEWANGLE, 0, -45);
          },
          0, 2, [](auto& t) { EXPECT_EQ(ChartOf(t.chart_)->ViewPosition, 0); }},
-        {"view angle 90 with a moving origin", 5, CHF_MOVEORIGIN, [](auto& t) { return t.Send(CHM_SETVIEWANGLE, 0, 90); },
+        {"view angle 90 with a moving origin", 5, CHF_MOVEORIGIN,
+         [](auto& t) {
+             t.Send(WM_SETREDRAW, 0);
+             return t.Send(CHM_SETVIEWANGLE, 0, 90);
+         },
          0, 1,
          // Position 2: column 1, row 4 of the 5 × 5 grid over 400 × 300.
          [](auto& t) { EXPECT_EQ(t.GetInt(CHM_GETORIGIN), static_cast<std::int32_t>(MAKELONG(80, 230))); }},

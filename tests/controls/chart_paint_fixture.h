@@ -1,0 +1,51 @@
+#pragma once
+// A chart to paint on the recording surface (whose font has fixed metrics) or on an image: three
+// series "North", "South" and "East", ten rows in view, value labels 0 to 40 in steps of 10.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controls/chart_drawers.h"
+#include "controls/chart_paint.h"
+#include "controls/chart_seams.h"
+#include "controls/chart_window.h"
+#include "platform/gdi/recording_surface.h"
+#include "tests/controls/chart_fixture.h"
+
+namespace controls::testing {
+
+class ChartPaintTest : public ChartTest {
+public:
+    ~ChartPaintTest() override;
+
+    // The definition MakeChart starts from.
+    ChartDefinition PaintDefinition(int type, int series = 3);
+    // A window of the size with the chart of `definition` and `rows` rows: row r has X r, label
+    // "r<r>" and the values `values(r, s)`.
+    void MakeChart(const ChartDefinition& definition, int width, int height, int rows = 10);
+    void MakeChart(int type, int width, int height, int rows = 10) { MakeChart(PaintDefinition(type), width, height, rows); }
+    ChartState& State() { return *ChartOf(chart_); }
+    // The measurements that the recording surface's font gives: Arial 12 is 6 wide and 13 per
+    // line, Arial 16 bold 8 and 18.
+    void UseRecordingMetrics();
+    // Runs the layout on a recording surface of the window's size, from level 0, with the
+    // degradation adjustment of the paint.
+    void Layout();
+    // One paint on a recording surface of the window's size: its listing.
+    std::vector<std::string> PaintRecorded();
+
+    std::function<std::int32_t(int, int)> values = [](int r, int s) { return 10 * (r % 4) + 5 * s + 5; };
+    const char* label_format = "r%d";
+    int width_ = 0;
+    int height_ = 0;
+    ChartDrawers saved_drawers_ = ChartDrawerTable();
+};
+
+// Lines of a listing that start with `prefix`.
+std::vector<std::string> LinesStarting(const std::vector<std::string>& lines, const std::string& prefix);
+// The folder of the chart pictures in the build tree (build/<preset>/artifacts/controls).
+std::string ChartArtifactDir();
+
+}  // namespace controls::testing
