@@ -50,8 +50,8 @@ TEST_F(ValidateRegistration, CallsGiveTheirResultsAndCounts) {
 }
 
 TEST_F(ValidateRegistration, AControlWithoutStateIsAPlainEdit) {
-    // The date edit has no state yet; a refused mask leaves a mask edit without one.
-    HWND date = Create(kValidateDateClass, "mm/dd/yy", 0x0123);
+    // A date picture without fields and a refused mask leave controls without state.
+    HWND date = Create(kValidateDateClass, "--/--", VES_OWNFORMAT | 0x0123);
     HWND refused = Create(kValidateClass, std::string(80, '#'));
     ASSERT_NE(date, nullptr);
     EXPECT_EQ(ui::GetWindowStyle(date) & 0xFFFF, 0u) << "the style word is the class's own";
