@@ -111,8 +111,9 @@ LogRecordBuffer AccessLogToLogRecord(const records::AccessLogRecord& in, bool wi
     const uint32_t url = static_cast<uint32_t>(strnlen(in.url, kMaxText));
     std::memcpy(p + kLogTextOffset, in.url, url);
     uint32_t length = kMinRecord + url;
-    if (with_subject) {
-        // The Subject gets what is left after the URL's NUL, keeping room for its own NUL.
+    if (with_subject && length < kLogRecordSize) {
+        // The Subject gets what is left after the URL's NUL, keeping room for its own NUL; a URL
+        // of 254 characters leaves none, and the record then carries no Subject.
         const uint32_t room = kLogRecordSize - length - 1;
         const uint32_t m = static_cast<uint32_t>(strnlen(in.subject, std::min(room, kMaxText)));
         std::memcpy(p + length, in.subject, m);
@@ -195,7 +196,7 @@ bool AccessLogFile::WriteRecord(const LogRecordBuffer& record) {
         std::memcpy(out.data(), record.data(), kLogTextOffset);
         std::memcpy(out.data() + kLogTextOffset, record.data() + kLogTextOffset, url);
         length = kMinRecord + url;
-        if (with_subject_) {
+        if (with_subject_ && length < kLogRecordSize) {
             const uint32_t room = kLogRecordSize - length - 1;
             const uint32_t m = static_cast<uint32_t>(
                 strnlen(reinterpret_cast<const char*>(record.data()) + length, room));

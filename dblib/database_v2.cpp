@@ -219,10 +219,12 @@ bool VTLDatabaseV2::ClearAccessLog() {
 
 bool VTLDatabaseV2::ReadAccessLog(records::AccessLogRecord* record) {
     LogRecordBuffer buffer;
+    const uint64_t before = input_log_.ReadPosition();
     if (!input_log_.IsOpen() || !input_log_.ReadRecord(&buffer)) return false;
     LogRecordToAccessLog(buffer, record);
     if (LogRecordHasSubject(buffer)) SetHasSubject(true);
-    consumed_ += LogRecordLength(buffer);
+    // The bytes of the file, so that the position of a format-1 log ends at its size too.
+    consumed_ += input_log_.ReadPosition() - before;
     return true;
 }
 
