@@ -31,7 +31,9 @@ bool IDRecordFile::Open(std::string_view file_name, platform::fs::Access access,
     if (ReadHeader(header)) {
         const uint32_t count = GetU32(header.data() + record_size_ - kCountSize);
         if (count != 0) {
-            SetLogicalSize(uint64_t{count} * record_size_);
+            // The count cuts off bytes beyond the counted records; a count larger than the file
+            // never makes closing the file stretch it (a damaged count could ask for terabytes).
+            SetLogicalSize(std::min(LogicalSize(), uint64_t{count} * record_size_));
             highest_id_ = count - 1;
         }
     }

@@ -23,7 +23,7 @@ public:
     explicit IDRecordFile(uint32_t key) : records::EncryptFile(kCapacity, key) {}
 
     // Opens the file (creating it when missing). A readable header with a nonzero count gives the
-    // highest id (count - 1) and limits the file to the counted records.
+    // highest id (count - 1) and limits the file to the counted records (never beyond its end).
     bool Open(std::string_view file_name, platform::fs::Access access, uint32_t record_size);
 
     // Reads record `n` into `out` (at least one record long); true only when the whole record came

@@ -127,6 +127,21 @@ TEST_F(LegacyDatabaseTest, AFileCountedShorterThanItIsEndsAtItsCountWhenWritten)
     EXPECT_EQ(Read("VTLDBASE.VRU"), Scramble(IdHeader(kVruTag, 20, 2) + u1));
 }
 
+TEST_F(LegacyDatabaseTest, ACountLargerThanTheFileNeverStretchesIt) {
+    WriteDatabase("04", kLogTag);
+    const std::string sites = Scramble(IdHeader(kVrsTag, 44, 100000) + RemoteEntry("a.com", 1));
+    Write("VTLDBASE.VRS", sites);
+    {
+        VTLDatabaseV2 db(kV2Current, false);
+        ASSERT_TRUE(db.Open(dir_.Path(), "VTLDBASE"));
+        EXPECT_EQ(db.GetIDTableCount(0), 99999u);
+        std::array<uint8_t, 256> buffer{};
+        EXPECT_TRUE(db.ReadIDEntry(0, 1, buffer));
+        EXPECT_FALSE(db.ReadIDEntry(0, 2, buffer));
+    }
+    EXPECT_EQ(Read("VTLDBASE.VRS"), sites);
+}
+
 TEST_F(LegacyDatabaseTest, AFormat1LogReadsAsType4Subtype80AndIsWrittenInFormat2) {
     WriteDatabase("00", Log1(100, 0x00010002, 0x80000003, "http://a/") +
                             Log1(200, 0x00020001, 0x80000004, ""));
