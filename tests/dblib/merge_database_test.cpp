@@ -296,6 +296,35 @@ TEST_F(MergeDatabaseTest, AnEmptiedSourceKeepsItsMachinesAndUsers) {
     EXPECT_EQ(StoredFiles(source_), StoredFiles(emptied));
 }
 
+TEST_F(MergeDatabaseTest, SubjectsOfTheSourceReachADestinationThatHadNone) {
+    LegacyFiles source = Source();
+    source.log = kLogTag + Log2(50, 5, 100, 0x00010001, 0x80000003, 2, 25, "from:a", "Hi");
+    WriteLegacy(source_, source);
+    WriteLegacy(destination_, Destination());
+    ASSERT_EQ(Merge(), dblib::kMergeDone) << Log();
+    LegacyFiles expected = Merged();
+    // Once a Subject is stored, every record carries one, empty or not.
+    expected.log = kLogTag + Log2(50, 5, 100, 0x00020002, 0x80000003, 2, 25, "from:a", "Hi") +
+                   Log2(10, 1, 100, 0x00010001, 0x80000001, 1, 1, "http://a.com/", "") +
+                   Log2(30, 3, 300, 0x00020002, 0x80000002, 1, 1, "http://b.com/", "");
+    EXPECT_EQ(StoredFiles(destination_), StoredFiles(expected));
+}
+
+TEST_F(MergeDatabaseTest, AnExceptionFailsTheMergeAndIsLogged) {
+    WriteLegacy(source_, Source());
+    WriteLegacy(destination_, Destination());
+    const dblib::DatabaseMaker maker =
+        [](uint32_t, bool) -> std::unique_ptr<dblib::VTLDatabase> {
+        throw std::runtime_error("no memory for the object");
+    };
+    EXPECT_EQ(MergeDatabase(destination_.Path(), source_.Path(), false, 0, 0, nullptr, nullptr,
+                            maker),
+              dblib::kMergeFailed);
+    EXPECT_THAT(Log(), HasSubstr(":Merge failed: no memory for the object\n"));
+    EXPECT_EQ(StoredFiles(destination_), StoredFiles(Destination()));
+    EXPECT_FALSE(std::filesystem::exists(destination_.Join("VTLDBASE.LCK")));
+}
+
 TEST(ResolveDatabasePath, DirectoriesAndFilePaths) {
     test_support::TempDir dir("vtl-merge-path");
     struct Case {
