@@ -100,6 +100,9 @@ public:
 
 protected:
     void SetHasSubject(bool has_subject) { has_subject_ = has_subject; }
+    // A subclass whose own store failed to open makes the object read-only, as a failed Open of
+    // the main file does, so that its destruction changes nothing.
+    void SetReadOnly() { read_only_ = true; }
 
 private:
     bool FailOpen();
