@@ -224,8 +224,9 @@ TEST_F(DeviceClientTest, ReadBlockAsksAheadAndHandsOutEveryBlockInOrder) {
         ASSERT_EQ(result.status, capture::kStatusSuccess);
         EXPECT_EQ(Prefix(buffer, result.bytes), Numbered(sequence));
     }
-    // Every reply handed out asks for more: three requests wait on the set again.
-    EXPECT_TRUE(device_.WaitForPendingRead(1, capture::DeviceClient::kRequestsAhead));
+    // The replies handed out asked for more: with at most one of them unanswered the reader asks
+    // again, so at least two requests wait on the set.
+    EXPECT_TRUE(device_.WaitForPendingRead(1, capture::DeviceClient::kRequestsAhead - 1));
     auto next = std::async(std::launch::async, [&] {
         Bytes buffer(capture::kReadSizeSet1);
         const IoResult result = client_.ReadBlock(buffer);
