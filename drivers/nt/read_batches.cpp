@@ -1,5 +1,6 @@
 #include "drivers/nt/read_batches.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace driver {
@@ -32,23 +33,34 @@ void ReadBatches::Add(std::uint32_t length, std::uint32_t most, platform::captur
             blocks.reserve(capture::kMaxBlocksPayload);
         }
         stream.requests.push_back({most, std::move(reply), std::move(blocks), 0, capture::kStatusSuccess});
-        if (stream.kept_count != 0) {
-            // Blocks are kept only while no request waits: this one is the first, and its blocks
-            // are ready now.
-            Request& first = stream.requests.front();
-            first.blocks.swap(stream.kept);
-            first.count = stream.kept_count;
-            stream.kept.clear();
-            stream.kept_count = 0;
-            AnswerFirst(stream, capture::kStatusSuccess);
-        }
-        if (!stream.requests.empty() && !stream.reading) {
+        stream.asked = true;
+        // Blocks are kept only while no request waits: this one is the first, and its blocks
+        // are ready now.
+        if (!stream.kept.empty()) GiveKept(stream);
+        // A set running ahead starts again once half its kept blocks are gone, not at every
+        // request: the adapter then fills many blocks per wake-up.
+        if (!stream.reading && (!stream.requests.empty() || stream.kept.size() <= kKeptBlocks / 2)) {
             stream.reading = true;
             read = true;
         }
     }
     SendAnswers(stream);
     if (read) Read(stream);
+}
+
+bool ReadBatches::WantsRead(const Stream& stream) {
+    return !stream.requests.empty() || (stream.asked && stream.kept.size() < kKeptBlocks);
+}
+
+void ReadBatches::GiveKept(Stream& stream) {
+    Request& first = stream.requests.front();
+    while (!stream.kept.empty() && first.count < std::max<std::uint32_t>(first.most, 1)) {
+        capture::AppendBlock(first.blocks, stream.kept.front());
+        ++first.count;
+        stream.spare_blocks.push_back(std::move(stream.kept.front()));
+        stream.kept.pop_front();
+    }
+    AnswerFirst(stream, capture::kStatusSuccess);
 }
 
 void ReadBatches::Read(Stream& stream) {
@@ -64,18 +76,25 @@ void ReadBatches::OnBlock(Stream& stream, capture::DeviceStatus status, std::spa
     {
         std::lock_guard guard(stream.lock);
         stream.reading = false;
-        if (status != capture::kStatusSuccess || block.empty()) {
-            // No block will come for this read: the oldest request gets what it holds.
+        const bool got = status == capture::kStatusSuccess && !block.empty();
+        if (!got) {
+            // No block will come for this read: the oldest request gets what it holds. A set
+            // that only ran ahead stops here until the next request (the device may be closing).
             if (!stream.requests.empty()) AnswerFirst(stream, status);
         } else if (stream.requests.empty()) {
-            capture::AppendBlock(stream.kept, block);
-            ++stream.kept_count;
+            std::vector<std::uint8_t> copy;
+            if (!stream.spare_blocks.empty()) {
+                copy = std::move(stream.spare_blocks.back());
+                stream.spare_blocks.pop_back();
+            }
+            copy.assign(block.begin(), block.end());
+            stream.kept.push_back(std::move(copy));
         } else {
             Request& first = stream.requests.front();
             capture::AppendBlock(first.blocks, block);
             if (++first.count >= first.most) AnswerFirst(stream, capture::kStatusSuccess);
         }
-        if (!stream.requests.empty()) {
+        if (!stream.requests.empty() || (got && WantsRead(stream))) {
             stream.reading = true;
             read = true;
         }
@@ -136,7 +155,7 @@ void ReadBatches::DropAll() {
                 AnswerFirst(stream, capture::kStatusSuccess);
             }
             stream.kept.clear();
-            stream.kept_count = 0;
+            stream.asked = false;
         }
         SendAnswers(stream);
     }

@@ -6,9 +6,12 @@
 // at the end of a burst (Flush) when it holds any, or without blocks when a read comes back empty
 // (the device was cleaned up or closed, or the size selects no set).
 //
-// A block that comes when no request waits (the last one was answered at a burst's end while a
-// read of ours was still pending) is kept for the next request, which gets it at once. Replies of
-// one set go out in the order of their blocks, from no lock: a reply may ask for more at once.
+// Blocks that come when no request waits are kept for the next requests, which get them at once.
+// Once a set has been asked for blocks, a read of ours stays pending on it until kKeptBlocks are
+// kept: the adapter fills ahead of the reader instead of waiting for each request, so a reader
+// that is late to ask (a loaded machine, a reader busy with one large reply) finds its next
+// blocks ready rather than stalling the adapter. Replies of one set go out in the order of their
+// blocks, from no lock: a reply may ask for more at once.
 
 #include <cstdint>
 #include <deque>
@@ -23,6 +26,9 @@ namespace driver {
 
 class ReadBatches {
 public:
+    // Blocks a set keeps ahead of its requests (256 KB of blocks).
+    static constexpr std::size_t kKeptBlocks = 32;
+
     ReadBatches(CaptureDataPath& data_path, std::uint32_t multi_cpu);
     ReadBatches(const ReadBatches&) = delete;
     ReadBatches& operator=(const ReadBatches&) = delete;
@@ -49,11 +55,19 @@ private:
         std::deque<Request> requests;
         std::deque<Request> answered;  // to go out, in order
         bool sending = false;          // a thread sends the answered ones
-        std::vector<std::uint8_t> kept;  // blocks that came with no request waiting, as a payload
-        std::uint32_t kept_count = 0;
+        std::deque<std::vector<std::uint8_t>> kept;  // blocks that came with no request waiting
+        bool asked = false;  // a request came since the last open: reads may run ahead
         bool reading = false;  // a read of ours is pending on the set
         std::vector<std::vector<std::uint8_t>> spare;  // payload buffers to use again
+        std::vector<std::vector<std::uint8_t>> spare_blocks;  // kept block buffers to use again
     };
+
+    // Under the stream's lock: a read of ours should be pending (a request waits, or the set runs
+    // ahead and has room for another kept block).
+    static bool WantsRead(const Stream& stream);
+    // Under the stream's lock: the oldest request takes kept blocks, up to what it asked for, and
+    // is answered.
+    static void GiveKept(Stream& stream);
 
     void Read(Stream& stream);
     void OnBlock(Stream& stream, capture::DeviceStatus status, std::span<const std::uint8_t> block);

@@ -32,15 +32,17 @@ bool SendMessage(int fd, std::span<const std::uint8_t> header, std::span<const s
 }
 
 // One whole message, or -1 at the end of the connection, on an error, or when the message was
-// longer than the buffer (which no well-formed reply is).
-ssize_t ReceiveMessage(int fd, std::span<std::uint8_t> buffer) {
+// longer than the buffer (which no well-formed reply is). With MSG_DONTWAIT in `flags`, 0 when
+// no message is waiting.
+ssize_t ReceiveMessage(int fd, std::span<std::uint8_t> buffer, int flags = 0) {
     iovec part{buffer.data(), buffer.size()};
     msghdr message{};
     message.msg_iov = &part;
     message.msg_iovlen = 1;
     for (;;) {
-        const ssize_t received = ::recvmsg(fd, &message, 0);
+        const ssize_t received = ::recvmsg(fd, &message, flags);
         if (received < 0 && errno == EINTR) continue;
+        if (received < 0 && (flags & MSG_DONTWAIT) != 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
         if (received <= 0 || (message.msg_flags & MSG_TRUNC) != 0) return -1;
         return received;
     }
@@ -146,6 +148,9 @@ IoResult DeviceClient::ReadBlock(std::span<std::uint8_t> buffer) {
                 if (reply.next >= reply.end) {
                     spare_.push_back(std::move(reply.message));
                     stream.replies.pop_front();
+                    // Replies that came meanwhile leave the socket now, so the device's next
+                    // answers find room in it and the reader holds more blocks ahead.
+                    TakeWaitingRepliesLocked(lock);
                 }
             }
             // The device goes on filling while this block is worked on.
@@ -239,9 +244,39 @@ void DeviceClient::Call(RequestKind kind, std::uint32_t length, std::span<const 
     if (--calls_in_flight_ == 0) changed_.notify_all();
 }
 
+void DeviceClient::TakeWaitingRepliesLocked(std::unique_lock<std::mutex>& lock) {
+    // Another caller receiving will deliver them; the messages are taken whole or not at all.
+    while (state_ == State::kOpen && !receiving_) {
+        bool outstanding = false;
+        for (const BlockStream& stream : streams_) outstanding = outstanding || stream.requests_out != 0;
+        if (!outstanding && waiters_.empty()) return;
+        receiving_ = true;
+        Buffer message = TakeBufferLocked();
+        const int fd = fd_;
+        lock.unlock();
+        const ssize_t received = ReceiveMessage(fd, message, MSG_DONTWAIT);
+        lock.lock();
+        receiving_ = false;
+        bool kept = false;
+        if (received < 0 || (received > 0 && !DeliverLocked(message, static_cast<std::size_t>(received), kept))) {
+            ::shutdown(fd, SHUT_RDWR);
+            BreakLocked();
+        }
+        if (!kept) spare_.push_back(std::move(message));
+        changed_.notify_all();
+        if (received <= 0) return;
+    }
+}
+
 bool DeviceClient::AskAheadLocked(std::unique_lock<std::mutex>& lock, BlockStream& stream) {
     const int index = static_cast<int>(&stream - streams_);
-    while (state_ == State::kOpen && stream.requests_out + stream.replies.size() < kRequestsAhead) {
+    // At most kRequestsAhead unanswered (their replies must fit the socket's buffer), and at most
+    // kRepliesHeld asked for in all (what the reader holds in memory). Requests go out together
+    // once all but one are answered, so the device wakes once for several.
+    if (stream.requests_out + 1 >= kRequestsAhead && stream.requests_out + stream.replies.size() != 0)
+        return state_ == State::kOpen;
+    while (state_ == State::kOpen && stream.requests_out < kRequestsAhead &&
+           stream.requests_out + stream.replies.size() < kRepliesHeld) {
         const std::uint32_t tag = NextTagLocked();
         block_requests_.emplace(tag, index);
         ++stream.requests_out;

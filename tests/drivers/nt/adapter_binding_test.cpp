@@ -2,6 +2,7 @@
 // indicated whole, frames held short, lossless play that never drops a block no read took, and
 // waits that end when the adapter closes.
 #include "drivers/nt/adapter_binding.h"
+#include "drivers/nt/read_batches.h"
 
 #include <gtest/gtest.h>
 
@@ -235,6 +236,53 @@ TEST_F(AdapterBindingTest, read_blocks_are_answered_when_full_at_a_burst_end_or_
     ASSERT_EQ(replies.size(), 4u);
     EXPECT_EQ(replies[3].status, capture::kStatusBufferTooSmall);
     EXPECT_TRUE(replies[3].blocks.empty());
+}
+
+TEST_F(AdapterBindingTest, a_set_asked_for_blocks_fills_ahead_of_its_requests_and_starts_again_at_half) {
+    Bind({});
+    BlocksReader reader;
+    constexpr std::uint32_t kFramesPerBlock = 5;  // of 1500 bytes in an 8 KB block
+    constexpr std::uint32_t kAhead = driver::ReadBatches::kKeptBlocks;
+    const Bytes frame = IpFrame(1500);
+    // Plays `count` frames on another thread; true when every one found room before the
+    // deadline (a player left waiting is interrupted).
+    const auto play = [&](std::uint32_t count) {
+        auto player = std::async(std::launch::async, [&, count] {
+            for (std::uint32_t i = 0; i < count; ++i) {
+                if (!binding_->WaitForRoom()) return false;
+                binding_->Receive(frame, static_cast<std::uint32_t>(frame.size()));
+            }
+            return true;
+        });
+        if (player.wait_for(std::chrono::seconds(20)) == std::future_status::timeout) binding_->Interrupt();
+        return player.get();
+    };
+    // One request of one block, then no request waits: block 1 goes to it, blocks 2 to 33 are
+    // kept without the player waiting, and block 34 fills.
+    binding_->ReadBlocks(capture::kReadSizeSet1, 1, reader.Reply());
+    ASSERT_TRUE(play(kFramesPerBlock * (kAhead + 2)));
+    std::vector<BlocksReader::Answer> replies = reader.Replies();
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(Sequence(replies[0].blocks[0]), 1u);
+
+    // Each request takes kept blocks in order, up to what it asks for, at once.
+    for (std::uint32_t r = 0; r < kAhead / 2 / 4; ++r) binding_->ReadBlocks(capture::kReadSizeSet1, 4, reader.Reply());
+    replies = reader.Replies();
+    ASSERT_EQ(replies.size(), 1 + kAhead / 2 / 4);
+    std::uint32_t expected = 2;
+    for (std::size_t r = 1; r < replies.size(); ++r) {
+        ASSERT_EQ(replies[r].blocks.size(), 4u);
+        for (const Bytes& block : replies[r].blocks) EXPECT_EQ(Sequence(block), expected++);
+    }
+    // Half the kept blocks are gone: the set fills ahead again, and the player goes on.
+    ASSERT_TRUE(play(kFramesPerBlock * 4));
+    for (std::uint32_t r = 0; r < kAhead / 4 + 1; ++r) binding_->ReadBlocks(capture::kReadSizeSet1, 4, reader.Reply());
+    replies = reader.Replies();
+    for (std::size_t r = 1 + kAhead / 2 / 4; r < replies.size(); ++r) {
+        for (const Bytes& block : replies[r].blocks) EXPECT_EQ(Sequence(block), expected++);
+    }
+    EXPECT_EQ(expected, kAhead + 2 + 4) << "every block closed, each once and in order";
+    binding_.reset();  // the request still waiting is answered now, while the reader lives
 }
 
 TEST_F(AdapterBindingTest, read_blocks_of_a_closed_handle_never_reach_the_next_open) {

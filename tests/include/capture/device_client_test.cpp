@@ -224,8 +224,9 @@ TEST_F(DeviceClientTest, ReadBlockAsksAheadAndHandsOutEveryBlockInOrder) {
         ASSERT_EQ(result.status, capture::kStatusSuccess);
         EXPECT_EQ(Prefix(buffer, result.bytes), Numbered(sequence));
     }
-    // Every reply handed out asks for more: three requests wait on the set again.
-    EXPECT_TRUE(device_.WaitForPendingRead(1, capture::DeviceClient::kRequestsAhead));
+    // The replies handed out asked for more: with at most one of them unanswered the reader asks
+    // again, so at least two requests wait on the set.
+    EXPECT_TRUE(device_.WaitForPendingRead(1, capture::DeviceClient::kRequestsAhead - 1));
     auto next = std::async(std::launch::async, [&] {
         Bytes buffer(capture::kReadSizeSet1);
         const IoResult result = client_.ReadBlock(buffer);
@@ -373,11 +374,20 @@ TEST(DeviceClientWire, AsksForBlocksAheadAndTakesSeveralInOneReply) {
     EXPECT_EQ(result.status, capture::kStatusSuccess);
     EXPECT_EQ(Prefix(buffer, result.bytes), Numbered(4));
     EXPECT_EQ(buffer[8], 0xEE) << "nothing beyond the block is written";
-    // The second block is there already; taking it uses the reply up and asks again (tag 4).
+    // The second block is there already; taking it uses the reply up. Two requests are still
+    // unanswered, so nothing is asked yet.
     result = client.ReadBlock(buffer);
     EXPECT_EQ(Prefix(buffer, result.bytes), Numbered(5));
-    EXPECT_EQ(peer.Receive(), (Bytes{0x05, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x08, 0x20, 0x00, 0x00,
-                                     0x04, 0x00, 0x00, 0x00}));
+    // Tag 2 answered with block 6: with one request left unanswered, taking it asks for two
+    // more together (tags 4 and 5).
+    peer.Send({0x05, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x00, 0x00, 0x00,
+               0x08, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
+    result = client.ReadBlock(buffer);
+    EXPECT_EQ(Prefix(buffer, result.bytes), Numbered(6));
+    for (std::uint8_t tag = 4; tag <= 5; ++tag) {
+        EXPECT_EQ(peer.Receive(), (Bytes{0x05, 0x00, 0x00, 0x00, tag, 0x00, 0x00, 0x00, 0x08, 0x20, 0x00, 0x00,
+                                         0x04, 0x00, 0x00, 0x00}));
+    }
     client.Close();
 }
 
