@@ -69,7 +69,7 @@ TEST(MailTextHash, is_the_engines_crc_of_the_lower_cased_text_without_a_trailing
         {"a@example.org", 100, 0x28D83718},
         {"A@Example.ORG", 100, 0x28D83718},
         {"a@example.org.", 100, 0x28D83718},
-        {"a@example.org..", 100, 0xED77116D},  // one dot only
+        {"a@example.org..", 100, 0xCF924DAE},  // one dot only: "a@example.org."
         {"@example.org", 100, 0xFBBD34C3},
         {"a@example.org", 5, 0xAC09AD3B},  // "a@exa"
         {"a\0@example.org", 100, 0x3AB551CE},  // up to the NUL: "a"

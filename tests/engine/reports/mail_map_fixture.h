@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,25 +37,23 @@ inline records::AccessLogRecord MailRow(uint32_t time, EndpointID source, Endpoi
     return r;
 }
 
-class MailMapFixture : public ReportSocketFixture {
-  protected:
-    explicit MailMapFixture(bool with_network_map = true) {
+// The engine's database on VTLDBASE.MDB in the program directory (the current directory), with
+// the access log and, when asked, Network_Map; the real writers in the report-rows seam. Made
+// after the report site and its statistics file, gone before them.
+class MailMapDatabase {
+  public:
+    explicit MailMapDatabase(bool with_network_map) {
         engine::ReportRowsSeam() = engine::DefaultReportRowsCalls();
         engine::Settings().EmailSubject = 1;  // the access log gets its Subject column
-        OpenStats({});
         EXPECT_TRUE(dao_.Create());
         engine::DaoDatabase& db = engine::TheEngineDatabase().database();
-        EXPECT_TRUE(dao_.OpenDatabase(db, site_.root().ProgramDir() + "/VTLDBASE.MDB", false, false,
-                                      nullptr));
+        EXPECT_TRUE(dao_.OpenDatabase(db, "VTLDBASE.MDB", false, false, nullptr));
         EXPECT_TRUE(engine::PrepareAccessLog(db, false));
-        if (with_network_map) EXPECT_TRUE(engine::OpenNetworkMapTable(db, false));
-        params_.BreakBy = 11;
-        params_.BaseCode = 4;
-        params_.Options = 0;
+        if (with_network_map) {
+            EXPECT_TRUE(engine::OpenNetworkMapTable(db, false));
+        }
     }
-
-    ~MailMapFixture() override {
-        StopServer();
+    ~MailMapDatabase() {
         engine::CloseAccessLogRecordset();
         engine::CloseNetworkMapTable();
         engine::TheEngineDatabase().database().Close();
@@ -62,6 +61,8 @@ class MailMapFixture : public ReportSocketFixture {
         engine::Settings().EmailSubject = 0;
         engine::ReportRowsSeam() = engine::DefaultReportRowsCalls();
     }
+    MailMapDatabase(const MailMapDatabase&) = delete;
+    MailMapDatabase& operator=(const MailMapDatabase&) = delete;
 
     void AddMail(const records::AccessLogRecord& record) {
         uint64_t mark = 0;
@@ -74,6 +75,31 @@ class MailMapFixture : public ReportSocketFixture {
         ASSERT_TRUE(engine::TheNetworkMapRecordset().AddRecord(
             engine::NetworkMapRow{timestamp, from, to, distance, 10, source, dest}));
         engine::TheEngineDatabase().database()->Flush();
+    }
+
+  private:
+    engine::DaoEngine dao_;
+};
+
+class MailMapFixture : public ReportSocketFixture {
+  protected:
+    explicit MailMapFixture(bool with_network_map = true) {
+        OpenStats({});
+        database_ = std::make_unique<MailMapDatabase>(with_network_map);
+        params_.BreakBy = 11;
+        params_.BaseCode = 4;
+        params_.Options = 0;
+    }
+
+    ~MailMapFixture() override {
+        StopServer();
+        database_.reset();
+    }
+
+    void AddMail(const records::AccessLogRecord& record) { database_->AddMail(record); }
+    void AddHop(uint32_t timestamp, uint32_t from, uint32_t to, int16_t distance, uint32_t source,
+                uint32_t dest) {
+        database_->AddHop(timestamp, from, to, distance, source, dest);
     }
 
     // The data of each reply frame in order, the closing empty frame included.
@@ -98,7 +124,7 @@ class MailMapFixture : public ReportSocketFixture {
         return frames;
     }
 
-    engine::DaoEngine dao_;
+    std::unique_ptr<MailMapDatabase> database_;
 };
 
 }  // namespace reports_test

@@ -25,7 +25,7 @@ namespace {
 // count, then per row sender, receiver, three and two hexadecimal numbers and, after a colon,
 // the subject up to the line feed. Complete (0) in the end state at the end of the reply;
 // 12 bad format, 14 data after the end, 15 incomplete.
-struct MailRow {
+struct ConsoleMailRow {
     std::string sender;
     std::string receiver;
     uint32_t numbers[3] = {};
@@ -37,9 +37,10 @@ class ConsoleMailReader {
   public:
     int code = -1;
     bool subjects = false;
-    std::vector<MailRow> rows;
+    std::vector<ConsoleMailRow> rows;
 
-    // False when the reply ended the reading with an error.
+    // False when the reply ended the reading with an error. The frame's first token is read
+    // on arrival and is the current token of the state it arrives in.
     bool Frame(std::string data) {
         if (code >= 0) return false;
         if (data.rfind("Error", 0) == 0) return Complete(12);
@@ -49,19 +50,16 @@ class ConsoleMailReader {
         std::string token;
         char separator = 0;
         if (!Next(&token, &separator)) return data_.empty() ? true : Complete(12);
-        while (cursor_ < data_.size()) {
+        while (true) {
             if (state_ == 2) {
-                if (!Next(&token, &separator) || token != "Count" || separator != ':') {
-                    return Complete(12);
-                }
+                if (token != "Count" || separator != ':') return Complete(12);
                 if (!Next(&token, &separator)) return Complete(12);
                 count_ = std::stoul(token, nullptr, 16);
                 state_ = count_ == 0 ? 4 : 3;
             } else if (state_ == 3) {
-                MailRow row;
-                if (!Next(&row.sender, &separator) || !Next(&row.receiver, &separator)) {
-                    return Complete(12);
-                }
+                ConsoleMailRow row;
+                row.sender = token;
+                if (!Next(&row.receiver, &separator)) return Complete(12);
                 for (uint32_t& n : row.numbers) {
                     if (!Next(&token, &separator)) return Complete(12);
                     n = static_cast<uint32_t>(std::stoul(token, nullptr, 16));
@@ -79,11 +77,12 @@ class ConsoleMailReader {
                 }
                 rows.push_back(row);
                 if (rows.size() == count_) state_ = 4;
-            } else {
-                return Complete(14);
+            } else if (!token.empty() || separator != '\n') {
+                return Complete(14);  // the lone line feed after the rows is all the end state takes
             }
+            if (cursor_ >= data_.size()) return true;
+            if (!Next(&token, &separator)) return Complete(12);
         }
-        return true;
     }
 
     void End() {
@@ -236,11 +235,12 @@ TEST_F(MailReportSocketTest, per_user_views_follow_the_local_domains_that_incomi
     params_.MaxRow = 2;
     EXPECT_EQ(AfterEcho(), (std::vector<std::string>{"Count:2\n", remote[1], remote[2], "\n", ""}));
 
-    // Sorted again by CountA, descending: zed first, then the recipients in reverse.
+    // Sorted again by CountA, descending: zed first; the recipients keep the reverse of their
+    // order after the first sort, which was descending too (carl, bob), reversed again.
     params_.MaxRow = 0;
     params_.SortOrder = 6;
     params_.Flags = 0x4;
-    EXPECT_EQ(AfterEcho(), (std::vector<std::string>{"Count:3\n", remote[3], remote[2], remote[1], "\n", ""}));
+    EXPECT_EQ(AfterEcho(), (std::vector<std::string>{"Count:3\n", remote[3], remote[1], remote[2], "\n", ""}));
 }
 
 TEST_F(MailReportSocketTest, a_range_without_mail_gives_a_zero_count_and_the_frames_that_end_it) {

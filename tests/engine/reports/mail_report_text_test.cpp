@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/reports/report_query_context.h"
+#include "engine/reports/report_rows.h"
 #include "engine/reports/report_run.h"
 #include "engine/reports/report_writer.h"
 #include "engine/services/normalize_report_params.h"

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/identity/identity_tables.h"
+#include "engine/net/subnet_table.h"
 #include "tests/engine/reports/mail_map_fixture.h"
 
 namespace reports_test {
@@ -25,7 +26,11 @@ class NetworkMapSocketTest : public MailMapFixture {
         params_.BreakBy = 10;
         params_.ColorBy = 12;
         engine::SetDefaultGateway(Ip("10.1.0.1"));  // SALES
+        // The site's machines are on 10.1/16: the identity tables know them as local nodes.
+        const Subnet subnets[] = {{Ip("10.1.0.0"), Ip("255.255.0.0"), 0}};
+        EXPECT_TRUE(engine::LocalSubnets().Set(subnets, 1));
     }
+    ~NetworkMapSocketTest() override { engine::LocalSubnets().Clear(); }
 
     // One trace of `dest` from here through `hops` (the destination answering last).
     void Trace(uint32_t timestamp, uint32_t dest, const std::vector<uint32_t>& hops) {
@@ -55,15 +60,12 @@ TEST_F(NetworkMapSocketTest, one_route_to_a_local_node_gives_its_segments_as_nod
 
     // Local machines are the report nodes, numbered first in id order: SALES 0, ACCOUNTING 1,
     // Lab 2; the site after them: 3.
-    const std::vector<std::string> frames = AfterEcho();
-    ASSERT_GE(frames.size(), 3u);
-    const std::string& sites = frames[0];
-    EXPECT_EQ(sites.rfind("Sites=4;", 0), 0u) << sites;
-    EXPECT_NE(sites.find("SALES"), std::string::npos);
-    EXPECT_LT(sites.find("ACCOUNTING"), sites.find("Lab"));
-    EXPECT_LT(sites.find("Lab"), sites.find("203.0.113.5"));
-    EXPECT_EQ(std::vector<std::string>(frames.begin() + 1, frames.end()),
-              (std::vector<std::string>{"Count:3\n", "0;3;0;0;3;1;1;0;1;2;2;0\n", ""}));
+    using namespace std::string_literals;
+    const std::string sites = "Sites=4;"s + "[Sales]\0" "1,10.1.0.1,00A000000053,0;"s +
+                              "[Accounting]\0" "2,10.1.0.2,00A000000041,0;"s +
+                              "[Lab]\0" "4,10.1.0.4,00A00000004C,0;"s +
+                              "[203.0.113.5 ]\0" "80000003,203.0.113.5,,0\n"s;
+    EXPECT_EQ(AfterEcho(), (std::vector<std::string>{sites, "Count:3\n", "0;3;0;0;3;1;1;0;1;2;2;0\n", ""}));
 
     // Routes to remote sites: none.
     params_.ColorBy = 13;
