@@ -7,7 +7,6 @@
 // the separators it is cut at; every entry's addresses are in the book; every reply row is one
 // line whose addresses hold none of the console's separators.
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -53,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     records::AccessLogRecord record{};
-    std::memcpy(record.url, url.data(), std::min(url.size(), sizeof record.url - 1));
-    std::memcpy(record.subject, subject.data(), std::min(subject.size(), sizeof record.subject - 1));
+    url.copy(record.url, sizeof record.url - 1);
+    subject.copy(record.subject, sizeof record.subject - 1);
     record.source = kEnds[control & 3][0];
     record.destination = kEnds[control & 3][1];
     record.volume = 1234;
