@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -95,13 +96,17 @@ TEST_F(MailReportRaceTest, reports_at_once_equal_their_runs_alone_and_leave_the_
     // it finds no address book left by a report.
     std::thread other([&] {
         while (!stop.load()) {
-            engine::ScopedLock<engine::ReportLockSection> held(engine::ReportLock());
-            engine::ReportSharedState& state = engine::SharedReportState(held);
-            if (!state.mail_addresses.empty()) failures++;
-            state.sort_column = 99;
-            state.sort_descending = true;
-            std::this_thread::yield();
-            if (state.sort_column != 99 || !state.sort_descending) failures++;
+            {
+                engine::ScopedLock<engine::ReportLockSection> held(engine::ReportLock());
+                engine::ReportSharedState& state = engine::SharedReportState(held);
+                if (!state.mail_addresses.empty()) failures++;
+                state.sort_column = 99;
+                state.sort_descending = true;
+                std::this_thread::yield();
+                if (state.sort_column != 99 || !state.sort_descending) failures++;
+            }
+            // Room for the reports: the lock is not fair.
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     });
     std::vector<std::thread> runs;
