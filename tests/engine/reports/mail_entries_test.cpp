@@ -10,7 +10,7 @@
 
 #include "engine/reports/mail_address_book.h"
 #include "engine/reports/mail_entries.h"
-#include "engine/reports/mail_report.h"
+#include "engine/reports/mail_rows.h"
 #include "engine/reports/report_lock.h"
 
 namespace {
