@@ -1,5 +1,7 @@
 #include "engine/reports/report_rows_seam.h"
 
+#include "engine/reports/mail_report.h"
+#include "engine/reports/network_map_report.h"
 #include "engine/reports/report_rows.h"
 
 namespace engine {
@@ -15,8 +17,8 @@ ReportRowsCalls DefaultReportRowsCalls() {
     calls.SendEventRows = SendEventRows;
     calls.RunAccessReport = nothing;
     calls.RunPerformanceReport = [](ReportQueryContext&, bool) {};
-    calls.RunMailReport = nothing;
-    calls.RunNetworkMapReport = [](ReportQueryContext&, bool) {};
+    calls.RunMailReport = RunMailReport;
+    calls.RunNetworkMapReport = RunNetworkMapReport;
     calls.WriteTextReport = [](ReportQueryContext&) { return false; };
     return calls;
 }
