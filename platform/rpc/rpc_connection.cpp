@@ -73,6 +73,7 @@ void ServeConnection(int fd, const ConnectionRules& rules) {
         Status status = kProcedureOutOfRange;
         if (entry->dispatch) status = entry->dispatch(opnum, in, &out);
         rules.gate->Leave();
+        if (status == kOk && out.size() > kMaxFrameBody - kResponseHeadSize) status = kBadStubData;
         std::vector<std::uint8_t> reply = StatusBytes(status);
         if (status == kOk) reply.insert(reply.end(), out.begin(), out.end());
         if (!WriteFrame(fd, FrameKind::kResponse, reply, kWriteTimeoutMs)) return;
