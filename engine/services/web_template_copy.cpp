@@ -61,6 +61,7 @@ std::string WebTemplatePath(const std::string& name) {
 
 int FillWebPage(const std::string& name, std::vector<TemplateMarker>& markers,
                 web_rpc::Page& page) {
+    page.fill('\0');
     fs::File in;
     if (in.Open(WebTemplatePath(name), fs::Access::kRead, fs::Share::kRead,
                 fs::Disposition::kOpenExisting) != fs::Error::kSuccess) {

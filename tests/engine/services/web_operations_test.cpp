@@ -48,7 +48,7 @@ TEST_F(WebOperationsTest, a_good_password_logs_in_with_its_group_and_answers_the
         std::uint32_t group;
     };
     for (const Case c : {Case{"secret", kFullAccess}, Case{"gpass", kSalesGroup}, Case{"viewer", 0}}) {
-        const std::string client = std::string("client-") + c.password;
+        const std::string client = "client-" + std::to_string(c.group);
         web_rpc::Page page;
         ASSERT_EQ(WebLogin(client, c.password, page, 5), web_rpc::kWebResultPage);
         EXPECT_EQ(PageOf(page), "form five");
