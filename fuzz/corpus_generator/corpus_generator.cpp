@@ -14,6 +14,7 @@
 #include "fuzz/corpus_generator/capture_data_path_seeds.h"
 #include "fuzz/corpus_generator/console_protocol_seeds.h"
 #include "fuzz/corpus_generator/console_requests_seeds.h"
+#include "fuzz/corpus_generator/rpc_server_seeds.h"
 #include "fuzz/corpus_generator/entry_seeds.h"
 #include "include/capture/block_builder.h"
 #include "include/capture/capture_block.h"
@@ -161,6 +162,7 @@ int main(int argc, char** argv) {
                          WriteSeeds(root / "console_requests", ConsoleRequestsSeeds()) &&
                          WriteSeeds(root / "device_requests", DeviceRequestsSeeds()) &&
                          WriteSeeds(root / "registry_hive", RegistryHiveSeeds()) &&
+                         WriteSeeds(root / "rpc_server", RpcServerSeeds()) &&
                          WriteSeeds(root / "ini_document", IniDocumentSeeds()) &&
                          WriteSeeds(root / "ratings_file", RatingsFileSeeds()) &&
                          WriteSeeds(root / "netware_directory", NetWareDirectorySeeds()) &&

@@ -1,0 +1,75 @@
+#include "engine/services/web_operations.h"
+
+#include <cstdio>
+
+#include "engine/core/engine_log.h"
+#include "engine/identity/identity_records.h"
+#include "engine/identity/identity_tables.h"
+#include "engine/services/web_login_list.h"
+#include "engine/services/web_pages.h"
+#include "engine/storage/engine_database.h"
+#include "include/password/password_digest.h"
+#include "platform/net/host_resolution.h"
+
+namespace engine {
+namespace {
+
+void LogLogin(const char* what, const std::string& client_id, std::uint32_t group) {
+    char line[400];
+    std::snprintf(line, sizeof line, "User %s: %s (GroupID=%u)", what, client_id.c_str(), group);
+    WriteLog(line);
+}
+
+}  // namespace
+
+std::int32_t WebLogin(const std::string& client_id, const std::string& password,
+                      web_rpc::Page& page, std::int32_t cmd_id) {
+    if (cmd_id < kFirstWebForm || cmd_id > kLastWebForm) cmd_id = 1;
+    if (FindWebLogin(client_id, nullptr)) return MakeLoginPage(cmd_id, page);
+    const password::Digest digest = password::PasswordDigest(password.c_str());
+    std::uint32_t group = 0;
+    if (TheEngineDatabase().CheckPassword(digest, &group) != 0) return MakeLoginPage(cmd_id, page);
+    // An id too long to be recognised again gets no entry, and so the login page.
+    if (!TheWebLoginList().Insert(client_id, group)) return MakeLoginPage(cmd_id, page);
+    LogLogin("Login", client_id, group);
+    return WebReportForm(cmd_id, page, client_id);
+}
+
+std::int32_t WebLogout(const std::string& client_id, web_rpc::Page& page) {
+    if (const auto group = TheWebLoginList().Remove(client_id)) LogLogin("Logout", client_id, *group);
+    return MakeLoginPage(1, page);
+}
+
+std::int32_t WebLookupSite(const std::string& site) {
+    if (site.empty()) return 0;
+    std::uint32_t address = 0;
+    if (platform::net::ParseDottedAddress(site, &address)) {
+        return static_cast<std::int32_t>(Identities().GetNodeID(address, nullptr, false));
+    }
+    // Looked up only: a text a browser sends never makes a site.
+    std::uint32_t number = 0;
+    if (!Identities().FindIDByName(IdTable::kRemote, CutName(site, kNodeNameField - 1), &number) ||
+        number == 0) {
+        return 0;
+    }
+    return static_cast<std::int32_t>(RemoteID(number));
+}
+
+std::int32_t WebPing(const std::string&) {
+    return 0;
+}
+
+WebReportPageCalls DefaultWebReportPageCalls() {
+    WebReportPageCalls calls;
+    calls.WebRunRequest = [](const std::string&, web_rpc::Page&, const std::string&) {
+        return web_rpc::kWebResultNone;
+    };
+    return calls;
+}
+
+WebReportPageCalls& WebReportPageSeam() {
+    static WebReportPageCalls calls = DefaultWebReportPageCalls();
+    return calls;
+}
+
+}  // namespace engine

@@ -1,0 +1,118 @@
+#include "engine/services/web_rpc_server.h"
+
+#include <cstdio>
+#include <memory>
+#include <mutex>
+
+#include "engine/core/engine_log.h"
+#include "engine/core/engine_state.h"
+#include "engine/services/profile_numbers.h"
+#include "engine/services/web_login_list.h"
+#include "engine/services/web_operations.h"
+#include "engine/services/web_pages.h"
+#include "engine/services/web_server_start.h"
+#include "include/web_rpc/web_report_dispatch.h"
+#include "platform/profile/profile.h"
+#include "platform/rpc/rpc_server.h"
+
+namespace engine {
+namespace {
+
+namespace rpc = platform::rpc;
+
+struct LpcState {
+    std::mutex lock;
+    std::shared_ptr<rpc::Server> server;
+    std::function<bool(uid_t)> admit;
+};
+
+LpcState& State() {
+    static LpcState* state = new LpcState;  // the RPC thread may outlive static destruction
+    return *state;
+}
+
+void LogStatus(const char* format, rpc::Status status) {
+    char line[96];
+    std::snprintf(line, sizeof line, format, status);
+    WriteLog(line);
+}
+
+web_rpc::WebReportOperations EngineOperations() {
+    web_rpc::WebReportOperations ops;
+    ops.WebPing = WebPing;
+    ops.WebLogin = WebLogin;
+    ops.WebLogout = WebLogout;
+    ops.WebRunRequest = [](const std::string& request, web_rpc::Page& page,
+                           const std::string& client_id) {
+        return WebReportPageSeam().WebRunRequest(request, page, client_id);
+    };
+    ops.WebReportForm = WebReportForm;
+    ops.WebLookupSite = WebLookupSite;
+    return ops;
+}
+
+}  // namespace
+
+void SetWebRpcAdmit(std::function<bool(uid_t)> admit) {
+    std::lock_guard<std::mutex> hold(State().lock);
+    State().admit = std::move(admit);
+}
+
+int StartLPC() {
+    TheWebLoginList().Clear();
+    TheWebLoginList().SetIdleLimit(platform::profile::Profile(EngineSettingsPath())
+                                       .GetInt("VTLDATA", "WebLoginIdle", kDefaultWebLoginIdle));
+    StartWebServer(StopEvent());
+
+    auto server = std::make_shared<rpc::Server>();
+    {
+        // Set up under the lock, so that StopLPC finds either no server or a listening one.
+        LpcState& state = State();
+        std::lock_guard<std::mutex> hold(state.lock);
+        if (StopEvent().IsSet()) return 0;
+        if (state.admit) server->SetAdmit(state.admit);
+        if (const rpc::Status status = server->UseEndpoint(web_rpc::kEndpoint); status != rpc::kOk) {
+            LogStatus("RpcServerUseProtseqEp returned 0x%x", status);
+            return 1;
+        }
+        const web_rpc::WebReportOperations ops = EngineOperations();
+        const rpc::Status registered = server->RegisterInterface(
+            web_rpc::kWebReportRpcInterface,
+            [ops](std::uint16_t opnum, std::span<const std::uint8_t> in,
+                  std::vector<std::uint8_t>* out) {
+                return web_rpc::DispatchWebReportRpc(ops, opnum, in, out);
+            });
+        if (registered != rpc::kOk) {
+            LogStatus("RpcServerRegisterIf returned 0x%x", registered);
+            return 2;
+        }
+        if (const rpc::Status status = server->Listen(kWebRpcMaxCalls); status != rpc::kOk) {
+            LogStatus("RpcServerListen returned: 0x%x", status);
+            return 3;
+        }
+        state.server = server;
+    }
+    const rpc::Status waited = server->WaitListen();
+    {
+        std::lock_guard<std::mutex> hold(State().lock);
+        if (State().server == server) State().server.reset();
+    }
+    if (waited != rpc::kOk) {
+        LogStatus("RpcMgmtWaitServerListen returned: 0x%x", waited);
+        return 4;
+    }
+    return 0;
+}
+
+void StopLPC() {
+    {
+        LpcState& state = State();
+        std::lock_guard<std::mutex> hold(state.lock);
+        if (state.server && state.server->StopListening() == rpc::kOk) {
+            state.server->UnregisterAll();
+        }
+    }
+    TheWebLoginList().Clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,25 @@
+#pragma once
+// The engine's server of WebReportRpc on the endpoint "vtllpc". StartLPC is the body of its
+// thread: it empties the login list, starts the web server when the settings ask, and serves
+// calls, at most 10 at once, until StopLPC. Only the engine's own uid and root may call: the
+// interface carries passwords and has no access check of its own.
+
+#include <sys/types.h>
+
+#include <functional>
+
+namespace engine {
+
+inline constexpr int kWebRpcMaxCalls = 10;
+
+// 0 after a normal stop (or when the engine was stopping before the server listened); 1 when
+// the endpoint could not be had, 2 the interface not registered, 3 the listening not started,
+// 4 the wait for its end failed. Each failure is logged with its status.
+int StartLPC();
+// Ends the listening, unregisters the interface and empties the login list.
+void StopLPC();
+
+// Which caller uids the next StartLPC admits (tests); empty: the engine's own and root.
+void SetWebRpcAdmit(std::function<bool(uid_t)> admit);
+
+}  // namespace engine
