@@ -1,5 +1,7 @@
 #include "engine/reports/report_rows_seam.h"
 
+#include "engine/reports/access_report.h"
+#include "engine/reports/performance_report.h"
 #include "engine/reports/report_rows.h"
 
 namespace engine {
@@ -13,8 +15,8 @@ ReportRowsCalls DefaultReportRowsCalls() {
     calls.SendIntervalRows = SendIntervalRows;
     calls.SendTimeline = SendTimeline;
     calls.SendEventRows = SendEventRows;
-    calls.RunAccessReport = nothing;
-    calls.RunPerformanceReport = [](ReportQueryContext&, bool) {};
+    calls.RunAccessReport = RunAccessReport;
+    calls.RunPerformanceReport = RunPerformanceReport;
     calls.RunMailReport = nothing;
     calls.RunNetworkMapReport = [](ReportQueryContext&, bool) {};
     calls.WriteTextReport = [](ReportQueryContext&) { return false; };
