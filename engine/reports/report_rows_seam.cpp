@@ -1,7 +1,9 @@
 #include "engine/reports/report_rows_seam.h"
 
+#include "engine/reports/access_report.h"
 #include "engine/reports/mail_report.h"
 #include "engine/reports/network_map_report.h"
+#include "engine/reports/performance_report.h"
 #include "engine/reports/report_rows.h"
 
 namespace engine {
@@ -9,14 +11,13 @@ namespace engine {
 ReportRowsCalls DefaultReportRowsCalls() {
     ReportRowsCalls calls;
     calls.EventFilter = EventFilter;
-    const auto nothing = [](ReportQueryContext&) {};
     calls.SendTrafficRows = SendTrafficRows;
     calls.SendNodeTable = SendNodeTable;
     calls.SendIntervalRows = SendIntervalRows;
     calls.SendTimeline = SendTimeline;
     calls.SendEventRows = SendEventRows;
-    calls.RunAccessReport = nothing;
-    calls.RunPerformanceReport = [](ReportQueryContext&, bool) {};
+    calls.RunAccessReport = RunAccessReport;
+    calls.RunPerformanceReport = RunPerformanceReport;
     calls.RunMailReport = RunMailReport;
     calls.RunNetworkMapReport = RunNetworkMapReport;
     calls.WriteTextReport = [](ReportQueryContext&) { return false; };
