@@ -1,6 +1,7 @@
 #include "engine/reports/report_rows_seam.h"
 
 #include "engine/reports/report_rows.h"
+#include "engine/reports/report_text_files.h"
 
 namespace engine {
 
@@ -17,7 +18,7 @@ ReportRowsCalls DefaultReportRowsCalls() {
     calls.RunPerformanceReport = [](ReportQueryContext&, bool) {};
     calls.RunMailReport = nothing;
     calls.RunNetworkMapReport = [](ReportQueryContext&, bool) {};
-    calls.WriteTextReport = [](ReportQueryContext&) { return false; };
+    calls.WriteTextReport = WriteTextReport;
     return calls;
 }
 
