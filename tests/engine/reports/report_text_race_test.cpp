@@ -92,8 +92,11 @@ class NodeTableRaceTest : public TextFilesTest {
 };
 
 TEST_F(NodeTableRaceTest, ConcurrentSortsEachKeepTheirOwnOrder) {
+    // Machine 5 is in the site's node-filter group, which reports leave out.
     std::vector<uint32_t> by_id;
-    for (uint32_t n = 1; n <= kMachines; ++n) by_id.push_back(n);
+    for (uint32_t n = 1; n <= kMachines; ++n) {
+        if (n != 5) by_id.push_back(n);
+    }
     const std::vector<uint32_t> by_address(by_id.rbegin(), by_id.rend());
 
     const std::string dir = site_.root().ProgramDir();
