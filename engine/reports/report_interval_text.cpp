@@ -31,17 +31,9 @@ constexpr unsigned kTime = 65;
 constexpr unsigned kVolume = 66;
 constexpr unsigned kDate = 73;
 constexpr unsigned kHour = 74;
-constexpr unsigned kProductive = 75;
-constexpr unsigned kUnproductive = 76;
-constexpr unsigned kNeutral = 77;
-constexpr unsigned kNotRated = 78;
 constexpr unsigned kShare = 79;
 constexpr unsigned kTopTalker = 80;
 }  // namespace text_id
-
-// The share field of each rating level: 0 (not rated) in field 16 up to 3 in field 13.
-constexpr int kRatingField[4] = {kFieldNotRated, kFieldNeutral, kFieldUnproductive,
-                                 kFieldProductive};
 
 bool AllocateMeasure(ReportQueryContext& context) {
     const bool volume = MeasuresVolume(context);
@@ -116,7 +108,7 @@ void FillRatingShares(ReportQueryContext& context, ReportFieldTexts& texts) {
     SeriesTotal totals[4];
     uint64_t whole = 0;
     for (uint32_t level = 0; level < 4; ++level) {
-        SetField(texts, kRatingField[level], "0%");
+        SetField(texts, kRatingShareField[level], "0%");
         const int32_t column = context.SeriesColumn(level);
         if (column < 0) continue;
         totals[level] = TotalOf(context, column);
@@ -128,7 +120,7 @@ void FillRatingShares(ReportQueryContext& context, ReportFieldTexts& texts) {
         char text[kFieldTextLimit + 1];
         std::snprintf(text, sizeof text, "%3d%% %-25s", SharePercent(totals[level].sum, whole),
                       top != nullptr ? top->name.data() : "");
-        SetField(texts, kRatingField[level], text);
+        SetField(texts, kRatingShareField[level], text);
     }
 }
 
@@ -142,12 +134,7 @@ bool WriteIntervalText(ReportQueryContext& context, uint32_t interval) {
     writer.AddColumn("%-20s", kFieldDate);
     SetField(titles, kFieldDate, EngineText(interval == kSecondsPerDay ? text_id::kDate : text_id::kHour));
     if (ratings) {
-        const unsigned rating_titles[4] = {text_id::kProductive, text_id::kUnproductive,
-                                           text_id::kNeutral, text_id::kNotRated};
-        for (int i = 0; i < 4; ++i) {
-            writer.AddColumn("%-30s", kFieldProductive + i);
-            SetField(titles, kFieldProductive + i, EngineText(rating_titles[i]));
-        }
+        AddRatingShareColumns(writer, titles);
     } else {
         writer.AddColumn("%-20s", kFieldTime);
         SetField(titles, kFieldTime, EngineText(text_id::kTime));

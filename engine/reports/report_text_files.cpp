@@ -8,7 +8,6 @@
 
 #include "engine/categories/category_table.h"
 #include "engine/core/engine_log.h"
-#include "engine/core/engine_strings.h"
 #include "engine/netmap/traffic_types.h"
 #include "engine/reports/report_flags.h"
 #include "engine/reports/report_nodes.h"
@@ -21,8 +20,6 @@
 namespace engine {
 namespace {
 
-constexpr size_t kMostTextSeries = 128;
-
 // The titles and texts of the layouts, by string identifier.
 namespace text_id {
 constexpr unsigned kApplication = 58;
@@ -34,10 +31,6 @@ constexpr unsigned kMainDestination = 67;
 constexpr unsigned kCost = 68;
 constexpr unsigned kBaseline = 69;
 constexpr unsigned kTotal = 70;
-constexpr unsigned kProductive = 75;
-constexpr unsigned kUnproductive = 76;
-constexpr unsigned kNeutral = 77;
-constexpr unsigned kNotRated = 78;
 constexpr unsigned kSite = 87;
 constexpr unsigned kUser = 93;
 constexpr unsigned kIncomingOutgoing = 101;
@@ -59,11 +52,6 @@ constexpr uint32_t kRatingShares = 5;  // CmdID of the rating shares of each nod
 constexpr uint32_t kPortVolumes = 14;  // CmdID of the port volumes of each node
 
 constexpr char kCannotSave[] = "Report can't be saved to file";
-
-// The rating level of each share column of CmdID 5: level 0 (not rated) goes to field 16, 1 to
-// 15, 2 to 14 and 3 to 13.
-constexpr int kRatingField[4] = {kFieldNotRated, kFieldNeutral, kFieldUnproductive,
-                                 kFieldProductive};
 
 // The bar title of BreakBy 1 by ColorBy; 0 for none.
 unsigned BarTitle(uint32_t color) {
@@ -205,12 +193,7 @@ int WriteRatingSharesHeader(ReportWriter& writer) {
     ReportFieldTexts titles;
     writer.AddColumn("%-20s", kFieldDate);
     SetField(titles, kFieldDate, EngineText(text_id::kName));
-    const unsigned rating_titles[4] = {text_id::kProductive, text_id::kUnproductive,
-                                       text_id::kNeutral, text_id::kNotRated};
-    for (int i = 0; i < 4; ++i) {
-        writer.AddColumn("%-30s", kFieldProductive + i);
-        SetField(titles, kFieldProductive + i, EngineText(rating_titles[i]));
-    }
+    AddRatingShareColumns(writer, titles);
     return writer.WriteHeader(titles);
 }
 
@@ -229,7 +212,7 @@ void WriteRatingSharesRow(ReportQueryContext& context, const ReportRow& row) {
     for (uint32_t level = 0; level < 4; ++level) {
         char share[16];
         std::snprintf(share, sizeof share, "%3d%%", SharePercent(cells[level], sum));
-        SetField(texts, kRatingField[level], share);
+        SetField(texts, kRatingShareField[level], share);
     }
     context.writer->WriteRow(texts, &record);
 }
@@ -259,96 +242,6 @@ void WritePortVolumesRow(ReportQueryContext& context, const std::vector<TextSeri
 }
 
 }  // namespace
-
-void SetField(ReportFieldTexts& texts, int field, std::string_view text) {
-    texts[field] = std::string(text.substr(0, std::min(text.size(), kFieldTextLimit)));
-}
-
-std::string EngineText(unsigned id) { return std::string(EngineStringText(id).value_or("")); }
-
-std::string FillTextFormat(std::string_view format, std::initializer_list<std::string_view> texts) {
-    std::string out;
-    const std::string_view* next = texts.begin();
-    for (size_t at = 0; at < format.size();) {
-        if (format[at] != '%') {
-            out.push_back(format[at++]);
-            continue;
-        }
-        size_t end = at + 1;
-        if (end < format.size() && format[end] == '%') {
-            out.push_back('%');
-            at = end + 1;
-            continue;
-        }
-        bool left = false;
-        if (end < format.size() && format[end] == '-') {
-            left = true;
-            ++end;
-        }
-        size_t width = 0;
-        while (end < format.size() && format[end] >= '0' && format[end] <= '9') {
-            width = std::min<size_t>(width * 10 + static_cast<size_t>(format[end++] - '0'), 1000);
-        }
-        size_t precision = std::string_view::npos;
-        if (end < format.size() && format[end] == '.') {
-            precision = 0;
-            while (++end < format.size() && format[end] >= '0' && format[end] <= '9') {
-                precision = std::min<size_t>(precision * 10 + static_cast<size_t>(format[end] - '0'), 1000);
-            }
-        }
-        if (end >= format.size() || format[end] != 's') {
-            out.push_back(format[at++]);
-            continue;
-        }
-        std::string_view text;
-        if (next != texts.end()) text = *next++;
-        text = text.substr(0, std::min(text.size(), precision));
-        const size_t pad = width > text.size() ? width - text.size() : 0;
-        if (!left) out.append(pad, ' ');
-        out.append(text);
-        if (left) out.append(pad, ' ');
-        at = end + 1;
-    }
-    return out;
-}
-
-std::string NodeName(ReportQueryContext& context, EndpointID id) {
-    if (id == kNoNode) return {};
-    return GetIDDisplayName(context.names, id);
-}
-
-std::vector<TextSeries> NamedSeries(ReportQueryContext& context) {
-    const console::ReportParams& p = context.params;
-    std::vector<TextSeries> named;
-    for (const auto& [key, column] : context.series_map) {
-        if (named.size() >= kMostTextSeries) break;
-        std::optional<std::string> name;
-        if (p.CmdID == kPortVolumes) {
-            name = PortName(p.ColorBy, key);
-        } else {
-            name = SeriesName(context, key);
-        }
-        if (name) named.push_back(TextSeries{key, column, std::move(*name)});
-    }
-    return named;
-}
-
-bool MeasuresVolume(const ReportQueryContext& context) {
-    return (context.params.Flags & report_flag::kVolume) != 0;
-}
-
-uint64_t MeasureCell(const ReportQueryContext& context, size_t row, int32_t column) {
-    if (column < 0 || static_cast<uint32_t>(column) >= context.series_in_use) return 0;
-    const size_t cell = row * context.series_in_use + static_cast<size_t>(column);
-    if (MeasuresVolume(context)) return cell < context.volumes.size() ? context.volumes[cell] : 0;
-    return cell < context.times.size() ? context.times[cell] : 0;
-}
-
-int SharePercent(uint64_t part, uint64_t whole) {
-    if (whole == 0) whole = 1;
-    const uint64_t share = (part * 100 + whole / 2) / whole;
-    return static_cast<int>(std::min<uint64_t>(share, 100));
-}
 
 bool WriteTrafficText(ReportQueryContext& context) {
     ReportWriter& writer = *context.writer;

@@ -56,6 +56,13 @@ uint64_t MeasureCell(const ReportQueryContext& context, size_t row, int32_t colu
 // counts as 1.
 int SharePercent(uint64_t part, uint64_t whole);
 
+// The share field of each rating level: 0 (not rated) in field 16 up to 3 (productive) in 13.
+inline constexpr int kRatingShareField[4] = {kFieldNotRated, kFieldNeutral, kFieldUnproductive,
+                                             kFieldProductive};
+
+// The four share columns of the rating levels, "%-30s" each, titled Productive to Not Rated.
+void AddRatingShareColumns(ReportWriter& writer, ReportFieldTexts& titles);
+
 // The layouts by kind. Each writes the header and its rows.
 bool WriteTrafficText(ReportQueryContext& context);             // BreakBy 1 and 2
 bool WriteNodeTableText(ReportQueryContext& context);           // BreakBy 3
