@@ -5,6 +5,7 @@
 #include "engine/reports/network_map_report.h"
 #include "engine/reports/performance_report.h"
 #include "engine/reports/report_rows.h"
+#include "engine/reports/report_text_files.h"
 
 namespace engine {
 
@@ -20,7 +21,7 @@ ReportRowsCalls DefaultReportRowsCalls() {
     calls.RunPerformanceReport = RunPerformanceReport;
     calls.RunMailReport = RunMailReport;
     calls.RunNetworkMapReport = RunNetworkMapReport;
-    calls.WriteTextReport = [](ReportQueryContext&) { return false; };
+    calls.WriteTextReport = WriteTextReport;
     return calls;
 }
 
