@@ -1077,14 +1077,7 @@ bool HandleDate(HWND hwnd, ValidateState& base, UINT message, WPARAM wparam, LPA
         case ui::WM_CUT: Cut(hwnd, s); return true;
         case ui::WM_PASTE: Paste(hwnd, s); return true;
         case ui::WM_SETTEXT: *result = SetText(hwnd, s, reinterpret_cast<const char*>(lparam)); return true;
-        case VEM_GETENTEREDCOUNT:
-            if (lparam == 0) {
-                *result = kVemNoState;
-            } else {
-                *reinterpret_cast<std::int32_t*>(lparam) = static_cast<std::int32_t>(EnteredChars(s).size());
-                *result = kVemDone;
-            }
-            return true;
+        case VEM_GETENTEREDCOUNT: *result = detail::CountOut(EnteredChars(s).size(), lparam); return true;
         case VEM_GETDATA: *result = detail::CopyOut(EnteredChars(s), wparam, lparam); return true;
         case VEM_SETDATA:
             *result = lparam == 0 ? kVemNoState : SetData(hwnd, s, reinterpret_cast<const char*>(lparam));

@@ -330,14 +330,7 @@ bool HandleMask(HWND hwnd, ValidateState& base, UINT message, WPARAM wparam, LPA
             }
         case ui::WM_CUT: Cut(hwnd, s); return true;
         case ui::WM_PASTE: Paste(hwnd, s); return true;
-        case VEM_GETENTEREDCOUNT:
-            if (lparam == 0) {
-                *result = kVemNoState;
-            } else {
-                *reinterpret_cast<std::int32_t*>(lparam) = s.Count();
-                *result = kVemDone;
-            }
-            return true;
+        case VEM_GETENTEREDCOUNT: *result = detail::CountOut(static_cast<std::size_t>(s.Count()), lparam); return true;
         case VEM_GETDATA: *result = detail::CopyOut(s.EnteredFrom(0), wparam, lparam); return true;
         case VEM_SETDATA:
             *result = lparam == 0 ? kVemNoState : SetData(hwnd, s, reinterpret_cast<const char*>(lparam));

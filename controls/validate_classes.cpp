@@ -109,6 +109,12 @@ LRESULT CopyOut(const std::string& text, WPARAM size, LPARAM buffer) {
     return kVemDone;
 }
 
+LRESULT CountOut(std::size_t count, LPARAM out) {
+    if (out == 0) return kVemNoState;
+    *reinterpret_cast<std::int32_t*>(out) = static_cast<std::int32_t>(count);
+    return kVemDone;
+}
+
 LRESULT RunFrame(const ClassHandlers& handlers, HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == ui::WM_CREATE) {
         auto* create = reinterpret_cast<ui::CREATESTRUCT*>(lparam);

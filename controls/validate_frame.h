@@ -59,5 +59,7 @@ LRESULT RunFrame(const ClassHandlers& handlers, HWND hwnd, UINT message, WPARAM 
 // Copies a text into a caller's buffer of `size` bytes, cut to size - 1 characters, with a NUL;
 // 4 for a null buffer or a size below 1.
 LRESULT CopyOut(const std::string& text, WPARAM size, LPARAM buffer);
+// Writes a count of entered characters to a caller's 32-bit integer; 4 for a null pointer.
+LRESULT CountOut(std::size_t count, LPARAM out);
 
 }  // namespace controls::detail

@@ -11,6 +11,7 @@
 
 #include "controls/date_calendar.h"
 #include "controls/validate_edit.h"
+#include "fuzz/support/edit_fuzz_input.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/headless_host.h"
 #include "platform/ui/host.h"
@@ -20,26 +21,6 @@
 namespace {
 
 using namespace platform::ui;
-
-void CheckAt(bool condition, int line) {
-    if (condition) return;
-    std::fprintf(stderr, "check failed at line %d\n", line);
-    std::abort();
-}
-#define Check(condition) CheckAt((condition), __LINE__)
-
-struct Reader {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t at = 0;
-    bool More() const { return at < size; }
-    std::uint8_t Byte() { return at < size ? data[at++] : 0; }
-    std::string Text(std::size_t most) {
-        std::string out;
-        for (std::size_t n = Byte() % (most + 1); n > 0 && More(); --n) out += static_cast<char>(Byte());
-        return out;
-    }
-};
 
 void CheckValue(HWND edit) {
     int v[7] = {-1, -1, -1, -1, -1, -1, -1};
@@ -57,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static HeadlessHost* host = new HeadlessHost;
     static const bool registered = controls::RegisterValidateClasses(nullptr, 0) == 0;
     Check(registered);
-    Reader in{data, size};
+    fuzz_support::EditInputReader in{data, size};
     static const char kPictureChars[] = "dmyhtseDMYHTSE/:.- w_";
     std::string picture;
     for (int n = in.Byte() % 24; n > 0; --n) picture += kPictureChars[in.Byte() % (sizeof kPictureChars - 1)];
@@ -92,12 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             }
             case 16: {
-                const std::string clip = in.Text(100);
-                if (OpenClipboard(edit)) {
-                    EmptyClipboard();
-                    SetClipboardText(clip);
-                    CloseClipboard();
-                }
+                fuzz_support::PutOnClipboard(edit, in.Text(100));
                 break;
             }
             case 17: SendMessage(edit, WM_PASTE); break;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "controls/validate_edit.h"
+#include "fuzz/support/edit_fuzz_input.h"
 #include "platform/strings/cp1252.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/headless_host.h"
@@ -19,26 +20,6 @@
 namespace {
 
 using namespace platform::ui;
-
-void CheckAt(bool condition, int line) {
-    if (condition) return;
-    std::fprintf(stderr, "check failed at line %d\n", line);
-    std::abort();
-}
-#define Check(condition) CheckAt((condition), __LINE__)
-
-struct Reader {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t at = 0;
-    bool More() const { return at < size; }
-    std::uint8_t Byte() { return at < size ? data[at++] : 0; }
-    std::string Text(std::size_t most) {
-        std::string out;
-        for (std::size_t n = Byte() % (most + 1); n > 0 && More(); --n) out += static_cast<char>(Byte());
-        return out;
-    }
-};
 
 bool Takes(char placeholder, unsigned char c) {
     using platform::strings::IsCharAlpha;
@@ -61,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static HeadlessHost* host = new HeadlessHost;
     static const bool registered = controls::RegisterValidateClasses(nullptr, 0) == 0;
     Check(registered);
-    Reader in{data, size};
+    fuzz_support::EditInputReader in{data, size};
     const bool number = (in.Byte() & 1) != 0;
     std::string mask;
     std::uint32_t style = 0;
@@ -109,12 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             }
             case 7: {
-                const std::string clip = in.Text(120);
-                if (OpenClipboard(edit)) {
-                    EmptyClipboard();
-                    SetClipboardText(clip);
-                    CloseClipboard();
-                }
+                fuzz_support::PutOnClipboard(edit, in.Text(120));
                 break;
             }
             case 8: SendMessage(edit, WM_PASTE); break;
