@@ -512,6 +512,7 @@ std::optional<Span> FindField(const DateEditState& s, int start, int end) {
     while (p < s.Length() && (s.KindAt(p) == kLiteral || s.KindAt(p) == kAmPm)) ++p;
     if (p >= s.Length()) return std::nullopt;
     const Field f = s.KindAt(p);
+    if (f == kLiteral) return std::nullopt;  // never: the loop passed every literal
     Span span{f, s.position[f], s.position[f] + s.Width(f), p, 0};
     span.sel_end = std::min(end, span.end);
     if (span.sel_end <= span.sel_start) span.sel_end = span.sel_start + 1;

@@ -117,7 +117,8 @@ void FillRatingShares(ReportQueryContext& context, ReportFieldTexts& texts) {
     for (uint32_t level = 0; level < 4; ++level) {
         if (context.SeriesColumn(level) < 0) continue;
         const ReportRow* top = top_talker ? totals[level].top : nullptr;
-        char text[kFieldTextLimit + 1];
+        // Room for the whole name: the field keeps its first characters.
+        char text[kFieldTextLimit + 32];
         std::snprintf(text, sizeof text, "%3d%% %-25s", SharePercent(totals[level].sum, whole),
                       top != nullptr ? top->name.data() : "");
         SetField(texts, kRatingShareField[level], text);
