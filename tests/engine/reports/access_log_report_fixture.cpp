@@ -15,8 +15,6 @@
 #include "include/console/report_params.h"
 #include "platform/fs/file_system.h"
 
-std::atomic<std::size_t> g_refuse_from{0};
-
 namespace reports_test {
 
 namespace fs = platform::fs;

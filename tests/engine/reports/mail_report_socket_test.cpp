@@ -14,9 +14,6 @@
 #include "engine/reports/report_lock.h"
 #include "tests/engine/reports/mail_map_fixture.h"
 
-// The socket fixture clears it after each test; this program refuses no allocation.
-std::atomic<std::size_t> g_refuse_from{0};
-
 namespace reports_test {
 namespace {
 
