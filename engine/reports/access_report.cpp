@@ -36,7 +36,6 @@ using records::AccessLogRecord;
 // The source name of this unit's lines in the engine log.
 constexpr char kSource[] = "GENREP";
 
-constexpr int kReportFailed = 4;  // "Error:4": unknown error in server
 constexpr uint16_t kMailContentType = 11;
 constexpr uint16_t kMailSubtype = 25;
 constexpr uint32_t kReplyRowSize = 2026;
@@ -517,12 +516,7 @@ void RunAccessReport(ReportQueryContext& context) {
     } catch (const std::bad_alloc&) {
         done = false;
     }
-    if (done) {
-        context.completed = true;
-    } else {
-        // On a connection the error reply closes the reply and sets the flag itself.
-        SendReportError(context, kReportFailed);
-    }
+    FinishReportRun(context, done);
 }
 
 }  // namespace engine

@@ -27,7 +27,6 @@ namespace {
 
 constexpr char kSource[] = "GENREP";
 constexpr uint16_t kMailType = 11;
-constexpr int kMailReportError = 4;
 // A text line shows the first characters of an address.
 constexpr size_t kTextAddressMax = 63;
 
@@ -211,7 +210,7 @@ void RunMailReport(ReportQueryContext& context) {
             context.completed = true;
         }
     } else {
-        SendReportError(context, kMailReportError);
+        SendReportError(context, report_error::kServerError);
     }
     entries.clear();
     state.mail_addresses.clear();

@@ -15,8 +15,6 @@
 namespace engine {
 namespace {
 
-constexpr int kNetworkMapError = 4;
-
 bool Selected(EndpointID destination, bool local_destinations) {
     return !IsRemoteID(destination) == local_destinations;
 }
@@ -75,7 +73,7 @@ void RunNetworkMapReport(ReportQueryContext& context, bool local_destinations) {
     const bool ok = map.Build() && SendNetworkMap(context, map, local_destinations);
     map.Clear();
     if (!ok) {
-        SendReportError(context, kNetworkMapError);
+        SendReportError(context, report_error::kServerError);
         return;
     }
     context.completed = true;

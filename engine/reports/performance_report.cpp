@@ -33,7 +33,6 @@ namespace {
 using records::AccessLogRecord;
 
 constexpr char kSource[] = "GENREP";
-constexpr int kReportFailed = 4;  // "Error:4": unknown error in server
 constexpr size_t kReplyRowSize = 2026;
 constexpr size_t kNameLength = 63;
 
@@ -550,12 +549,7 @@ void RunPerformanceReport(ReportQueryContext& context, bool from_statistics) {
     } catch (const std::bad_alloc&) {
         done = false;
     }
-    if (done) {
-        context.completed = true;
-    } else {
-        // On a connection the error reply closes the reply and sets the flag itself.
-        SendReportError(context, kReportFailed);
-    }
+    FinishReportRun(context, done);
 }
 
 }  // namespace engine

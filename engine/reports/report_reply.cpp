@@ -46,4 +46,9 @@ void SendReportError(ReportQueryContext& context, int number) {
     if (SendErrorReply(*context.connection, number)) context.completed = true;
 }
 
+void FinishReportRun(ReportQueryContext& context, bool done) {
+    if (done) context.completed = true;
+    else SendReportError(context, report_error::kServerError);
+}
+
 }  // namespace engine

@@ -13,6 +13,7 @@ struct ReportQueryContext;
 namespace report_error {
 inline constexpr int kBadBaseCode = 1;    // a baseline period the run does not know
 inline constexpr int kUnknownQuery = 4;   // records handed back for a query of another run
+inline constexpr int kServerError = 4;    // "Error:4": a report that failed in the server
 inline constexpr int kNoMemory = 98;      // string 98 "Not enough memory to generate report."
 inline constexpr int kUnknownReport = 99; // string 99 "Unknown report type."
 }  // namespace report_error
@@ -30,5 +31,9 @@ bool EchoReportParams(ReportQueryContext& context);
 // reply: the completion flag is set once both went out), or the same text as a line of the
 // engine log when there is no connection.
 void SendReportError(ReportQueryContext& context, int number);
+
+// The end of a report run that writes its own rows: the run is complete when `done`, else the
+// reply ends in "Error:4" (which sets the flag itself on a connection).
+void FinishReportRun(ReportQueryContext& context, bool done);
 
 }  // namespace engine

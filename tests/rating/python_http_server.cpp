@@ -1,43 +1,16 @@
 #include "tests/rating/python_http_server.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 
+#include "tests/support/run_command.h"
 #include "tests/support/shared_captures.h"
 #include "tests/support/temp_dir.h"
 
 namespace rating::test_http {
-namespace {
-
-constexpr int kGenerousMs = 60000;
-
-// Reads the port line the server writes into the pipe; 0 when none came in time.
-std::uint16_t ReadPort(int pipe) {
-    std::string line;
-    for (;;) {
-        pollfd p{pipe, POLLIN, 0};
-        const int ready = ::poll(&p, 1, kGenerousMs);
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) return 0;
-        char buffer[32];
-        const ssize_t n = ::read(pipe, buffer, sizeof buffer);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        if (n <= 0) break;
-        line.append(buffer, static_cast<std::size_t>(n));
-        if (line.find('\n') != std::string::npos) break;
-    }
-    unsigned port = 0;
-    std::from_chars(line.data(), line.data() + line.size(), port);
-    return port > 0 && port <= 65535 ? static_cast<std::uint16_t>(port) : 0;
-}
-
-}  // namespace
-
 PythonHttpServer::PythonHttpServer(const std::string& directory) {
     test_support::TempDir scratch("vtl-http-pipe");
     const std::string pipe_path = scratch.Join("port");
@@ -48,7 +21,7 @@ PythonHttpServer::PythonHttpServer(const std::string& directory) {
     if (pipe < 0) return;
     const std::string script = (test_support::SourceDir() / "tests/rating/serve_directory.py").string();
     if (process_.Start("python3", {script, directory, pipe_path}) == 0) {
-        port_ = ReadPort(pipe);
+        port_ = test_support::ReadPortLine(pipe);
     }
     ::close(pipe);
 }

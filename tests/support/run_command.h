@@ -2,6 +2,7 @@
 // Runs a program (found on the search path, never through a shell) and waits for it: true when
 // it exited with status 0. Tests use it for the commands that set up their network namespaces.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,5 +12,9 @@ bool RunCommand(const std::string& program, const std::vector<std::string>& args
 
 // `ip` with the arguments given.
 inline bool RunIp(const std::vector<std::string>& args) { return RunCommand("ip", args); }
+
+// Reads the line with the port number that a helper server writes into a pipe once it listens;
+// 0 when none came within a minute.
+std::uint16_t ReadPortLine(int pipe);
 
 }  // namespace test_support

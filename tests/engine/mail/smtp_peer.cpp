@@ -1,12 +1,10 @@
 #include "tests/engine/mail/smtp_peer.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <filesystem>
 
@@ -17,25 +15,6 @@ namespace engine_test {
 namespace {
 
 constexpr int kGenerousMs = 60000;
-
-std::uint16_t ReadPort(int pipe) {
-    std::string line;
-    for (;;) {
-        pollfd p{pipe, POLLIN, 0};
-        const int ready = ::poll(&p, 1, kGenerousMs);
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) return 0;
-        char buffer[32];
-        const ssize_t n = ::read(pipe, buffer, sizeof buffer);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        if (n <= 0) break;
-        line.append(buffer, static_cast<std::size_t>(n));
-        if (line.find('\n') != std::string::npos) break;
-    }
-    unsigned port = 0;
-    std::from_chars(line.data(), line.data() + line.size(), port);
-    return port > 0 && port <= 65535 ? static_cast<std::uint16_t>(port) : 0;
-}
 
 // The Debian package python3-aiosmtpd serves the system's interpreter, which another python3
 // earlier on the search path may hide.
@@ -58,7 +37,7 @@ AiosmtpdPeer::AiosmtpdPeer(const std::vector<std::string>& refused, std::uint16_
     const std::string script = (test_support::SourceDir() / "tests/engine/mail/smtp_peer.py").string();
     std::vector<std::string> args = {script, directory_.Path(), pipe_path, std::to_string(port)};
     args.insert(args.end(), refused.begin(), refused.end());
-    if (process_.Start(Python(), args) == 0) port_ = ReadPort(pipe);
+    if (process_.Start(Python(), args) == 0) port_ = test_support::ReadPortLine(pipe);
     ::close(pipe);
 }
 
