@@ -2,7 +2,7 @@
 //
 // Input: a first byte choosing what is read. Even: a TCP reply header, received in pieces whose
 // sizes the second byte seeds; the reader must never ask for more than the header needs, and
-// the same bytes in one piece give the same outcome. Odd: a zip archive, extracted into a new
+// the same bytes in one piece give the same outcome (a whole header ends at the same byte). Odd: a zip archive, extracted into a new
 // folder; nothing may appear outside that folder, and no link inside it.
 
 #include <stdlib.h>
@@ -62,8 +62,11 @@ void FuzzHeader(std::span<const std::uint8_t> bytes) {
         return static_cast<std::size_t>(1 + (seed >> 16) % 40);
     });
     const Outcome whole = ReadHeader(bytes, [] { return static_cast<std::size_t>(1) << 30; });
-    Check(pieces.step == whole.step && pieces.used == whole.used);
+    Check(pieces.step == whole.step);
+    // A refusal may come within the piece that brought the bad byte; a whole header ends at the
+    // same byte however it arrived.
     if (pieces.step == Step::kDone) {
+        Check(pieces.used == whole.used);
         Check(pieces.status.result == whole.status.result && pieces.status.file_size == whole.status.file_size &&
               pieces.status.next_update == whole.status.next_update &&
               pieces.status.server_address == whole.status.server_address);
