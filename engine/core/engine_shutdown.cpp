@@ -8,6 +8,7 @@
 #include "engine/core/engine_threads.h"
 #include "engine/decode/analyze_packets.h"
 #include "engine/net/local_addresses.h"
+#include "engine/services/console_server.h"
 #include "engine/services/rating_update_seam.h"
 #include "engine/services/services_seam.h"
 #include "engine/storage/engine_database_seam.h"
@@ -49,6 +50,7 @@ void ShutdownEngine() {
     for (rt::Thread& thread : analysis) {
         if (!thread.Join(Remaining(start, kSlotThreadsWaitMs))) AbandonEngineThread(thread);
     }
+    WakeConsoleListener();
     for (rt::Thread& thread : slots) {
         if (!thread.Join(Remaining(start, kSlotThreadsWaitMs))) AbandonEngineThread(thread);
     }
