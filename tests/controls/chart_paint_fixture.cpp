@@ -181,6 +181,13 @@ std::unique_ptr<gdi::ImageSurface> ChartPaintTest::DataImage() {
     return image;
 }
 
+bool ChartPaintTest::SaveChartPicture(const std::string& name) {
+    gdi::ImageSurface image(width_, height_);
+    PaintChart(chart_, &image.BeginPaint(), State());
+    image.EndPaint();
+    return image.WritePng(ChartArtifactDir() + "/" + name + ".png") == platform::fs::Error::kSuccess;
+}
+
 namespace {
 std::string Hex(COLORREF c) {
     char text[8];

@@ -43,6 +43,9 @@ public:
     // The data drawer of one paint drawn alone on a white image of the window's size, with the
     // paint's window origin and without its clip.
     std::unique_ptr<platform::gdi::ImageSurface> DataImage();
+    // One paint on an image, saved as <name>.png among the chart pictures; false when it cannot
+    // be written.
+    bool SaveChartPicture(const std::string& name);
 
     std::function<std::int32_t(int, int)> values = [](int r, int s) { return 10 * (r % 4) + 5 * s + 5; };
     const char* label_format = "r%d";
