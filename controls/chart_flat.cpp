@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "controls/chart_clip.h"
 #include "controls/chart_drawers.h"
 
 namespace controls {
@@ -42,11 +43,11 @@ public:
     Point At(std::int64_t index) const {
         if (index < 0 || static_cast<std::size_t>(index) >= scratch_.Points.size()) return {s_.OriginX, s_.OriginY};
         const WorldPoint& p = scratch_.Points[static_cast<std::size_t>(index)];
-        return {s_.OriginX + p.x, s_.OriginY - p.y};
+        return {ClampPixel(std::int64_t{s_.OriginX} + p.x), ClampPixel(std::int64_t{s_.OriginY} - p.y)};
     }
     void Polygon(HDC dc, std::int64_t cell) const {
         const Point corners[4] = {At(4 * cell), At(4 * cell + 1), At(4 * cell + 2), At(4 * cell + 3)};
-        dc->Polygon(corners);
+        GuardedPolygon(dc, corners);
     }
 
 private:
@@ -54,10 +55,7 @@ private:
     const ChartScratch& scratch_;
 };
 
-void Line(HDC dc, Point a, Point b) {
-    dc->MoveTo(a.x, a.y);
-    dc->LineTo(b.x, b.y);
-}
+void Line(HDC dc, Point a, Point b) { GuardedLine(dc, a, b); }
 
 const SeriesStyle& Style(const ChartState& s, int index) {
     return s.SeriesStyles[static_cast<std::size_t>(std::clamp(index, 0, s.StyleCount() - 1))];
@@ -70,13 +68,13 @@ void Marker(HDC dc, int shape, Point at) {
     const int x = at.x, y = at.y;
     if (shape == 1) {
         const Point triangle[3] = {{x, y - 2}, {x - 2, y + 2}, {x + 2, y + 2}};
-        dc->Polygon(triangle);
+        GuardedPolygon(dc, triangle);
     } else if (shape == 2) {
         Line(dc, {x - 2, y - 2}, {x + 3, y + 3});
         Line(dc, {x + 2, y - 2}, {x - 3, y + 3});
     } else {
         const Point square[4] = {{x - 2, y - 2}, {x + 2, y - 2}, {x + 2, y + 2}, {x - 2, y + 2}};
-        dc->Polygon(square);
+        GuardedPolygon(dc, square);
     }
 }
 
@@ -129,7 +127,7 @@ void DrawFlatLines(HWND, HDC dc, ChartState& s, ChartScratch& scratch) {
     const Pen outline = OutlineOr(s, keep.pen());
     const bool high_low = type == 39 || type == 40 || type == 41;
     const int drawn = type == 39 ? std::min(n, 3) : n;
-    s.NoDataY = s.OriginY - TruncToInt(s.NoDataValue * s.ValueScale);
+    s.NoDataY = ClampPixel(std::int64_t{s.OriginY} - TruncToInt(s.NoDataValue * s.ValueScale));
     for (int series = 0; series < drawn; ++series) {
         const SeriesStyle& style = Style(s, series);
         const bool line_pen = type == 29 || type == 30 || ((type == 40 || type == 41) && series >= 3);

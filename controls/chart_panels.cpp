@@ -133,11 +133,14 @@ void DrawFlatPlotPanel(HWND /*hwnd*/, HDC dc, ChartState& s) {
     DrawChartPanel(dc, s.PlotBorder, FillPanels(s), s.PlotPanelBrush, s.PlotShadowBrush, &plot);
     const double origin = ValueOrigin(s);
     if (type == 38 || !(origin < 0)) return;
-    const int offset = TruncToInt(origin * s.ValueScale);
-    if (horizontal)
-        Line(dc, s.OriginX - offset, s.OriginY, s.OriginX - offset, plot.top);
-    else
-        Line(dc, s.OriginX, s.OriginY + offset, plot.right, s.OriginY + offset);
+    const std::int64_t offset = TruncToInt(origin * s.ValueScale);
+    if (horizontal) {
+        const int x = pixel(s.OriginX - offset);
+        Line(dc, x, s.OriginY, x, plot.top);
+    } else {
+        const int y = pixel(s.OriginY + offset);
+        Line(dc, s.OriginX, y, plot.right, y);
+    }
 }
 
 void DrawChartLegend(HWND hwnd, HDC dc, ChartState& s) {

@@ -8,6 +8,7 @@
 #include <new>
 #include <span>
 
+#include "controls/chart_clip.h"
 #include "controls/chart_drawers.h"
 #include "controls/chart_labels.h"
 
@@ -49,15 +50,14 @@ POINT Screen(const ChartState& s, WorldPoint p) { return ProjectTurned(s, TurnPo
 void WorldLine(HDC dc, const ChartState& s, WorldPoint a, WorldPoint b) {
     POINT pa, pb;
     ProjectSegment(s, a, b, &pa, &pb);
-    dc->MoveTo(pa.x, pa.y);
-    dc->LineTo(pb.x, pb.y);
+    GuardedLine(dc, pa, pb);
 }
 
 void WorldPolygon(HDC dc, const ChartState& s, std::initializer_list<WorldPoint> corners) {
     Point points[4];
     int k = 0;
     for (const WorldPoint& p : corners) points[k++] = Screen(s, p);
-    dc->Polygon(std::span<const Point>(points, static_cast<std::size_t>(k)));
+    GuardedPolygon(dc, std::span<const Point>(points, static_cast<std::size_t>(k)));
 }
 
 // The series style entry of a cell: its series, or with one series and varied colours the next
@@ -252,16 +252,15 @@ void DrawFace(HDC dc, const ChartState& s, const POINT points[4], int cell, int 
     const std::span<const Point> polygon(points, 4);
     if (slot != 1 || !(type == 1 || type == 3 || type == 9)) {
         dc->Select(outline);
-        dc->Polygon(polygon);
+        GuardedPolygon(dc, polygon);
     } else {
         // The near face of a band: filled without outline, then only its top and bottom edges
         // and the ends of the band, so that neighbouring cells join without seams.
         dc->Select(StockPen(NULL_PEN));
-        dc->Polygon(polygon);
+        GuardedPolygon(dc, polygon);
         dc->Select(outline);
         const auto edge = [&](int a, int b) {
-            dc->MoveTo(points[a].x, points[a].y);
-            dc->LineTo(points[b].x, points[b].y);
+            GuardedLine(dc, points[a], points[b]);
         };
         edge(0, 1);
         edge(3, 2);
@@ -466,7 +465,7 @@ void DrawProjectedRibbons(HWND, HDC dc, ChartState& s, ChartScratch& scratch) {
             if (!brush) return;
             const Brush old_brush = dc->Select(brush);
             const Pen old_pen = s.OutlinePen ? dc->Select(s.OutlinePen) : Pen();
-            dc->Polygon(std::span<const Point>(points, 4));
+            GuardedPolygon(dc, std::span<const Point>(points, 4));
             if (old_pen) dc->Select(old_pen);
             if (old_brush) dc->Select(old_brush);
         });
