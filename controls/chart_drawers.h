@@ -2,7 +2,8 @@
 // What PaintChart hands to the drawing unit: the drawer of each chart type, the flat plot panel,
 // the legend and the chart title. Each is called at its place in the paint with the selections
 // the paint made; the geometry of the paint is in `scratch`, laid out as chart_geometry.h says.
-// The drawing unit gives them their bodies; until then they draw nothing.
+// The projected drawers live in chart_projected.cpp, the flat ones in chart_flat.cpp, the pies in
+// chart_pies.cpp and the panels in chart_panels.cpp.
 
 #include "controls/chart_geometry.h"
 
@@ -28,6 +29,33 @@ void DrawFlatPie(HWND hwnd, HDC dc, ChartState& state, const RECT& client);     
 void DrawFlatPlotPanel(HWND hwnd, HDC dc, ChartState& state);
 void DrawChartLegend(HWND hwnd, HDC dc, ChartState& state);
 void DrawChartTitle(HWND hwnd, HDC dc, ChartState& state, const RECT& client);
+
+// ---- Pieces the drawers share ----
+
+// One face of projected cell `cell` in face slot `slot` (0 top or bottom, 1 near or far, 2 right
+// or left) at four screen points, in the slot's brush of the cell's series.
+void DrawFace(HDC dc, const ChartState& state, const POINT points[4], int cell, int slot);
+// The floor grid lines of one cell (codes 0 to 3) or one empty column (codes 10 to 13).
+void DrawCellGrid(HDC dc, const ChartState& state, int cell, int view, int code);
+// The wall pieces behind the data (`before`) or in front of them.
+void DrawWalls(HDC dc, const ChartState& state, bool before);
+// Piece 0 back wall, 1 left wall, 2 floor, 3 front floor edge, 4 right floor edge, 5 category
+// lines on the floor.
+void DrawWallPiece(HDC dc, const ChartState& state, int piece);
+
+// The slice labels of either pie about (centre_x, centre_y).
+void DrawPieLabels(HWND hwnd, HDC dc, ChartState& state, int centre_x, int centre_y);
+
+// Panel border flags.
+constexpr int kPanelThin = 1;
+constexpr int kPanel3D = 2;
+constexpr int kPanelSunken = 4;
+constexpr int kPanelShadow = 8;
+// A panel: 0 without a device context, a brush or a rectangle; 1 otherwise (nothing at all for
+// border flags 0).
+int DrawChartPanel(HDC dc, int flags, bool fill, Brush fill_brush, Brush shadow_brush, const RECT* rect);
+int DrawFrame3D(HDC dc, const RECT* rect, bool sunken);
+int DrawFrameThin(HDC dc, const RECT* rect);
 
 // The table PaintChart calls through, filled with the functions above. A test may put probes in
 // it to see where in a paint each one is called.

@@ -213,7 +213,10 @@ namespace {
 constexpr double kDepthFactor = 0.70710678;
 
 POINT ParallelOf(WorldPoint t, int origin_x, int origin_y) {
-    return {origin_x + TruncToInt(t.x - kDepthFactor * t.z), origin_y - TruncToInt(t.y - kDepthFactor * t.z)};
+    // Sums in 64 bits: a turned point of a value far beyond the axis lies near the ends of 32.
+    const auto clamp = [](std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); };
+    return {clamp(std::int64_t{origin_x} + TruncToInt(t.x - kDepthFactor * t.z)),
+            clamp(std::int64_t{origin_y} - TruncToInt(t.y - kDepthFactor * t.z))};
 }
 
 POINT PerspectiveOf(WorldPoint t, int eye_x, int eye_y, int eye_z, int origin_x, int origin_y) {

@@ -20,6 +20,13 @@ bool Has(const std::vector<std::string>& lines, const std::string& start) {
     return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
 }
 
+// A text of the legend: one of the fixture's series names.
+bool IsSeriesName(const std::string& line) {
+    for (const char* name : {"\"North\"", "\"South\"", "\"East\""})
+        if (line.find(name) != std::string::npos) return true;
+    return false;
+}
+
 // The listing and a picture of the chart as it paints now, both kept in the build tree.
 void Keep(const std::vector<std::string>& lines, const std::string& name) {
     std::ofstream out(ChartArtifactDir() + "/" + name + ".txt");
@@ -53,7 +60,9 @@ TEST_F(ChartPaintTest, FlatBarAxesListing) {
     EXPECT_TRUE(Has(lines, "TextOut L[83,278] D[83,278] \"r1\""));
     // Grid along the rows from the base to the top of the value axis.
     EXPECT_TRUE(Has(lines, "LineTo L[317,272 317,17]"));
-    EXPECT_EQ(LinesStarting(lines, "TextOut").size(), 16u);
+    // Sixteen axis labels; the legend adds the three series names.
+    const auto texts = LinesStarting(lines, "TextOut");
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [](const std::string& l) { return !IsSeriesName(l); }), 16);
 }
 
 TEST_F(ChartPaintTest, FlatAxesThinTheirLabelsAndTurnTheirTitles) {
@@ -78,7 +87,7 @@ TEST_F(ChartPaintTest, FlatAxesThinTheirLabelsAndTurnTheirTitles) {
     int value_labels = 0;
     for (const std::string& l : LinesStarting(lines, "TextOut"))
         if (l.find("font=Arial,12,400,0 ") != std::string::npos && l.find("\"row") == std::string::npos &&
-            l.find("Bytes") == std::string::npos && l.find("Rows") == std::string::npos)
+            l.find("Bytes") == std::string::npos && l.find("Rows") == std::string::npos && !IsSeriesName(l))
             ++value_labels;
     EXPECT_EQ(value_labels, 20 / step + 1);
     // Turned row labels and the turned value title use escapement 900.

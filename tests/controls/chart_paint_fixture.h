@@ -11,6 +11,7 @@
 #include "controls/chart_paint.h"
 #include "controls/chart_seams.h"
 #include "controls/chart_window.h"
+#include "platform/gdi/image_surface.h"
 #include "platform/gdi/recording_surface.h"
 #include "tests/controls/chart_fixture.h"
 
@@ -36,12 +37,26 @@ public:
     // One paint on a recording surface of the window's size: its listing.
     std::vector<std::string> PaintRecorded();
 
+    // What the data drawer of one paint (the chart type's drawer, called through the table in
+    // the paint's own place, with its selections, clip and window origin) wrote down.
+    std::vector<std::string> DataRecorded();
+    // The data drawer of one paint drawn alone on a white image of the window's size, with the
+    // paint's window origin and without its clip.
+    std::unique_ptr<platform::gdi::ImageSurface> DataImage();
+    // One paint on an image, saved as <name>.png among the chart pictures; false when it cannot
+    // be written.
+    bool SaveChartPicture(const std::string& name);
+
     std::function<std::int32_t(int, int)> values = [](int r, int s) { return 10 * (r % 4) + 5 * s + 5; };
     const char* label_format = "r%d";
     int width_ = 0;
     int height_ = 0;
     ChartDrawers saved_drawers_ = ChartDrawerTable();
 };
+
+// "brush=solid/#RRGGBB" and "pen=solid/1/#RRGGBB" as the recording surface writes them.
+std::string SolidBrush(COLORREF colour);
+std::string SolidPen(COLORREF colour, int width = 1);
 
 // Lines of a listing that start with `prefix`.
 std::vector<std::string> LinesStarting(const std::vector<std::string>& lines, const std::string& prefix);

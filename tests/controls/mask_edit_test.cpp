@@ -126,8 +126,12 @@ TEST_F(MaskEdit, MessagesAnswerAsTheTableSays) {
     EXPECT_EQ(Send(w, VEM_SETMASK, 0, std::string(80, '#').c_str()), kVemMaskRefused);
     EXPECT_EQ(Text(w), "(555) 123-4567");
     host_.PressKey(ui::VK_INSERT);  // overtype
-    EXPECT_EQ(Send(w, VEM_SETMASK, 0, (std::string(79, '#') + "^#").c_str()), kVemDone);
-    EXPECT_EQ(Text(w), std::string(79, '_') + "#");
+    // Built by appending: g++ 12 at -O2 takes a temporary string plus a literal for an overrun.
+    std::string long_mask(79, '#'), long_text(79, '_');
+    long_mask += "^#";
+    long_text += '#';
+    EXPECT_EQ(Send(w, VEM_SETMASK, 0, long_mask.c_str()), kVemDone);
+    EXPECT_EQ(Text(w), long_text);
     EXPECT_EQ(Entered(w), 0);
     EXPECT_EQ(ui::SendMessage(w, ui::EM_GETLIMITTEXT), 80);
     Send(w, VEM_SETMASK, 0, "###");

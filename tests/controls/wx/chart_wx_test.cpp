@@ -1,6 +1,7 @@
 // The chart control in a wx frame (label gui): the console's chart and a flat bar chart show on
-// the screen as their back buffers hold them; a screenshot is saved under
-// test-artifacts/screenshots/.
+// the screen as their back buffers hold them; the console's report chart and its pie form at a
+// normal and a small size, a line chart with markers and a flat pie with labels; screenshots are
+// saved under test-artifacts/screenshots/.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "controls/chart_control.h"
+#include "controls/chart_window.h"
 #include "platform/gdi/image_surface.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"
@@ -67,6 +69,24 @@ HWND MakeChart(HWND parent, int type, int x, int y, int width, int height, bool 
 
 class ChartWx : public test_support::WxUiTest {};
 
+// The ink of a chart's back buffer in the colour, and whether the screen shows the buffer.
+struct Shown {
+    std::size_t pixels = 0;
+    bool on_screen = false;
+};
+Shown Look(platform::ui::WxHost& host, HWND chart, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    Shown shown;
+    const platform::gdi::ImageSurface* back = ui::WindowBackBuffer(chart);
+    if (back == nullptr) return shown;
+    ui::RECT area;
+    ui::GetClientRect(chart, &area);
+    const std::vector<std::uint8_t> buffer = back->CopyRgb(&area);
+    for (std::size_t i = 0; i + 2 < buffer.size(); i += 3) shown.pixels += buffer[i] == r && buffer[i + 1] == g && buffer[i + 2] == b;
+    test_support::ScreenPixels screen;
+    shown.on_screen = test_support::ReadScreenPixels(host.WindowOf(chart), &screen) && screen.rgb == buffer;
+    return shown;
+}
+
 TEST_F(ChartWx, TheConsoleChartAndAFlatChartShowTheirAxes) {
     if (IsSkipped()) return;
     test_support::RegisterRecorderClass();
@@ -101,6 +121,61 @@ TEST_F(ChartWx, TheConsoleChartAndAFlatChartShowTheirAxes) {
         EXPECT_GT(inked, 500u) << "ticks, labels and grid lines were drawn";
     }
     EXPECT_FALSE(test_support::SaveScreenshot(panel, "controls_chart_axes").empty());
+    frame->Destroy();
+    ReleaseChartClass();
+}
+
+// The console's report chart: bars seen from 315 degrees with the wall and floor grids, the
+// legend on the right and a title; then its pie form. The small ones degrade (no legend, no
+// walls) but still show their data.
+TEST_F(ChartWx, TheConsolesReportChartAndItsPieAtTwoSizes) {
+    if (IsSkipped()) return;
+    test_support::RegisterRecorderClass();
+    static char instance;
+    RegisterChartClass(reinterpret_cast<HINSTANCE>(&instance), 0);
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Vantrel report charts", wxPoint(0, 0), wxSize(1000, 560));
+    auto* panel = new wxPanel(frame);
+    frame->Show();
+    HWND parent = host_->AdoptWindow(panel, test_support::kRecorderClass, 1);
+    ASSERT_NE(parent, nullptr);
+    char title[] = "Traffic by hour";
+    const auto console = [&](int type, int x, int y, int width, int height) {
+        HWND chart = MakeChart(parent, type, x, y, width, height, true);
+        if (chart == nullptr) return chart;
+        ui::SendMessage(chart, CHM_SETLEGENDPOS, 0, 2);
+        ui::SendMessage(chart, CHM_SETPANELBORDER, 2, 1 | 8);
+        ui::SendMessage(chart, CHM_SETTITLE, 0, reinterpret_cast<ui::LPARAM>(title));
+        if (type == 10) {
+            ui::SendMessage(chart, CHM_SETPIELABELS, 1, 0);
+            ui::SendMessage(chart, CHM_SETEXPLODED, 2, 1);
+        }
+        return chart;
+    };
+    HWND bars = console(5, 10, 10, 480, 340);
+    HWND pie = console(10, 500, 10, 480, 340);
+    HWND small_bars = console(5, 10, 360, 140, 150);
+    HWND small_pie = console(10, 160, 360, 140, 150);
+    HWND lines = MakeChart(parent, 30, 310, 360, 340, 180, false);
+    HWND flat_pie = MakeChart(parent, 38, 660, 360, 320, 180, false);
+    for (HWND chart : {bars, pie, small_bars, small_pie, lines, flat_pie}) ASSERT_NE(chart, nullptr);
+    ui::SendMessage(lines, CHM_SETMARKER, 0, 1);
+    ui::SendMessage(flat_pie, CHM_SETPIELABELS, 3, 0);
+    ui::SendMessage(flat_pie, CHM_SETEXPLODED, 0, 1);
+    test_support::Settle();
+
+    // Series 0 is red, 1 green, 2 blue in every chart; each shows on the screen as its buffer
+    // holds it.
+    for (HWND chart : {bars, pie, small_bars, small_pie, lines, flat_pie}) {
+        EXPECT_GT(Look(*host_, chart, 255, 0, 0).pixels, 20u);
+        EXPECT_GT(Look(*host_, chart, 0, 0, 255).pixels, 20u);
+        EXPECT_TRUE(Look(*host_, chart, 0, 0, 0).on_screen);
+    }
+    // The normal-sized charts have their legend; the small ones dropped it and keep their data.
+    const auto state = [](HWND chart) { return ChartOf(chart); };
+    EXPECT_EQ(state(bars)->Degradation, 0);
+    EXPECT_EQ(state(small_bars)->Degradation, 1);
+    EXPECT_EQ(state(small_pie)->Degradation, 1);
+    EXPECT_FALSE(test_support::SaveScreenshot(panel, "controls_report_charts").empty());
     frame->Destroy();
     ReleaseChartClass();
 }
