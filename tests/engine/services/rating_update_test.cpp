@@ -523,7 +523,8 @@ TEST_F(RatingUpdateTest, StartRules) {
         SCOPED_TRACE(c.what);
         UseSettings(c.settings);
         engine::Settings().RatingsNextUpdate = c.next_update;
-        server.Add({ReplyHeader(2)});
+        // A reply only for the start that asks: the server answers in order.
+        if (c.starts) server.Add({ReplyHeader(2)});
         engine::StartRatingUpdate();
         if (c.starts) ++expected;
         engine::StopRatingUpdate();  // waits for the thread when one was started
