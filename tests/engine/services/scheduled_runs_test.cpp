@@ -26,9 +26,11 @@
 #include "engine/services/due_tables.h"
 #include "engine/services/schedule_settings.h"
 #include "engine/services/schedule_table_seam.h"
+#include "engine/storage/database_reset.h"
 #include "engine/mail/smtp_client.h"
 #include "tests/engine/mail/smtp_peer.h"
 #include "tests/engine/reports/report_run_fixture.h"
+#include "tests/engine/services/scheduler_fixture.h"
 #include "tests/engine/services/time_zone.h"
 #include "tests/support/run_command.h"
 
@@ -309,6 +311,100 @@ TEST_F(MailedRuns, an_alert_over_its_threshold_and_a_report_are_mailed) {
     EXPECT_EQ(log[3], "Top sites report is sent to ops@example.org at " + report_at);
     EXPECT_TRUE(Saved().empty());
     EXPECT_TRUE(TempEmpty());
+}
+
+}  // namespace
+}  // namespace engine_test
+
+namespace engine_test {
+namespace {
+
+// The schedule thread's rounds with the engine's own alerts and reports and the clock of the
+// test; what else a round may do (resets, expiry, name queries, NetWare) does nothing.
+class ScheduleThread : public ScheduledRuns {
+protected:
+    ScheduleThread() : saved_(engine::AuxRoutineSeam()) {
+        engine::AuxRoutineCalls& c = engine::AuxRoutineSeam();
+        c = engine::DefaultAuxRoutineCalls();
+        c.ReadThreadSettings = [] {};
+        c.ScheduleReset = [] { return engine::kNoReset; };
+        c.StartDatabaseReset = [] { return false; };
+        c.RunExpiry = [] {};
+        c.CaptureRunning = [] { return false; };
+        c.NextMachineToQuery = [](uint32_t*, std::array<uint8_t, 6>*, uint8_t*) { return false; };
+        c.ResolvePendingAddress = [](uint32_t, const uint8_t*, uint8_t) {};
+        c.InitNetWare = [] { return false; };
+        AddSettings(std::string(kUsageAlert) + "[ReportSchedule]\n1=\n" + TopSites(1, "Top sites", 2, "top.txt"));
+    }
+    ~ScheduleThread() override {
+        engine::AuxRoutineSeam() = saved_;
+        engine::ResetSettings();
+    }
+    // The texts logged by `rounds` rounds at `t`.
+    std::vector<std::string> Rounds(engine::AuxRoutineState& state, DBTime t, int rounds = 3) {
+        const size_t before = LogTexts().size();
+        SetNow(t);
+        for (int i = 0; i < rounds; ++i) engine::AuxRound(state);
+        std::vector<std::string> texts = LogTexts();
+        texts.erase(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(before));
+        for (std::string& text : texts) text = text.substr(0, text.find(" ("));
+        return texts;
+    }
+
+    engine::AuxRoutineCalls saved_;
+};
+
+TEST_F(ScheduleThread, due_alerts_run_before_due_reports_and_a_schedule_saved_meanwhile_runs_when_due) {
+    engine::AuxRoutineState state = engine::StartAuxRoutines();
+    EXPECT_EQ(engine::AlertTable().entries.size(), 1u);
+    EXPECT_EQ(engine::ScheduleTable().entries.size(), 1u);
+    const DBTime three = engine::ScheduleTable().earliest;  // 15:00
+    EXPECT_EQ(engine::AlertTable().earliest, three);
+    EXPECT_TRUE(Rounds(state, three).empty());
+
+    const std::vector<std::string> first = Rounds(state, three + 1);
+    const std::string dir = stdfs::canonical(ReportDir()).string();
+    EXPECT_EQ(first, (std::vector<std::string>{"Generating Usage alert",
+                                               "Usage alert is saved as " + dir + "/Usage.txt at " + Now(),
+                                               "Generating Top sites report",
+                                               "Top sites report is saved as " + dir + "/top.txt at " + Now()}));
+
+    // Saved while the thread runs: a report at 15:30; the first one removed.
+    console::ScheduleEntry s;
+    ASSERT_TRUE(engine::FindNextSchedule(&s));
+    engine::FreeScheduleNodeIds(&s);
+    s.Id = 0;
+    s.Title = "Half past";
+    s.When = 930;
+    s.szSend = "half.txt";
+    ASSERT_TRUE(engine::WriteSchedule(&s));
+    ASSERT_TRUE(engine::RemoveSchedule(1));
+    const std::vector<std::string> half = Rounds(state, three + 1800 + 1);
+    EXPECT_EQ(half,
+              (std::vector<std::string>{"Generating Half past report", "Half past report is saved as " + dir +
+                                            "/half.txt at " + Now()}));
+    // The next day the alert runs hourly again and the half-past report; the removed one never.
+    const std::vector<std::string> next_day = Rounds(state, three + 86400 + 1801, 6);
+    EXPECT_EQ(next_day,
+              (std::vector<std::string>{"Generating Usage alert", "Empty. No alert sent.",
+                                        "Generating Half past report", "Half past report is saved as " + dir +
+                                            "/half.txt at " + Now()}));
+    engine::EndAuxRoutines(state);
+    EXPECT_TRUE(engine::AlertTable().entries.empty());
+    EXPECT_TRUE(engine::ScheduleTable().entries.empty());
+}
+
+TEST_F(ScheduleThread, in_block_only_mode_nothing_is_loaded_or_run) {
+    engine::Settings().BlockOnlyMode = 1;
+    engine::AuxRoutineState state = engine::StartAuxRoutines();
+    EXPECT_TRUE(engine::AlertTable().entries.empty());
+    EXPECT_TRUE(engine::ScheduleTable().entries.empty());
+    console::ScheduleEntry s = DailySchedule("Blocked", 900);
+    ASSERT_TRUE(engine::WriteSchedule(&s));
+    EXPECT_TRUE(engine::ScheduleTable().entries.empty());
+    EXPECT_TRUE(Rounds(state, engine::GetTimeNow() + 2 * 86400).empty());
+    engine::EndAuxRoutines(state);
+    EXPECT_TRUE(Saved().empty());
 }
 
 }  // namespace
