@@ -61,7 +61,7 @@ std::string MakeReportDirectory() {
 }
 
 std::string ReportFileInDirectory(const std::string& directory, std::string_view requested) {
-    if (directory.empty()) return {};
+    if (directory.empty() || requested.find('\0') != std::string_view::npos) return {};
     std::string name = fs::ToNativePath(requested);
     const std::string absolute = std::filesystem::path(name).lexically_normal().string();
     if (!name.empty() && name.front() == '/' && Inside(directory, absolute) && absolute != directory) {

@@ -26,8 +26,9 @@ std::string MakeReportDirectory();
 
 // The file that a requested name stands for inside `directory` (a real path): the requested
 // name's backslashes as separators, an absolute path inside the directory taken as it is, else a
-// drive prefix and leading separators dropped; empty when it names no file, leaves the directory
-// lexically or through a link, or names an existing entry that is a link or not a plain file.
+// drive prefix and leading separators dropped; empty when it names no file, holds a NUL, leaves
+// the directory lexically or through a link, or names an existing entry that is a link or not a
+// plain file.
 std::string ReportFileInDirectory(const std::string& directory, std::string_view requested);
 
 // "<title>.txt" with every character of the title other than ASCII letters, digits, blank, "-",
