@@ -8,6 +8,8 @@
 #include "engine/identity/identity_tables.h"
 #include "engine/names/name_queries.h"
 #include "engine/netware/netware_users.h"
+#include "engine/services/alert_runs.h"
+#include "engine/services/due_tables.h"
 #include "engine/storage/engine_database.h"
 #include "platform/log/debug_trace.h"
 #include "platform/profile/profile.h"
@@ -44,14 +46,14 @@ AuxRoutineCalls DefaultAuxRoutineCalls() {
     c.RefreshNetWareUsers = [] { engine::RefreshNetWareUsers(); };
     // The NetWare client stays loaded for the life of the engine library.
     c.EndNetWare = [] {};
-    c.LoadReportSchedule = [] {};
-    c.LoadAlerts = [] {};
-    c.IsAlertDue = [](uint32_t) { return false; };
-    c.RunDueAlerts = [] {};
-    c.IsReportDue = [](uint32_t) { return false; };
-    c.RunDueReports = [] {};
-    c.FreeReportSchedule = [] {};
-    c.FreeAlerts = [] {};
+    c.LoadReportSchedule = [] { engine::LoadReportSchedule(); };
+    c.LoadAlerts = [] { engine::LoadAlerts(); };
+    c.IsAlertDue = [](uint32_t now) { return engine::IsAlertDue(now); };
+    c.RunDueAlerts = [] { engine::RunDueAlerts(); };
+    c.IsReportDue = [](uint32_t now) { return engine::IsReportDue(now); };
+    c.RunDueReports = [] { engine::RunDueReports(); };
+    c.FreeReportSchedule = [] { engine::FreeReportSchedule(); };
+    c.FreeAlerts = [] { engine::FreeAlerts(); };
     return c;
 }
 

@@ -1,9 +1,8 @@
 #pragma once
 // What the name-discovery and schedule thread (`AuxRoutines`) calls beside the name queries:
 // the clock, the statistics store's reset and expiry, the identity tables' queue of due
-// machines, the NetWare users, and the alerts and scheduled reports. The defaults are the
-// engine's own; the alerts and reports are not built yet and answer nothing due. Tests replace
-// the calls.
+// machines, the NetWare users, and the alerts and scheduled reports (their due tables and runs).
+// The defaults are the engine's own. Tests replace the calls.
 
 #include <array>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #pragma once
 // Where the stored alerts and schedules meet the due tables of the alert and report scheduler:
 // after an alert or a schedule has been written, or a schedule removed, its entry in the due table
-// is brought up to date. The calls in force can be replaced (tests, and the scheduler once it is
-// built); the defaults do nothing, as when no due table exists.
+// is brought up to date. The defaults update the due tables (engine/services/due_tables.h), which
+// ignore the calls while the schedule thread has not loaded them; tests replace the calls.
 
 #include <cstdint>
 #include <functional>
