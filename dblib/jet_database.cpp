@@ -345,9 +345,7 @@ HRESULT IDTableRecordset::HighestID(uint32_t* id) {
 uint32_t IDTableRecordset::CountRows() {
     if (recordset_ == nullptr) return 0;
     uint32_t rows = 0;
-    bool bof = false;
-    HRESULT hr = recordset_->IsBOF(&bof);
-    if (hr == dao::kOk) hr = recordset_->MoveFirst();
+    HRESULT hr = recordset_->MoveFirst();
     for (bool eof = false; hr == dao::kOk;) {
         hr = recordset_->IsEOF(&eof);
         if (hr != dao::kOk || eof) break;
