@@ -210,6 +210,12 @@ TEST_F(JetDatabaseTest, TablesEmptyAndNumberFromTheHighestID) {
     EXPECT_EQ(dblib::MergeMap(dblib::kRemoteTable).Map(2), 4u);
     EXPECT_EQ(db->GetIDTableCount(dblib::kRemoteTable), 6u);
     EXPECT_EQ(sites->CountRows(), 5u);
+    // A machine the index finds under a number the table lacks is not written anywhere.
+    dblib::MergeIndexOf(dblib::kMachineTable).Add(9, Bytes(MachineEntry("GONE", 0, "", 0, 0, 0)));
+    EXPECT_FALSE(db->MergeIDEntry(dblib::kMachineTable, 1,
+                                  Bytes(MachineEntry("gone", 7, "", 0, 0, 0))));
+    EXPECT_THAT(Log(), HasSubstr(":Internal error - ID not found\n"));
+    EXPECT_EQ(db->GetIDTableCount(dblib::kMachineTable), 0u);
     dblib::ResetMergeState();
 
     // Rows another user adds meanwhile are never numbered again.
