@@ -7,6 +7,8 @@
 #include <span>
 #include <string_view>
 
+#include "platform/dao/dao.h"
+
 namespace dblib {
 
 inline constexpr char kAccessLogTable[] = "AccessLog";
@@ -23,6 +25,12 @@ struct AccessLogColumn {
 // Every column in table order; Subject, the last, exists only where mail subjects are kept.
 std::span<const AccessLogColumn> AccessLogColumns();
 inline constexpr std::size_t kAccessLogSubjectColumn = 12;
+
+// Creates the table AccessLog from AccessLogColumns(), with Subject only when `subject` is set,
+// its text columns taking empty texts, and the index "Time" on Time: the table the engine makes
+// for a database without one, and the database tools for a new destination. kTableExists when the
+// database has the table.
+platform::dao::HRESULT CreateAccessLogTable(platform::dao::Database& database, bool subject);
 
 // The SQL text of QueryAccessLog (550 characters).
 inline constexpr std::string_view kQueryAccessLogText =

@@ -13,6 +13,10 @@ constexpr int kDbText = 10;    // text of at most Size characters (255 at most)
 
 constexpr int kMaxTextSize = 255;
 
+// Field attributes that CreateField takes. Every column of the file can be updated, so this one
+// asks for nothing the layer would not do anyway.
+constexpr int kDbUpdatableField = 32;
+
 // Recordset types.
 constexpr int kOpenTable = 1;
 constexpr int kOpenForwardOnly = 8;

@@ -65,4 +65,12 @@ private:
     std::shared_ptr<DatabaseCore> core_;
 };
 
+// Copies the database file `source` to `target` as one consistent picture of its committed
+// rows, also of those still in its -wal file, through SQLite's online backup: other users may go
+// on writing meanwhile. The copy is made beside the target and put in its place when whole.
+// kDatabaseExists when the target exists and `replace` is not set; kFileNotFound when there is no
+// source. A replaced target's own -wal and -shm files are removed with it.
+HRESULT CopyDatabaseFile(const std::string& source, const std::string& target, bool replace,
+                         const EngineOptions& options = {});
+
 }  // namespace platform::dao

@@ -29,6 +29,7 @@ public:
     HRESULT MovePrevious() override { return Unsupported(); }
     HRESULT MoveLast() override;
     HRESULT PutIndex(const std::string&) override { return Unsupported(); }
+    HRESULT GetPercentPosition(float*) override { return Unsupported(); }
     HRESULT Seek(const std::string&, const std::vector<Variant>&) override { return Unsupported(); }
     HRESULT AddNew() override { return ReadOnly(); }
     HRESULT Edit() override { return ReadOnly(); }

@@ -37,6 +37,11 @@ public:
     // there is no current row.
     virtual HRESULT Seek(const std::string& comparison, const std::vector<Variant>& keys) = 0;
     HRESULT NoMatch(bool* no_match) const;
+    // Where the current row stands among the rows in the recordset's order, from 0 (the first
+    // row, or before it) to 100 (after the last). An estimate, as DAO's is: rows that other users
+    // add or delete are counted again only once the recordset moves to its first or last row.
+    // A forward-only recordset gives kNotSupported.
+    virtual HRESULT GetPercentPosition(float* percent) = 0;
 
     virtual HRESULT AddNew() = 0;
     virtual HRESULT Edit() = 0;

@@ -180,6 +180,15 @@ HRESULT TableDef::CreateField(const std::string& name, int type, const Variant& 
     return MakeDefinition(name, type, size, out);
 }
 
+HRESULT TableDef::CreateField(const std::string& name, int type, const Variant& size,
+                              int attributes, std::shared_ptr<Field>* out) const {
+    if (attributes != 0 && attributes != kDbUpdatableField) {
+        return Fail(kInvalidArgument, kSource,
+                    "Field attributes " + std::to_string(attributes) + " are not supported.");
+    }
+    return MakeDefinition(name, type, size, out);
+}
+
 HRESULT TableDef::CreateIndex(const std::string& name, std::shared_ptr<Index>* out) const {
     if (name.empty() || name.find('\0') != std::string::npos) {
         return Fail(kInvalidArgument, kSource);

@@ -84,6 +84,9 @@ public:
     // size: the Text size as I2 or I4, or missing (kMaxTextSize for Text).
     HRESULT CreateField(const std::string& name, int type, const Variant& size,
                         std::shared_ptr<Field>* out) const;
+    // The same with field attributes: 0 or kDbUpdatableField; any other gives kInvalidArgument.
+    HRESULT CreateField(const std::string& name, int type, const Variant& size, int attributes,
+                        std::shared_ptr<Field>* out) const;
     HRESULT CreateIndex(const std::string& name, std::shared_ptr<Index>* out) const;
 
     // Creates the table with its fields and indexes (TableDefs::Append).

@@ -4,6 +4,7 @@
 // recordset or any other user of the connection, never leave it on a stale cursor.
 
 #include <map>
+#include <optional>
 
 #include "platform/dao/database_core.h"
 #include "platform/dao/jet_sql.h"
@@ -43,6 +44,7 @@ public:
     HRESULT MovePrevious() override { return Step(false); }
     HRESULT PutIndex(const std::string& name) override;
     HRESULT Seek(const std::string& comparison, const std::vector<Variant>& keys) override;
+    HRESULT GetPercentPosition(float* percent) override;
     HRESULT AddNew() override;
     HRESULT Edit() override;
     HRESULT Update(int update_type, bool force) override;
@@ -59,6 +61,8 @@ private:
     HRESULT Step(bool forward);
     void ClearCurrent();
     HRESULT CheckWritable() const;
+    // One number a query gives, with the rowid bound to ?1 when asked.
+    HRESULT CountQuery(const std::string& sql, const std::int64_t* rowid, std::int64_t* out);
 
     std::shared_ptr<DatabaseCore> core_;
     const std::string table_;
@@ -72,6 +76,10 @@ private:
     std::vector<RawValue> cur_raw_;   // the current row as stored
     std::int64_t cur_rowid_ = 0;
     std::map<std::string, Statement> statements_;
+    // For the percent position: the rows before the current one and the rows of the table, each
+    // kept while the moves tell how it changes and counted again when unknown.
+    std::optional<std::int64_t> position_;
+    std::optional<std::int64_t> total_;
 };
 
 HRESULT TableRecordset::Init(std::vector<ColumnInfo> columns, std::vector<IndexInfo> indexes) {
@@ -84,6 +92,7 @@ HRESULT TableRecordset::Init(std::vector<ColumnInfo> columns, std::vector<IndexI
     row_->updatable = writable_;
     if (append_only_) return kOk;
     bool found = false;
+    position_ = 0;
     return Fetch({Probe{"", {}, false}}, &found);
 }
 
@@ -190,6 +199,9 @@ HRESULT TableRecordset::MoveEnd(bool last) {
     if (!append_only_) {
         if (HRESULT hr = Fetch({Probe{"", {}, last}}, &found); hr != kOk) return hr;
     }
+    total_.reset();
+    position_.reset();
+    if (!last) position_ = 0;
     if (!found) {
         bof_ = eof_ = true;
         return Fail(kNoCurrentRecord, kSource);
@@ -204,6 +216,9 @@ HRESULT TableRecordset::Step(bool forward) {
     if (HRESULT hr = core_->Lock(&lk, kSource); hr != kOk) return hr;
     row_->edit = RowState::Edit::None;
     bool found = false;
+    // A deleted current row no longer counts: the row after it stands where it stood.
+    const bool from_deleted = row_->has_current && row_->deleted;
+    const bool from_outside = (forward && bof_) || (!forward && eof_);
     if ((forward && bof_) || (!forward && eof_)) {
         if (HRESULT hr = Fetch({Probe{"", {}, !forward}}, &found); hr != kOk) return hr;
     } else {
@@ -249,10 +264,68 @@ HRESULT TableRecordset::Step(bool forward) {
         }
         if (HRESULT hr = Fetch(probes, &found); hr != kOk) return hr;
     }
+    if (from_outside) {
+        position_.reset();
+        if (forward) position_ = 0;
+    } else if (position_) {
+        if (forward && !from_deleted) ++*position_;
+        if (!forward) --*position_;
+    }
     if (!found) {
         bof_ = !forward;
         eof_ = forward;
     }
+    return kOk;
+}
+
+HRESULT TableRecordset::CountQuery(const std::string& sql, const std::int64_t* rowid,
+                                   std::int64_t* out) {
+    Statement* stmt = nullptr;
+    if (HRESULT hr = Prepared(sql, &stmt); hr != kOk) return hr;
+    if (rowid != nullptr) stmt->BindInt(1, *rowid);
+    const int rc = sqlite3_step(stmt->get());
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        const HRESULT hr = SqliteFailure(rc, core_->writer(), kSource);
+        stmt->Reset();
+        return hr;
+    }
+    *out = rc == SQLITE_ROW ? sqlite3_column_int64(stmt->get(), 0) : 0;
+    stmt->Reset();
+    return kOk;
+}
+
+HRESULT TableRecordset::GetPercentPosition(float* percent) {
+    std::unique_lock<std::mutex> lk;
+    if (HRESULT hr = CheckOpen(kSource); hr != kOk) return hr;
+    *percent = 0.0f;
+    if (bof_ || append_only_) return kOk;
+    if (eof_) {
+        *percent = 100.0f;
+        return kOk;
+    }
+    if (!row_->has_current) return kOk;
+    if (HRESULT hr = core_->Lock(&lk, kSource); hr != kOk) return hr;
+    if (!total_) {
+        std::int64_t total = 0;
+        if (HRESULT hr = CountQuery("SELECT count(*) FROM " + quoted_table_, nullptr, &total);
+            hr != kOk) {
+            return hr;
+        }
+        total_ = total;
+    }
+    if (!position_) {
+        std::int64_t before = 0;
+        const std::string sql =
+            index_ < 0 ? "SELECT count(*) FROM " + quoted_table_ + " WHERE rowid < ?1"
+                       : "SELECT n FROM (SELECT rowid AS r, row_number() OVER (ORDER BY " +
+                             OrderBy(false) + ") - 1 AS n FROM " + quoted_table_ +
+                             ") WHERE r = ?1";
+        if (HRESULT hr = CountQuery(sql, &cur_rowid_, &before); hr != kOk) return hr;
+        position_ = before;
+    }
+    if (*total_ <= 0) return kOk;
+    const double p = 100.0 * static_cast<double>(*position_) / static_cast<double>(*total_);
+    *percent = static_cast<float>(p < 0.0 ? 0.0 : p > 100.0 ? 100.0 : p);
     return kOk;
 }
 
@@ -329,6 +402,7 @@ HRESULT TableRecordset::Seek(const std::string& comparison, const std::vector<Va
         if (HRESULT hr = Fetch({probe}, &found); hr != kOk) return hr;
     }
     no_match_ = !found;
+    position_.reset();
     if (!found) {
         ClearCurrent();
         bof_ = eof_ = false;
@@ -419,6 +493,10 @@ HRESULT TableRecordset::Update(int update_type, bool /*force*/) {
     core_->EndWrite(hr == kOk);
     if (hr != kOk) return hr;
     row_->edit = RowState::Edit::None;
+    // A changed key, or a new row in an index's order, may sort before the current row; a new
+    // row in stored order comes last.
+    if (!add || index_ >= 0) position_.reset();
+    if (add && total_) ++*total_;
     if (!add) {
         // The edited row stays current, wherever its key now puts it.
         bool found = false;
@@ -447,6 +525,7 @@ HRESULT TableRecordset::Delete() {
     if (hr != kOk) return hr;
     // The row stays current as deleted; moves go on from its key.
     row_->deleted = true;
+    if (total_) --*total_;
     row_->edit = RowState::Edit::None;
     return kOk;
 }

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "platform/runtime/fake_clock.h"
@@ -100,6 +102,39 @@ TEST_F(DaoBatch, ToolReadsTextAsUtf8) {
     EXPECT_EQ(Tool("SELECT Name, hex(Name) FROM People;"), "caf\xC3\xA9 \xE2\x82\xAC|636166C3A920E282AC\n");
     EXPECT_EQ(Tool("SELECT SQL FROM VtlQueryDefs WHERE Name = 'PeopleByAge';").substr(0, 33),
               "PARAMETERS Low Short, High Long;\n");
+}
+
+TEST_F(DaoBatch, CopyHoldsEveryCommittedRowAlsoThoseStillInTheWalFile) {
+    for (int id = 1; id <= 6; ++id) dao_test::AddPerson(*append_, id, "p", 1);
+    // Five rows committed, into the -wal file; the sixth in the open batch.
+    ASSERT_GT(dao_test::FileSize(file_ + "-wal"), 0u);
+    const std::string copy = dir_.File("COPY.MDB");
+    ASSERT_EQ(CopyDatabaseFile(file_, copy, false), kOk);
+    std::string out;
+    ASSERT_EQ(dao_test::Run({tool_, copy, "SELECT count(*) FROM People; PRAGMA integrity_check;"},
+                            &out),
+              0);
+    EXPECT_EQ(out, "5\nok\n");
+
+    // An existing target is kept unless it is to be replaced.
+    EXPECT_EQ(CopyDatabaseFile(file_, copy, false), kDatabaseExists);
+    ASSERT_EQ(db_->Flush(), kOk);
+    ASSERT_EQ(dao_test::Run({tool_, copy, "SELECT count(*) FROM People;"}, &out), 0);
+    EXPECT_EQ(out, "5\n");
+    ASSERT_EQ(CopyDatabaseFile(file_, copy, true), kOk);
+    ASSERT_EQ(dao_test::Run({tool_, copy, "SELECT count(*) FROM People;"}, &out), 0);
+    EXPECT_EQ(out, "6\n");
+
+    EXPECT_EQ(CopyDatabaseFile(dir_.File("NONE.MDB"), dir_.File("NONE2.MDB"), false),
+              kFileNotFound);
+    // Nothing is left beside the files but the source's own.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"COPY.MDB", "VTLDBASE.MDB", "VTLDBASE.MDB-shm",
+                                               "VTLDBASE.MDB-wal"}));
 }
 
 TEST(DaoCrash, KilledWriterLeavesCommittedBatches) {

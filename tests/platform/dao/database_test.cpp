@@ -184,6 +184,10 @@ TEST_F(DaoDatabase, TableDefinitionsAreCheckedBeforeTheyAreMade) {
     std::shared_ptr<Field> f;
     EXPECT_EQ(t->CreateField("Wide", kDbText, Variant::I4(256), &f), kInvalidArgument);
     EXPECT_EQ(t->CreateField("Real", 7, kMissing, &f), kInvalidArgument);
+    // Of the field attributes only "updatable" is taken: every column of the file is.
+    EXPECT_EQ(t->CreateField("Subject", kDbText, Variant::I4(255), kDbUpdatableField, &f), kOk);
+    EXPECT_EQ(f->Size(), 255);
+    EXPECT_EQ(t->CreateField("Fixed", kDbText, Variant::I4(8), 1, &f), kInvalidArgument);
     ASSERT_EQ(db->CreateTableDef("People", 0, "", "", &t), kOk);
     std::shared_ptr<Fields> fields;
     t->GetFields(&fields);

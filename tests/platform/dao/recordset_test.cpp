@@ -289,3 +289,57 @@ TEST_F(DaoRecordset, UnsupportedArgumentsAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+float Percent(Recordset& rs) {
+    float p = -1.0f;
+    EXPECT_EQ(rs.GetPercentPosition(&p), kOk);
+    return p;
+}
+
+TEST_F(DaoRecordset, PercentPositionFollowsTheRecordsetsOrder) {
+    auto rs = OpenTable();
+    EXPECT_EQ(Percent(*rs), 0.0f);  // an empty table
+    for (int id : {4, 1, 3, 2}) dao_test::AddPerson(*rs, id, "p", 1);
+
+    // Stored order: 4 1 3 2, then past the end.
+    ASSERT_EQ(rs->MoveFirst(), kOk);
+    std::vector<float> walk;
+    bool eof = false;
+    while (rs->IsEOF(&eof) == kOk && !eof) {
+        walk.push_back(Percent(*rs));
+        ASSERT_EQ(rs->MoveNext(), kOk);
+    }
+    walk.push_back(Percent(*rs));
+    EXPECT_EQ(walk, (std::vector<float>{0.0f, 25.0f, 50.0f, 75.0f, 100.0f}));
+
+    // The index's order, also when reached by a seek or from the end.
+    ASSERT_EQ(rs->PutIndex("ID"), kOk);
+    ASSERT_EQ(rs->Seek("=", {Variant::I4(3)}), kOk);
+    EXPECT_EQ(Percent(*rs), 50.0f);
+    ASSERT_EQ(rs->MoveLast(), kOk);
+    EXPECT_EQ(Percent(*rs), 75.0f);
+    ASSERT_EQ(rs->MovePrevious(), kOk);
+    EXPECT_EQ(Percent(*rs), 50.0f);
+
+    // A deleted row's place passes to the row after it.
+    ASSERT_EQ(rs->MoveFirst(), kOk);
+    ASSERT_EQ(rs->Delete(), kOk);
+    ASSERT_EQ(rs->MoveNext(), kOk);
+    EXPECT_EQ(Value(*rs, 0), Variant::I4(2));
+    EXPECT_FLOAT_EQ(Percent(*rs), 0.0f);
+    ASSERT_EQ(rs->MoveNext(), kOk);
+    EXPECT_FLOAT_EQ(Percent(*rs), 100.0f / 3.0f);
+}
+
+TEST_F(DaoRecordset, PercentPositionIsATableRecordsetsOnly) {
+    std::shared_ptr<Recordset> rs;
+    ASSERT_EQ(db_->OpenRecordset("People", kOpenForwardOnly, 0, kLockReadOnly, &rs), kOk);
+    float p = 0.0f;
+    EXPECT_EQ(rs->GetPercentPosition(&p), kNotSupported);
+    ASSERT_EQ(rs->Close(), kOk);
+    EXPECT_EQ(OpenTable()->GetPercentPosition(&p), kOk);
+}
+
+}  // namespace
