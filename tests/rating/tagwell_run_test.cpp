@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/process/child_process.h"
 #include "platform/profile/profile.h"
 #include "platform/runtime/fake_clock.h"
 #include "platform/runtime/live_threads.h"
@@ -298,6 +299,37 @@ TEST_F(TagwellRunTest, start_up_failures) {
     EXPECT_EQ(Run(), 0);
     EXPECT_EQ(Log(), "01/01/2001 00:00:00:Warning: unable to set proxy option\n01/01/2001 00:00:00:start\n"
                      "01/01/2001 00:00:00:end\n");
+}
+
+}  // namespace
+}  // namespace rating
+
+namespace rating {
+namespace {
+
+TEST_F(TagwellRunTest, the_program_rates_from_its_current_directory) {
+    Site("www.golf.example", Page("golf"));
+    program_.WriteFile("Tagwell.in", "golf.example\n");
+    platform::process::ChildProcess tagwell;
+    {
+        test_support::ScopedCurrentDirectory here(program_.Path());
+        ASSERT_EQ(tagwell.Start("tagwell", {}), 0);
+    }
+    ASSERT_EQ(tagwell.Wait(60000), platform::process::ChildProcess::WaitResult::kEnded);
+    EXPECT_TRUE(tagwell.status().exited);
+    EXPECT_EQ(tagwell.status().code, 0);
+    EXPECT_EQ(Rated(), "  5=golf.example\n");
+    EXPECT_EQ(Lines(Log()).size(), 2u);
+
+    // Without a site list it ends with 1.
+    std::remove(program_.Join("Tagwell.in").c_str());
+    platform::process::ChildProcess failing;
+    {
+        test_support::ScopedCurrentDirectory here(program_.Path());
+        ASSERT_EQ(failing.Start("tagwell", {}), 0);
+    }
+    ASSERT_EQ(failing.Wait(60000), platform::process::ChildProcess::WaitResult::kEnded);
+    EXPECT_EQ(failing.status().code, 1);
 }
 
 }  // namespace
