@@ -196,6 +196,7 @@ bool Tagwell::HandOut(int line, const std::string& host) {
             auto run = std::make_shared<WorkerRun>();
             run->host = host;
             Event* event = event_.get();
+            const std::int64_t started = NowSeconds();
             Thread handle = Thread::Start([run, event, cache_file] { RateWorker(run, event, cache_file); });
             if (!handle.Valid()) {
                 // The slot stays free; the host gets no line.
@@ -203,7 +204,7 @@ bool Tagwell::HandOut(int line, const std::string& host) {
                 return false;
             }
             slot.line = line;
-            slot.started = NowSeconds();
+            slot.started = started;
             slot.host = host;
             slot.result = 0;
             slot.thread = std::move(run);

@@ -91,6 +91,22 @@ protected:
         return RunTagwell(environment);
     }
 
+    // Runs with the fake clock moved on by the run's 5-second waits, once `requests` pages were
+    // asked: the waits time out without anyone sleeping.
+    int RunAdvancingClock(platform::runtime::FakeClock& clock, std::size_t requests) {
+        std::atomic<bool> done{false};
+        std::thread advancer([&] {
+            while (!done.load()) {
+                if (clock.SleeperCount() > 0 && Requests().size() >= requests) clock.AdvanceMilliseconds(5000);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+        const int code = Run();
+        done = true;
+        advancer.join();
+        return code;
+    }
+
     std::string Rated() { return ReadFile(program_.Join("Tagwell.out")); }
     std::string Log() { return ReadFile(program_.Join("Tagwell.log")); }
 
@@ -192,20 +208,7 @@ TEST_F(TagwellRunTest, a_worker_past_wait_is_terminated) {
     platform::runtime::ScopedClock scoped(clock);
     const int threads_before = platform::runtime::LiveThreadCount();
 
-    std::atomic<bool> done{false};
-    std::thread advancer([&] {
-        while (!done.load()) {
-            // Time moves only while the run waits, and only once both held pages were asked (the
-            // plain host after its "www." fetch failed).
-            if (clock->SleeperCount() > 0 && Requests().size() >= 3) {
-                clock->AdvanceMilliseconds(5000);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    });
-    const int code = Run();
-    done = true;
-    advancer.join();
+    const int code = RunAdvancingClock(*clock, 3);
 
     EXPECT_EQ(code, 0);
     EXPECT_EQ(Rated(), "  5=www.golf.example\n");
@@ -219,6 +222,25 @@ TEST_F(TagwellRunTest, a_worker_past_wait_is_terminated) {
     std::sort(requests.begin(), requests.end());
     EXPECT_EQ(requests, (std::vector<std::string>{"http://hang2.example", "http://www.golf.example",
                                                   "http://www.hang1.example", "http://www.hang2.example"}));
+    EXPECT_EQ(platform::runtime::LiveThreadCount(), threads_before);
+}
+
+TEST_F(TagwellRunTest, workers_still_busy_at_the_end_are_stopped_after_120_seconds) {
+    HeldSite("www.hang.example", Page("golf"));
+    Site("www.golf.example", Page("golf"));
+    program_.WriteFile("Tagwell.in", "www.golf.example\nwww.hang.example\n");
+    Set("Tagwelline", "NumThread", "3");
+    test_support::ScopedTimeZone zone("UTC0");
+    auto clock = std::make_shared<platform::runtime::FakeClock>();
+    platform::runtime::ScopedClock scoped(clock);
+    const int threads_before = platform::runtime::LiveThreadCount();
+
+    EXPECT_EQ(RunAdvancingClock(*clock, 2), 0);
+    EXPECT_EQ(Rated(), "  5=www.golf.example\n");
+    const std::vector<std::string> log = Lines(Log());
+    ASSERT_EQ(log.size(), 3u);
+    // Stopped after more than 120 seconds (the waits are 5 seconds long), not after Wait's 600.
+    EXPECT_EQ(log[1], "01/01/2001 00:02:05:terminate on line 2: www.hang.example");
     EXPECT_EQ(platform::runtime::LiveThreadCount(), threads_before);
 }
 
