@@ -5,6 +5,8 @@
 //   EncryptPwd: 253 bytes (a scramble text of at most 252 characters and its end),
 //   DecryptPwd: 64 bytes (a password of at most 63 characters and its end),
 //   NumToIP:    16 bytes (a dotted address of at most 15 characters and its end).
+// Load it by name: its `sysinfo` is not the C library's, and a program linked with it would call
+// this one in place of the C library's own.
 
 #include <cstdint>
 

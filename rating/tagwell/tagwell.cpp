@@ -9,7 +9,6 @@
 #include "platform/runtime/clock.h"
 #include "platform/runtime/event.h"
 #include "platform/runtime/thread.h"
-#include "platform/profile/profile.h"
 #include "rating/http_client/http_cancel.h"
 #include "rating/http_client/http_proxy.h"
 #include "rating/keywords/category_table.h"
@@ -152,7 +151,6 @@ void Tagwell::WriteRated(int category, const std::string& host) {
 }
 
 void Tagwell::MainLoop() {
-    const platform::profile::Profile profile(settings_.settings_file);
     const std::string cache_file = settings_.cache != 0 ? settings_.settings_file : std::string();
     char buffer[kSiteLineSize + 1];
     int j = 0;
@@ -273,6 +271,10 @@ void Tagwell::ShutDown() {
     if (!slots_.empty()) {
         for (;;) {
             if (escape_) terminal_.ShowExitWait();
+            // Nothing left to wait for: no worker runs and no result waits.
+            bool pending = false;
+            for (const MYTHREAD& slot : slots_) pending = pending || !slot.Free();
+            if (!pending) break;
             event_->Wait(kEventWaitMs);
             // Reset before collecting: a worker that finishes meanwhile sets it again.
             event_->Reset();
