@@ -11,7 +11,7 @@
 #include "tests/support/temp_dir.h"
 
 namespace rating::test_http {
-PythonHttpServer::PythonHttpServer(const std::string& directory) {
+PythonHttpServer::PythonHttpServer(const std::string& directory, const std::string& script_name) {
     test_support::TempDir scratch("vtl-http-pipe");
     const std::string pipe_path = scratch.Join("port");
     if (::mkfifo(pipe_path.c_str(), 0600) != 0) return;
@@ -19,7 +19,7 @@ PythonHttpServer::PythonHttpServer(const std::string& directory) {
     // waits until the server has written (a pipe that never had a writer does not report a hang-up).
     const int pipe = ::open(pipe_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (pipe < 0) return;
-    const std::string script = (test_support::SourceDir() / "tests/rating/serve_directory.py").string();
+    const std::string script = (test_support::SourceDir() / "tests/rating" / script_name).string();
     if (process_.Start("python3", {script, directory, pipe_path}) == 0) {
         port_ = test_support::ReadPortLine(pipe);
     }

@@ -11,7 +11,10 @@ namespace rating::test_http {
 
 class PythonHttpServer {
 public:
-    explicit PythonHttpServer(const std::string& directory);
+    // `script`, a server script of tests/rating taking the directory and the port pipe: the
+    // directory server by default.
+    explicit PythonHttpServer(const std::string& directory,
+                              const std::string& script = "serve_directory.py");
     ~PythonHttpServer();
     PythonHttpServer(const PythonHttpServer&) = delete;
     PythonHttpServer& operator=(const PythonHttpServer&) = delete;
