@@ -111,7 +111,9 @@ bool ExtensionHost::Load(const std::string& library_name) {
     }
     const auto get_version =
         library_.FindFunction<GetExtensionVersionFunction>(kGetExtensionVersionName);
-    const auto proc = library_.FindFunction<HttpExtensionProcFunction>(kHttpExtensionProcName);
+    const auto proc = get_version != nullptr
+                          ? library_.FindFunction<HttpExtensionProcFunction>(kHttpExtensionProcName)
+                          : nullptr;
     if (get_version == nullptr || proc == nullptr) {
         error_ = library_.error();
         library_.Close();

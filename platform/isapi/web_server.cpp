@@ -168,17 +168,21 @@ struct Handlers {
             request->started = true;
             return Begin(*server, connection, method, *request);
         }
+        std::string& body = request->extension.body;
         if (*upload_data_size != 0) {
-            if (request->extension.body.size() + *upload_data_size > kBodyLimit) {
-                request->answered = true;
-                *upload_data_size = 0;
-                return SendTooLarge(connection);
+            // A body sent without its length announced is refused once it grows past the limit;
+            // the answer can only go out when the client has sent it all, and what comes until
+            // then is dropped.
+            if (!request->too_large && body.size() + *upload_data_size > kBodyLimit) {
+                request->too_large = true;
+                std::string().swap(body);
             }
-            request->extension.body.append(upload_data, *upload_data_size);
+            if (!request->too_large) body.append(upload_data, *upload_data_size);
             *upload_data_size = 0;
             return MHD_YES;
         }
         request->answered = true;
+        if (request->too_large) return SendTooLarge(connection);
         return RunExtension(*server, connection, *request);
     }
 
