@@ -1,0 +1,70 @@
+#pragma once
+// vtlweb's server: HTTP on one IPv4 address and port, static files of the document root for GET
+// and HEAD, and every request for kExtensionScriptName handed to the web extension. Each
+// connection is served on a thread of its own, at most kConnectionLimit at once, so the
+// extension runs for several requests at the same time.
+//
+// Answers of its own: 400 for a path that cannot be decoded or that climbs with "..", 404 for
+// what is not a served file inside the root, 405 for a static path with another method, 413 for
+// a body above kBodyLimit (before the extension sees any of it), 500 for an extension request
+// while no extension is loaded or when its answer cannot be sent.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/isapi/extension_host.h"
+
+struct MHD_Daemon;
+
+namespace platform::isapi {
+
+inline constexpr std::size_t kBodyLimit = 1024 * 1024;
+inline constexpr unsigned kConnectionLimit = 64;
+inline constexpr char kExtensionLibrary[] = "libVtlHttp.so";
+
+// The server's entries in the event log (syslog), each with one text.
+inline constexpr char kEventSource[] = "vtlweb";
+inline constexpr std::uint32_t kEventCannotListen = 1;
+inline constexpr std::uint32_t kEventExtensionNotLoaded = 2;
+inline constexpr std::uint32_t kEventExtensionAnswerRefused = 3;
+inline constexpr std::uint32_t kEventServerError = 4;
+
+struct WebServerOptions {
+    std::string listen_address = "0.0.0.0";  // dotted IPv4
+    std::uint16_t port = 80;                 // 0: a free port, then port() tells which
+    std::string document_root;
+    std::string extension_library = kExtensionLibrary;
+};
+
+class WebServer {
+public:
+    explicit WebServer(WebServerOptions options);
+    ~WebServer();
+    WebServer(const WebServer&) = delete;
+    WebServer& operator=(const WebServer&) = delete;
+
+    // Loads the extension (a failure is logged, and static files are still served) and starts
+    // listening. false with error() set when it cannot listen.
+    bool Start();
+    // Stops listening and waits for the requests in progress.
+    void Stop();
+
+    std::uint16_t port() const { return port_; }
+    const std::string& error() const { return error_; }
+    bool extension_loaded() const { return extension_.loaded(); }
+
+    struct Request;  // one request's state, inside the server
+
+private:
+    friend struct Handlers;
+
+    WebServerOptions options_;
+    ExtensionHost extension_;
+    MHD_Daemon* daemon_ = nullptr;
+    std::uint16_t port_ = 0;
+    std::string error_;
+};
+
+}  // namespace platform::isapi
