@@ -1,6 +1,6 @@
 #pragma once
 // Web report pages over the report tests' site (tests/engine/reports/reports_fixture.h): the
-// statistics file of the test, the program directory with the report templates the test writes
+// statistics file of the test, an access log (opened by the tests that need one), the program directory with the report templates the test writes
 // or the installed ones, the engine's temporary directory and log, Berlin's time zone, and
 // browsers logged in with the database password ("admin"), the global read-only access
 // ("viewer") and group Sales ("sales", 0x7FFF0001, machines 1 and 3).
@@ -17,6 +17,7 @@
 #include "engine/services/web_report_page.h"
 #include "include/web_rpc/web_report_rpc.h"
 #include "platform/profile/profile.h"
+#include "tests/engine/reports/access_log_report_fixture.h"
 #include "tests/engine/reports/report_text_fixture.h"
 #include "tests/engine/services/time_zone.h"
 #include "tests/support/shared_captures.h"
@@ -33,7 +34,7 @@ inline constexpr char kSalesBrowser[] = "sales.example";
 // The installed web files of the source tree.
 inline std::filesystem::path WebFiles() { return test_support::SourceDir() / "resources/web"; }
 
-class WebReportPageTest : public ReportRunTest {
+class WebReportPageTest : public AccessLogReportTest {
   protected:
     WebReportPageTest() {
         engine::ReportRowsSeam() = engine::DefaultReportRowsCalls();
@@ -48,6 +49,7 @@ class WebReportPageTest : public ReportRunTest {
         EXPECT_TRUE(engine::TheWebLoginList().Insert(kAdmin, 0xFFFFFFFF));
         EXPECT_TRUE(engine::TheWebLoginList().Insert(kViewer, 0));
         EXPECT_TRUE(engine::TheWebLoginList().Insert(kSalesBrowser, kSalesTeam));
+        params_ = console::ReportParams{};
         params_.CmdID = 1;
         params_.Since = static_cast<int32_t>(At(0, 0));
         params_.Until = static_cast<int32_t>(At(20, 0));

@@ -230,6 +230,26 @@ TEST_F(WebReportPage, the_login_report_is_refused_to_every_login_but_the_databas
     EXPECT_EQ(AskParams(kAdmin).code, web_rpc::kWebResultPage);
 }
 
+TEST_F(WebReportPage, a_group_login_sees_only_the_mail_of_its_group) {
+    Template("report23.htm", kNamesTemplate);
+    engine::Settings().EmailSubject = 1;  // the access log gets its Subject column
+    OpenLog();
+    Add({Access(At(1, 5), kSales, kShop, "FROM:<ann@corp.example>TO:<bob@far.example>", 500, 3, 11, 0),
+         Access(At(1, 9), kLab, kShop, "FROM:<eve@corp.example>TO:<carl@far.example>", 500, 3, 11, 0)});
+    engine::Settings().EmailSubject = 0;
+    params_.CmdID = 23;
+    params_.BreakBy = 11;
+    params_.BaseCode = 4;
+    const Result all = AskParams(kAdmin);
+    EXPECT_NE(all.page.find("bob@far.example"), std::string::npos) << all.page;
+    EXPECT_NE(all.page.find("carl@far.example"), std::string::npos);
+    const Result group = AskParams(kSalesBrowser);
+    ASSERT_EQ(group.code, web_rpc::kWebResultPage);
+    EXPECT_NE(group.page.find("bob@far.example"), std::string::npos) << group.page;
+    EXPECT_EQ(group.page.find("carl@far.example"), std::string::npos);
+    EXPECT_EQ(CountOf(group.page), "Total 1 (based on group Sales)");
+}
+
 // ---- malformed requests
 
 TEST_F(WebReportPage, malformed_requests_are_logged_re_formatted_and_give_no_page) {
