@@ -7,6 +7,7 @@
 #include "engine/identity/identity_tables.h"
 #include "engine/services/web_login_list.h"
 #include "engine/services/web_pages.h"
+#include "engine/services/web_report_page.h"
 #include "engine/storage/engine_database.h"
 #include "include/password/password_digest.h"
 #include "platform/net/host_resolution.h"
@@ -61,8 +62,9 @@ std::int32_t WebPing(const std::string&) {
 
 WebReportPageCalls DefaultWebReportPageCalls() {
     WebReportPageCalls calls;
-    calls.WebRunRequest = [](const std::string&, web_rpc::Page&, const std::string&) {
-        return web_rpc::kWebResultNone;
+    calls.WebRunRequest = [](const std::string& request, web_rpc::Page& page,
+                             const std::string& client_id) {
+        return WebRunRequest(request, page, client_id);
     };
     return calls;
 }

@@ -22,8 +22,7 @@ std::int32_t WebLogout(const std::string& client_id, web_rpc::Page& page);
 std::int32_t WebLookupSite(const std::string& site);
 std::int32_t WebPing(const std::string& text);
 
-// Operation 3, the report pages, as the engine runs it; no page until the report pages are
-// built. Tests may replace it.
+// Operation 3, the report pages (web_report_page.h), as the engine runs it. Tests may replace it.
 struct WebReportPageCalls {
     std::function<std::int32_t(const std::string& request, web_rpc::Page& page,
                                const std::string& client_id)>

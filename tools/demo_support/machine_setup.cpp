@@ -21,6 +21,7 @@ namespace scm = platform::scm;
 
 constexpr char kSettingsFile[] = "vtldata.ini";
 constexpr char kDatabaseFile[] = "VTLDBASE.MDB";
+constexpr char kWebRoot[] = "htdocs";
 
 std::string Join(const std::string& directory, const char* name) { return directory + "/" + name; }
 
@@ -74,6 +75,36 @@ bool SetSetupValues(const MachineSetup& setup, std::string* error) {
     return error->empty();
 }
 
+// The web reports' files from web/ beside this program: the templates into the program
+// directory and the images into images/ of the document root htdocs/ there, which the settings
+// name as the web server's root; files a kept machine already has stay as they are.
+bool InstallWebFiles(const std::string& program_directory, std::string* error) {
+    const std::filesystem::path source = fs::BesideExecutable("web");
+    const std::string root = Join(program_directory, kWebRoot);
+    std::error_code ec;
+    std::filesystem::create_directories(root + "/images", ec);
+    if (ec) return Failed(error, "cannot make " + root + "/images", ec.value());
+    const auto copy = [&](const std::filesystem::path& directory, const char* extension,
+                          const std::string& to) {
+        for (const auto& entry : std::filesystem::directory_iterator(directory, ec)) {
+            if (entry.path().extension() != extension) continue;
+            std::filesystem::copy_file(entry.path(), to + "/" + entry.path().filename().string(),
+                                       std::filesystem::copy_options::skip_existing, ec);
+            if (ec) return false;
+        }
+        return !ec;
+    };
+    if (!copy(source, ".htm", program_directory) || !copy(source / "images", ".gif", root + "/images")) {
+        return Failed(error, "cannot copy the web files from " + source.string(), ec.value());
+    }
+    platform::profile::Profile settings(Join(program_directory, kSettingsFile));
+    if (settings.GetString("VTLDATA", "WebServerRoot", "").empty()) {
+        const fs::Error e = settings.WriteString("VTLDATA", "WebServerRoot", root);
+        if (e != fs::Error::kSuccess) return Failed(error, std::string("cannot write ") + kSettingsFile, fs::ErrorCode(e));
+    }
+    return true;
+}
+
 }  // namespace
 
 bool WriteDemoSettings(const std::string& program_directory, std::string* error) {
@@ -116,7 +147,10 @@ bool SetUpMachine(const MachineSetup& setup, std::string* error) {
     if (ec) return Failed(error, "cannot make " + setup.program_directory, ec.value());
     // A kept root starts afresh: the recording and the frames sent by an earlier run go.
     std::filesystem::remove(Join(setup.program_directory, kRecordingFile), ec);
-    if (!SetSetupValues(setup, error) || !WriteDemoSettings(setup.program_directory, error)) return false;
+    if (!SetSetupValues(setup, error) || !WriteDemoSettings(setup.program_directory, error) ||
+        !InstallWebFiles(setup.program_directory, error)) {
+        return false;
+    }
     // The engine only opens the identity tables: the database is made with them beforehand.
     const platform::dao::HRESULT made = dblib::CreateDatabase(Join(setup.program_directory, kDatabaseFile));
     if (made != platform::dao::kOk) return Failed(error, std::string("cannot make ") + kDatabaseFile, static_cast<int>(made));

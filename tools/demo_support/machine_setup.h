@@ -32,7 +32,8 @@ inline constexpr char kRecordingFile[] = "demo-blocks.rec";
 // recording's script.
 bool WriteDemoSettings(const std::string& program_directory, std::string* error);
 
-// The whole machine. False with a reason when a part of it cannot be made.
+// The whole machine, with the web reports' templates in the program directory and their images
+// under its document root htdocs/. False with a reason when a part of it cannot be made.
 bool SetUpMachine(const MachineSetup& setup, std::string* error);
 
 // The recording's path, from the Setup key's program directory.

@@ -1,0 +1,167 @@
+// Report pages in headless Chromium: captured names, URLs and mail subjects that carry markup,
+// script, event handlers and "javascript:" addresses stay text in the browser's DOM; the chart
+// page, served with its document root over loopback, shows a main.jpg that decodes. Skipped
+// where chromium is not installed.
+
+#include <jpeglib.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+
+#include "engine/identity/identity_tables.h"
+#include "engine/reports/chart_image_seam.h"
+#include "platform/process/captured_run.h"
+#include "tests/engine/services/web_report_page_fixture.h"
+#include "tests/rating/python_http_server.h"
+
+namespace web_page_test {
+namespace {
+
+constexpr char kHostPayload[] = "<i id=\"pwn1\">x</i>";  // fits a machine name's 39 characters
+constexpr char kUrlPayload[] = "http://shop.example/<script>document.body.id='pwn2'</script>";
+constexpr char kLinkPayload[] = "javascript:document.body.id='pwn4'";
+constexpr char kSubjectPayload[] = "Hi <img src=x onerror=\"document.body.className='pwn3'\">";
+
+bool HaveChromium() {
+    std::string version;
+    return platform::process::RunCaptured("chromium", {"--version"}, &version) == 0;
+}
+
+// The DOM Chromium has once the page has loaded and its scripts have run.
+std::string DumpDom(const std::string& url, const std::string& profile) {
+    std::string dom;
+    const int code = platform::process::RunCaptured(
+        "chromium", {"--headless", "--no-sandbox", "--disable-gpu", "--user-data-dir=" + profile,
+                     "--virtual-time-budget=3000", "--dump-dom", url},
+        &dom);
+    EXPECT_EQ(code, 0) << url;
+    return dom;
+}
+
+// An 8x6 JPEG of one colour, as the chart's picture stands in here.
+int WriteJpeg(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return 0;
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, file);
+    info.image_width = 8;
+    info.image_height = 6;
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_start_compress(&info, TRUE);
+    unsigned char line[8 * 3];
+    for (unsigned char& b : line) b = 0x80;
+    JSAMPROW row = line;
+    while (info.next_scanline < info.image_height) jpeg_write_scanlines(&info, &row, 1);
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::fclose(file);
+    return 1;
+}
+
+class ReportPageInBrowser : public WebReportPageTest {
+  protected:
+    void SetUp() override {
+        if (!HaveChromium()) GTEST_SKIP() << "chromium is not installed";
+        InstallTemplates();
+        profile_ = site_.root().ProgramDir() + "/chromium-profile";
+    }
+    ~ReportPageInBrowser() override { engine::ChartImageSeam() = engine::DefaultChartImageCalls(); }
+
+    std::string profile_;
+};
+
+TEST_F(ReportPageInBrowser, captured_markup_script_and_javascript_addresses_stay_text) {
+    ASSERT_GE(engine::Identities().SetMachineName(kLab, kHostPayload), 0);
+    OpenStats({Rated(kSales, kShop, At(0, 60))});
+    engine::Settings().EmailSubject = 1;  // the access log gets its Subject column
+    OpenLog();
+    Add({Access(At(0, 5), kLab, kShop, kUrlPayload, 3000, 10),
+         Access(At(0, 6), kLab, kShop, kLinkPayload, 3000, 10)});
+    records::AccessLogRecord mail =
+        Access(At(1, 5), kLab, kShop, "FROM:<ann@corp.example>TO:<bob@far.example>", 500, 3, 11, 0);
+    std::snprintf(mail.subject, sizeof mail.subject, "%s", kSubjectPayload);
+    Add({mail});
+
+    struct Case {
+        uint32_t cmd_id;
+        uint32_t break_by;
+        uint32_t base_code;
+        uint32_t flags;
+        const char* shows;  // the payload as text in the dumped DOM
+    };
+    const Case cases[] = {
+        {6, 7, 1, 0, "&lt;i id=\"pwn1\"&gt;x&lt;/i&gt;"},  // the URL listing names the host
+        {6, 7, 1, 0, "&lt;script&gt;document.body.id='pwn2'&lt;/script&gt;"},
+        {6, 7, 1, 0, "javascript:document.body.id='pwn4'"},
+        {23, 11, 4, 0, "Hi &lt;img src=x onerror=\"document.body.className='pwn3'\"&gt;"},
+    };
+    for (const Case& c : cases) {
+        params_.CmdID = c.cmd_id;
+        params_.BreakBy = c.break_by;
+        params_.BaseCode = c.base_code;
+        params_.Flags = c.flags;
+        params_.Options = 0xD0000;
+        const Result r = AskParams();
+        ASSERT_EQ(r.code, web_rpc::kWebResultPage);
+        // Named as HTML, as the web extension sends it with its text/html header.
+        const std::string html = site_.root().ProgramDir() + "/page.htm";
+        std::ofstream(html, std::ios::binary) << r.page;
+        const std::string dom = DumpDom("file://" + html, profile_);
+        ASSERT_NE(dom.find("</table>"), std::string::npos) << dom;
+        EXPECT_NE(dom.find(c.shows), std::string::npos) << c.shows << "\n" << dom;
+        for (const char* marker : {"<i id=\"pwn1\">", "id=\"pwn2\"", "class=\"pwn3\"", "id=\"pwn4\"",
+                                   "<script>", "<img src=\"x\""}) {
+            EXPECT_EQ(dom.find(marker), std::string::npos) << marker << "\n" << dom;
+        }
+        EXPECT_FALSE(std::regex_search(dom, std::regex("href=\"\\s*javascript:", std::regex::icase))) << dom;
+    }
+}
+
+TEST_F(ReportPageInBrowser, the_chart_page_shows_a_main_jpg_that_decodes) {
+    const std::string root = site_.root().ProgramDir() + "/htdocs";
+    std::filesystem::create_directories(root + "/images");
+    for (const auto& image : std::filesystem::directory_iterator(WebFiles() / "images")) {
+        std::filesystem::copy_file(image.path(), root + "/images/" + image.path().filename().string());
+    }
+    ASSERT_EQ(platform::profile::Profile(site_.root().SettingsFile()).WriteString("VTLDATA", "WebServerRoot", root),
+              platform::fs::Error::kSuccess);
+    engine::ChartImageSeam().WriteChartImage = [](engine::ReportQueryContext&, const std::string& path,
+                                                  int32_t, int32_t) { return WriteJpeg(path); };
+    OpenStats({Record(kSales, kShop, 100, 2000, kTcp, 80, At(0, 60))});
+    params_.CmdID = 20;
+    params_.BreakBy = 13;
+    params_.Flags = 1;
+    params_.ColorBy = 3;
+    params_.TrafficKind = 3;
+    params_.TrafficValue = static_cast<uint32_t>(-1);
+    const Result r = AskParams();
+    ASSERT_EQ(r.code, web_rpc::kWebResultPage);
+    ASSERT_TRUE(std::filesystem::exists(root + "/main.jpg"));
+
+    // The page as the web server's client gets it, with a look at the image once it has loaded.
+    std::ofstream(root + "/page.htm", std::ios::binary)
+        << r.page
+        << "<script>window.addEventListener('load', function () {"
+           " var i = document.querySelector('img[src^=\"/main.jpg\"]');"
+           " document.body.setAttribute('data-chart', i ? i.naturalWidth + 'x' + i.naturalHeight : 'none');"
+           "});</script>";
+    rating::test_http::PythonHttpServer server(root);
+    ASSERT_TRUE(server.serving());
+    const std::string dom = DumpDom(server.Url("/page.htm"), profile_);
+    EXPECT_NE(dom.find("data-chart=\"8x6\""), std::string::npos) << dom;
+    EXPECT_TRUE(std::regex_search(dom, std::regex("<img src=\"/main\\.jpg\\?[0-9]+\" width=\"600\" height=\"300\">")))
+        << dom;
+}
+
+}  // namespace
+}  // namespace web_page_test
