@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/temp_directory.h"
 #include "engine/reports/chart_image.h"
 #include "engine/reports/report_chart.h"
 #include "engine/reports/report_query_context.h"
@@ -20,6 +21,7 @@
 #include "platform/profile/profile.h"
 #include "tests/engine/reports/chart_timeline.h"
 #include "tests/engine/reports/reports_fixture.h"
+#include "tests/platform/jpeg/jpeg_codec.h"
 #include "tests/support/time_zone.h"
 
 namespace reports_test {
@@ -343,6 +345,21 @@ TEST_F(ChartFromRunTest, TheChartOfADayIsDrawnWithTitleAxesGridAndSeries) {
     EXPECT_GT(counts[0x4B7D4B], 50) << "the fourth series, green";
     EXPECT_GT(text_pixels, 100) << "labels in the report text colour";
     EXPECT_EQ(writer_.rows_written, 3u);
+
+    // The same chart as the page gets it: 8 bits of the default palette, then JPEG.
+    ASSERT_TRUE(engine::MakeEngineTempDirectory());
+    ASSERT_EQ(engine::WriteChartImage(context, dir + "/chart_of_a_day.jpg", 500, 300), 1);
+    // And that JPEG decoded again, as a PNG to look at beside the drawing.
+    test_support::RgbImage decoded;
+    ASSERT_TRUE(test_support::DecodeJpegFile(dir + "/chart_of_a_day.jpg", &decoded));
+    ASSERT_EQ(decoded.width, 500);
+    ASSERT_EQ(decoded.height, 300);
+    gdi::ImageSurface shown(500, 300);
+    auto shown_dc = shown.CreateDeviceContext();
+    for (int y = 0; y < 300; ++y) {
+        for (int x = 0; x < 500; ++x) shown_dc->SetPixel(x, y, decoded.At(x, y));
+    }
+    EXPECT_EQ(shown.WritePng(dir + "/chart_of_a_day_jpeg.png"), platform::fs::Error::kSuccess);
 }
 
 }  // namespace
