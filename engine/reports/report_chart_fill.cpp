@@ -65,10 +65,10 @@ void ReportChart::FillFromReport(ReportQueryContext& context) {
     DBTime span_start = static_cast<DBTime>(p.Since);
     DBTime span_end = static_cast<DBTime>(p.Until);
     if (p.Until <= 0) {
-        // Counted back from the newest data: the span ends where the run found its end. A
-        // negative Until keeps the span's length from Since to Until.
+        // Up to the newest data: the span ends where the run found its end. A Since counted back
+        // keeps its length from there (less a negative Until's); a Since that is a date stays.
         span_end = context.main_query.end;
-        span_start = span_end + static_cast<DBTime>(p.Since - (p.Until < 0 ? p.Until : 0));
+        if (p.Since <= 0) span_start = span_end + static_cast<DBTime>(p.Since - (p.Until < 0 ? p.Until : 0));
     }
     const int count = static_cast<int>(shown.size()) + (with_total ? 1 : 0);
     if (Setup(count, span_start, span_end, kDefaultSliceLength, chart_kind, nullptr) == 0) return;

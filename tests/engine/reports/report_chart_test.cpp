@@ -272,6 +272,25 @@ TEST_F(ChartFromRunTest, UtilisationAndASpanCountedBackFromTheRunsEnd) {
     EXPECT_NEAR(chart_.Value(4, 0), 1000.0 * 800000 / (900.0 * 1543000), 1e-9);
 }
 
+TEST_F(ChartFromRunTest, ASpanFromADateUpToTheNewestDataStartsAtThatDate) {
+    const std::pair<int32_t, DBTime> cases[] = {
+        {static_cast<int32_t>(kSomeTime + 900), kSomeTime + 900},  // a date
+        {-1800, kSomeTime + 6 * 900},                               // counted back from the end
+    };
+    for (const auto& [since, start] : cases) {
+        params_.Since = since;
+        params_.Until = 0;
+        console::ReportParams params = params_;
+        engine::ReportQueryContext context(params);
+        context.writer = &writer_;
+        context.main_query.end = kSomeTime + 8 * 900;
+        KeepTimeline(context, kSomeTime + 7 * 900, {{}}, {1000});
+        chart_.FillFromReport(context);
+        EXPECT_EQ(chart_.start, start) << since;
+        EXPECT_EQ(chart_.end, kSomeTime + 8 * 900) << since;
+    }
+}
+
 TEST_F(ChartFromRunTest, ATimelineKeptNewestFirstIsDrawnOldestFirst) {
     params_.Flags = 0x5;
     console::ReportParams params = params_;
