@@ -8,6 +8,8 @@
 #include "engine/core/engine_threads.h"
 #include "engine/decode/analyze_packets.h"
 #include "engine/net/local_addresses.h"
+#include "engine/services/console_server.h"
+#include "engine/services/rating_update_seam.h"
 #include "engine/services/services_seam.h"
 #include "engine/storage/engine_database_seam.h"
 #include "platform/runtime/clock.h"
@@ -48,9 +50,12 @@ void ShutdownEngine() {
     for (rt::Thread& thread : analysis) {
         if (!thread.Join(Remaining(start, kSlotThreadsWaitMs))) AbandonEngineThread(thread);
     }
+    WakeConsoleListener();
     for (rt::Thread& thread : slots) {
         if (!thread.Join(Remaining(start, kSlotThreadsWaitMs))) AbandonEngineThread(thread);
     }
+    // A ratings update ends on the stop event, which also cuts its download or receive short.
+    RatingUpdateSeam().StopRatingUpdate();
     if (lpc.Valid()) {
         ServicesSeam().StopLPC();
         if (!lpc.Join(kLpcThreadWaitMs)) AbandonEngineThread(lpc);

@@ -65,6 +65,20 @@ SiteRatings::SiteRatings(uint32_t key) {
 
 bool SiteRatings::LoadRatingsFiles(const std::string& database_path) {
     AllLocks locks(lock_, FileLock(kRtg), FileLock(kRtc), FileLock(kRtu));
+    return LoadAllLocked(database_path);
+}
+
+bool SiteRatings::ReloadAfter(const std::string& database_path, const std::function<void()>& replace) {
+    AllLocks locks(lock_, FileLock(kRtg), FileLock(kRtc), FileLock(kRtu));
+    files_[kRtg]->file->Close();
+    replace();
+    return LoadAllLocked(database_path);
+}
+
+bool SiteRatings::LoadAllLocked(const std::string& database_path) {
+    // A reload starts afresh: entries of the files as they were would name records that now
+    // hold other sites, or none.
+    index_.clear();
     for (FileIndex index : {kRtg, kRtc, kRtu}) {
         if (!LoadFile(index, database_path + kExtensions[index])) return false;
     }

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -35,6 +36,13 @@ class SiteRatings {
     // enters their ratings. False when a file has a wrong header (reported as message 13 or 14);
     // the files after it are not loaded. A file that cannot be opened is passed over.
     bool LoadRatingsFiles(const std::string& database_path);
+
+    // For the ratings update: with the ratings lock and every file lock held, closes .RTG, runs
+    // `replace` (which puts a new .RTG in place, or fails and leaves the old one) and loads the
+    // three files again, so that a lookup answers from the old ratings or the new, never from a
+    // half-loaded table. The caller holds the ratings lock across this and the rule masks'
+    // update. Answers as LoadRatingsFiles.
+    bool ReloadAfter(const std::string& database_path, const std::function<void()>& replace);
 
     // The ratings lock, for the ratings update, which holds it while it replaces .RTG and
     // reloads.
@@ -74,6 +82,8 @@ class SiteRatings {
     Entry* FindExact(std::string_view text);
     std::mutex& FileLock(FileIndex index) { return files_[index]->lock; }
     bool LoadFile(FileIndex index, const std::string& path);
+    // Every lock held: the table emptied and the three files entered again.
+    bool LoadAllLocked(const std::string& database_path);
     bool LookupLocked(std::string_view name, uint32_t* category, size_t length);
     void WriteRatingRecord(const Entry& entry, std::string_view text);
 

@@ -38,6 +38,7 @@ struct ListenState {
     std::mutex lock;
     ConsoleListenPoint point = DefaultConsoleListenPoint();
     std::weak_ptr<ConsoleServerRun> run;
+    const TcpSocket* listener = nullptr;  // while GetRPC waits on it
 };
 
 ListenState& Listening() {
@@ -183,6 +184,11 @@ int ConsoleConnectionCount() {
     return run->count;
 }
 
+void WakeConsoleListener() {
+    std::lock_guard<std::mutex> hold(Listening().lock);
+    if (Listening().listener != nullptr) Listening().listener->Shutdown(platform::net::ShutdownHow::kBoth);
+}
+
 ConsoleListenPoint DefaultConsoleListenPoint() {
     return ConsoleListenPoint{platform::net::AnyAddress(), kConsolePort};
 }
@@ -213,6 +219,12 @@ int GetRPC() {
     std::uint16_t port = 0;
     listener.LocalPort(&port);
     g_bound_port = port;
+    {
+        std::lock_guard<std::mutex> hold(Listening().lock);
+        Listening().listener = &listener;
+    }
+    // The engine may have begun to stop before the listener was registered.
+    if (StopEvent().IsSet()) listener.Shutdown(platform::net::ShutdownHow::kBoth);
 
     for (;;) {
         SetSocketStatus(number, "select");
@@ -233,6 +245,10 @@ int GetRPC() {
         Admit(run, std::move(accepted));
     }
 
+    {
+        std::lock_guard<std::mutex> hold(Listening().lock);
+        Listening().listener = nullptr;
+    }
     g_bound_port = 0;
     StopDispatchThreads(*run);
     SetSocketStatus(number, {});

@@ -19,6 +19,9 @@ inline constexpr int kDefaultMaxCalls = 10;
 // dispatch thread waiting for a frame), waits up to 10 seconds for the dispatch threads, and
 // leaves any still running as the engine leaves threads that do not end.
 int GetRPC();
+// Called by the engine's stop after the stop event is set: ends GetRPC's wait for a connection
+// at once rather than at its next one-second stop test.
+void WakeConsoleListener();
 
 // The server's one critical section: every test-and-set of the connection count and the slots,
 // and of the state the request checks keep (the change lock, the write session), is made under

@@ -1,10 +1,13 @@
 #include "engine/services/rating_update_seam.h"
 
+#include "engine/services/rating_update.h"
+
 namespace engine {
 
 RatingUpdateCalls DefaultRatingUpdateCalls() {
     RatingUpdateCalls calls;
-    calls.StartRatingUpdate = [] {};
+    calls.StartRatingUpdate = StartRatingUpdate;
+    calls.StopRatingUpdate = StopRatingUpdate;
     return calls;
 }
 

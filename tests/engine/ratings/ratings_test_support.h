@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "include/password/builtin_values.h"
 #include "include/records/key_scrambler.h"
 #include "include/records/ratings_file.h"
 #include "tests/support/temp_dir.h"
@@ -18,14 +19,24 @@ inline constexpr uint32_t kKey = 0x44332211u;
 using Sites = std::vector<std::pair<std::string, uint32_t>>;
 
 // A rating file with a header counting its records (the header included) and the sites.
-inline void WriteRatingsFile(const std::string& path, const Sites& sites) {
-    records::RatingsFile file(kKey);
+inline void WriteRatingsFile(const std::string& path, const Sites& sites, uint32_t key = kKey) {
+    records::RatingsFile file(key);
     ASSERT_TRUE(file.Open(path, true));
     ASSERT_TRUE(file.File().Truncate(0));
     ASSERT_TRUE(file.WriteHeader(static_cast<uint32_t>(sites.size() + 1)));
     for (size_t i = 0; i < sites.size(); ++i)
         ASSERT_TRUE(file.WriteRecord(static_cast<uint32_t>(i + 1), {sites[i].first, sites[i].second}));
     file.Close();
+}
+
+// The record-file key of the installation's settings, which the engine's own ratings use.
+inline uint32_t InstalledKey() { return password::ReadBuiltinValues().record_file_key; }
+
+// Plain file bytes scrambled with `key`, as they are stored.
+inline std::string Scrambled(const std::string& plain, uint32_t key) {
+    std::vector<uint8_t> bytes(plain.begin(), plain.end());
+    records::XorWithKey(key, 0, bytes);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 inline std::string PlainBytes(const std::string& path) {
