@@ -1,12 +1,12 @@
 #include "engine/reports/chart_image_seam.h"
 
+#include "engine/reports/chart_image.h"
+
 namespace engine {
 
 ChartImageCalls DefaultChartImageCalls() {
     ChartImageCalls calls;
-    calls.WriteChartImage = [](ReportQueryContext&, const std::string&, int32_t, int32_t) {
-        return 0;
-    };
+    calls.WriteChartImage = WriteChartImage;
     return calls;
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 // Where the chart page of a web report meets the drawing of its image. The chart page decides
-// where the image goes and how large it is; the call in force draws the run's chart there. Until
-// the report images are built the default draws nothing and answers 0, so the page keeps its
-// image cell and no file is written. The call can be replaced (tests).
+// where the image goes and how large it is; the call in force draws the run's chart there. The
+// default is WriteChartImage (chart_image.h). The call can be replaced (tests).
 
 #include <cstdint>
 #include <functional>

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fuzz/corpus_generator/bmp_reader_seeds.h"
+#include "fuzz/corpus_generator/jpeg_files_seeds.h"
 #include "fuzz/corpus_generator/capture_data_path_seeds.h"
 #include "fuzz/corpus_generator/console_protocol_seeds.h"
 #include "fuzz/corpus_generator/console_requests_seeds.h"
@@ -164,6 +165,7 @@ int main(int argc, char** argv) {
                          WriteSeeds(root / "registry_hive", RegistryHiveSeeds()) &&
                          WriteSeeds(root / "rpc_server", RpcServerSeeds()) &&
                          WriteSeeds(root / "ini_document", IniDocumentSeeds()) &&
+                         WriteSeeds(root / "jpeg_files", JpegFilesSeeds()) &&
                          WriteSeeds(root / "ratings_file", RatingsFileSeeds()) &&
                          WriteSeeds(root / "netware_directory", NetWareDirectorySeeds()) &&
                          WriteSeeds(root / "vxd_control", VxdControlSeeds());

@@ -11,12 +11,14 @@
 
 #include "engine/core/engine_log.h"
 #include "engine/core/setup_registry.h"
+#include "engine/core/temp_directory.h"
 #include "engine/reports/report_text_files.h"
 #include "platform/fs/path.h"
 #include "platform/profile/profile.h"
 #include "platform/registry/registry.h"
 #include "tests/engine/reports/refused_allocations.h"
 #include "tests/engine/reports/report_text_fixture.h"
+#include "tests/platform/jpeg/jpeg_codec.h"
 
 namespace reports_test {
 namespace {
@@ -423,13 +425,23 @@ TEST_F(ChartPageTest, TheApachePathGivesTheRootAndTheDefaultSize) {
     EXPECT_EQ(test_support::ReadFile(apache + "/htdocs/main.jpg"), "image");
 }
 
-TEST_F(ChartPageTest, TheDefaultSeamDrawsNothingAndLeavesNoFile) {
+// The page's own call, end to end: the run's chart drawn, converted by the JPEG library and put
+// in main.jpg's place, with neither the page's file nor the bitmap left behind.
+TEST_F(ChartPageTest, TheDefaultSeamDrawsTheRunsChartIntoMainJpg) {
     engine::ChartImageSeam() = engine::DefaultChartImageCalls();
+    ASSERT_TRUE(engine::MakeEngineTempDirectory());
     const std::string root = site_.root().ProgramDir() + "/htdocs";
     ASSERT_EQ(fs::CreateDirectory(root), fs::Error::kSuccess);
     SetRoot(root);
     EXPECT_GE(Page("<TD><IMG SRC=\"#chart#\"></TD>"), 0);
-    EXPECT_TRUE(std::filesystem::is_empty(root));
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(root)) left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"main.jpg"});
+    test_support::RgbImage image;
+    ASSERT_TRUE(test_support::DecodeJpegFile(root + "/main.jpg", &image));
+    EXPECT_EQ(image.width, 500);
+    EXPECT_EQ(image.height, 300);
+    EXPECT_TRUE(std::filesystem::is_empty(engine::EngineTempDirectory()));
 }
 
 }  // namespace
