@@ -68,6 +68,9 @@ private:
     View* view_;
 };
 
+// wx ids of commands: above wx's own (wxID_HIGHEST) and below its limit of 0x7FFF.
+constexpr int kFirstWxId = 10000;
+
 }  // namespace
 
 struct MainFrame::Impl {
@@ -81,6 +84,24 @@ struct MainFrame::Impl {
     std::map<int, int> template_counts;
     std::vector<int> command_ids;
     std::map<int, std::string> accelerators;  // the "\t..." part of each item's text
+    // The programs' command ids (most at 0x8000 and above) are not wx's: wx takes menu and tool
+    // ids below 0x7FFF, outside its own range. Each command gets a wx id of its own.
+    std::map<int, int> wx_ids;       // command id -> wx id
+    std::map<int, int> command_of;   // wx id -> command id
+    int next_wx_id = kFirstWxId;
+
+    int WxId(int command) {
+        const auto it = wx_ids.find(command);
+        if (it != wx_ids.end()) return it->second;
+        const int id = next_wx_id++;
+        wx_ids[command] = id;
+        command_of[id] = command;
+        return id;
+    }
+    int CommandOf(int wx_id) const {
+        const auto it = command_of.find(wx_id);
+        return it == command_of.end() ? 0 : it->second;
+    }
     std::vector<std::unique_ptr<Document>> documents;
     struct Child {
         wxMDIChildFrame* frame = nullptr;
@@ -110,9 +131,11 @@ struct MainFrame::Impl {
             } else if (!item.submenu.empty()) {
                 menu->AppendSubMenu(MakeMenu(item.submenu), FromUtf8(item.text));
             } else {
-                menu->Append(item.id, FromUtf8(item.text), FromUtf8(item.help),
+                menu->Append(WxId(item.id), FromUtf8(item.text), FromUtf8(item.help),
                              item.checkable ? wxITEM_CHECK : wxITEM_NORMAL);
-                command_ids.push_back(item.id);
+                if (std::find(command_ids.begin(), command_ids.end(), item.id) == command_ids.end()) {
+                    command_ids.push_back(item.id);
+                }
                 const std::size_t tab = item.text.find('\t');
                 accelerators[item.id] = tab == std::string::npos ? std::string() : item.text.substr(tab);
             }
@@ -162,8 +185,9 @@ MainFrame::MainFrame(Options options) : impl_(std::make_unique<Impl>()) {
                 image.SetMaskColour(192, 192, 192);
                 bitmap = wxBitmap(image);
             }
-            m.toolbar->AddTool(tool.id, FromUtf8(tool.tip), bitmap, FromUtf8(tool.tip), wxITEM_NORMAL);
-            m.toolbar->SetToolLongHelp(tool.id, FromUtf8(tool.help));
+            const int wx_id = m.WxId(tool.id);
+            m.toolbar->AddTool(wx_id, FromUtf8(tool.tip), bitmap, FromUtf8(tool.tip), wxITEM_NORMAL);
+            m.toolbar->SetToolLongHelp(wx_id, FromUtf8(tool.help));
             if (std::find(m.command_ids.begin(), m.command_ids.end(), tool.id) == m.command_ids.end()) {
                 m.command_ids.push_back(tool.id);
             }
@@ -186,7 +210,8 @@ MainFrame::MainFrame(Options options) : impl_(std::make_unique<Impl>()) {
         return chain;
     });
     m.frame->Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
-        if (!router_.Route(event.GetId())) event.Skip();
+        const int command = impl_->CommandOf(event.GetId());
+        if (command == 0 || !router_.Route(command)) event.Skip();
     });
     m.frame->Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
         UpdateCommandUI();
@@ -303,8 +328,9 @@ void MainFrame::UpdateCommandUI() {
     wxMenuBar* bar = m.frame->GetMenuBar();
     for (const int id : m.command_ids) {
         const CommandState state = router_.Update(id);
+        const int wx_id = m.WxId(id);
         if (bar != nullptr) {
-            if (wxMenuItem* item = bar->FindItem(id)) {
+            if (wxMenuItem* item = bar->FindItem(wx_id)) {
                 if (item->IsEnabled() != state.enabled) item->Enable(state.enabled);
                 if (item->IsCheckable() && item->IsChecked() != state.checked) item->Check(state.checked);
                 if (state.text) {
@@ -313,9 +339,9 @@ void MainFrame::UpdateCommandUI() {
                 }
             }
         }
-        if (m.toolbar != nullptr && m.toolbar->FindById(id) != nullptr &&
-            m.toolbar->GetToolEnabled(id) != state.enabled) {
-            m.toolbar->EnableTool(id, state.enabled);
+        if (m.toolbar != nullptr && m.toolbar->FindById(wx_id) != nullptr &&
+            m.toolbar->GetToolEnabled(wx_id) != state.enabled) {
+            m.toolbar->EnableTool(wx_id, state.enabled);
         }
     }
 }
@@ -324,11 +350,11 @@ void MainFrame::PopupMenu(const MenuSpec& menu, wxWindow* window, int x, int y) 
     std::unique_ptr<wxMenu> popup(impl_->MakeMenu(menu.items));
     for (wxMenuItem* item : popup->GetMenuItems()) {
         if (item->IsSeparator() || item->IsSubMenu()) continue;
-        const CommandState state = router_.Update(item->GetId());
+        const CommandState state = router_.Update(impl_->CommandOf(item->GetId()));
         item->Enable(state.enabled);
         if (item->IsCheckable()) item->Check(state.checked);
     }
-    popup->Bind(wxEVT_MENU, [this](wxCommandEvent& event) { router_.Route(event.GetId()); });
+    popup->Bind(wxEVT_MENU, [this](wxCommandEvent& event) { router_.Route(impl_->CommandOf(event.GetId())); });
     window->PopupMenu(popup.get(), x, y);
 }
 
@@ -386,6 +412,11 @@ MainFrame::WaitCursor::~WaitCursor() { wxEndBusyCursor(); }
 
 wxMDIParentFrame* MainFrame::Window() const { return impl_->frame; }
 wxToolBar* MainFrame::ToolBar() const { return impl_->toolbar; }
+
+int MainFrame::WxIdOf(int command) const {
+    const auto it = impl_->wx_ids.find(command);
+    return it == impl_->wx_ids.end() ? 0 : it->second;
+}
 
 wxWindow* MainFrame::ViewWindow(View* view) const {
     for (const auto& [f, c] : impl_->children) {

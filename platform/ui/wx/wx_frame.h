@@ -107,6 +107,9 @@ public:
 
     wxMDIParentFrame* Window() const;
     wxToolBar* ToolBar() const;
+    // The wx id of a command's menu items and tools (wx takes no ids from 0x7FFF up, where most
+    // command ids lie); 0 for a command the frame has no item of.
+    int WxIdOf(int command) const;
     wxWindow* ViewWindow(View* view) const;
 
     struct Impl;

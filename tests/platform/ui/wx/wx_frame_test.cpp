@@ -23,7 +23,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kNewReport = 100, kNewChart = 101, kPrint = 102, kDelete = 200, kRefresh = 201, kToolbar = 300;
+// Command ids as the programs have them, most above wx's limit of 0x7FFF.
+constexpr int kNewReport = 57600, kNewChart = 32790, kPrint = 57607, kDelete = 57632, kRefresh = 32868, kToolbar = 59392;
 
 bool LoopUntil(const std::function<bool()>& done, std::chrono::seconds limit = 10s) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -166,15 +167,15 @@ TEST_F(WxFrameTest, TwoTemplatesOpenTwoChildrenAndUpdatesGreyMenuAndTool) {
     ASSERT_TRUE(LoopUntil([&] { return frame_->ActiveView() == report; }));
     frame_->UpdateCommandUI();
     wxMenuBar* bar = frame_->Window()->GetMenuBar();
-    EXPECT_FALSE(bar->IsEnabled(kDelete));
-    EXPECT_FALSE(frame_->ToolBar()->GetToolEnabled(kDelete));
-    EXPECT_TRUE(bar->IsEnabled(kRefresh));
-    EXPECT_TRUE(bar->IsChecked(kToolbar));
-    EXPECT_FALSE(bar->IsEnabled(kPrint)) << "no handler anywhere";
+    EXPECT_FALSE(bar->IsEnabled(frame_->WxIdOf(kDelete)));
+    EXPECT_FALSE(frame_->ToolBar()->GetToolEnabled(frame_->WxIdOf(kDelete)));
+    EXPECT_TRUE(bar->IsEnabled(frame_->WxIdOf(kRefresh)));
+    EXPECT_TRUE(bar->IsChecked(frame_->WxIdOf(kToolbar)));
+    EXPECT_FALSE(bar->IsEnabled(frame_->WxIdOf(kPrint))) << "no handler anywhere";
     report->selected = 2;
     frame_->UpdateCommandUI();
-    EXPECT_TRUE(bar->IsEnabled(kDelete));
-    EXPECT_TRUE(frame_->ToolBar()->GetToolEnabled(kDelete));
+    EXPECT_TRUE(bar->IsEnabled(frame_->WxIdOf(kDelete)));
+    EXPECT_TRUE(frame_->ToolBar()->GetToolEnabled(frame_->WxIdOf(kDelete)));
     report->selected = -1;
     frame_->UpdateCommandUI();
 
@@ -216,7 +217,7 @@ TEST_F(WxFrameTest, APostedCommandReachesTheActiveViewAndTheHooksTargetComesFirs
     running.OnCommand(kRefresh, [&] { running_got = true; });
     frame_->Router().SetHook([&](int id) -> CommandTarget* { return id == kRefresh ? &running : nullptr; });
     report->log.clear();
-    wxCommandEvent menu(wxEVT_MENU, kRefresh);
+    wxCommandEvent menu(wxEVT_MENU, frame_->WxIdOf(kRefresh));
     frame_->Window()->GetEventHandler()->ProcessEvent(menu);
     EXPECT_TRUE(running_got);
     EXPECT_TRUE(report->log.empty());
