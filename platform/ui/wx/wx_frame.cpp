@@ -15,6 +15,8 @@
 #include <map>
 
 #include "platform/ui/event_loop.h"
+#include "platform/ui/wx/wx_common_dialogs.h"
+#include "platform/ui/wx/wx_preview.h"
 
 namespace platform::ui {
 namespace {
@@ -113,6 +115,40 @@ struct MainFrame::Impl {
     std::map<wxMDIChildFrame*, std::unique_ptr<Child>> children;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     bool closing = false;
+    PageSetup page_setup;
+    std::unique_ptr<PreviewWindow> preview;
+    View* preview_view = nullptr;
+
+    std::string TitleOf(View* view) const {
+        Document* document = view->GetDocument();
+        return document != nullptr && !document->Title().empty() ? document->Title() : options.title;
+    }
+
+    // Print: the print dialog (asked with the view's highest page) unless printing directly,
+    // then the job with its progress window, whose Escape or Cancel ends it.
+    void Print(View* view, bool ask) {
+        if (frame == nullptr) return;
+        PageSetup setup = page_setup;
+        setup.from_page = setup.to_page = 0;
+        if (ask) {
+            PrintInfo probe;
+            if (!view->OnPreparePrinting(probe)) return;
+            if (!PrintDialog(frame, probe.max_page, &setup)) return;
+        }
+        PrintProgress progress(frame, "Printing");
+        PrintView(*view, TitleOf(view), setup, progress.Check());
+    }
+
+    void Preview(View* view) {
+        preview.reset();
+        preview_view = view;
+        preview = std::make_unique<PreviewWindow>(*view, TitleOf(view), page_setup, [this, view] {
+            // The preview has closed itself; its view may have gone meanwhile.
+            for (const auto& [f, c] : children) {
+                if (c->view.get() == view) Print(view, true);
+            }
+        });
+    }
 
     Child* Active() const {
         if (frame == nullptr) return nullptr;
@@ -149,6 +185,10 @@ struct MainFrame::Impl {
         std::unique_ptr<Child> child = std::move(it->second);
         children.erase(it);
         Document* document = child->document;
+        if (preview_view == child->view.get()) {
+            preview.reset();
+            preview_view = nullptr;
+        }
         child->window->Detach();
         child->view.reset();
         // A document goes with its last view.
@@ -209,6 +249,9 @@ MainFrame::MainFrame(Options options) : impl_(std::make_unique<Impl>()) {
         chain.push_back(impl_->options.application);
         return chain;
     });
+    OnCommand(ID_FILE_PRINT_SETUP, [this] {
+        if (impl_->frame != nullptr) PrintSetupDialog(impl_->frame, &impl_->page_setup);
+    });
     m.frame->Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
         const int command = impl_->CommandOf(event.GetId());
         if (command == 0 || !router_.Route(command)) event.Skip();
@@ -243,6 +286,8 @@ void MainFrame::Close() {
     if (m.frame == nullptr || m.closing) return;
     m.closing = true;
     *m.alive = false;
+    m.preview.reset();
+    m.preview_view = nullptr;
     while (!m.children.empty()) m.CloseChild(m.children.begin()->first);
     m.frame->Destroy();
     m.frame = nullptr;
@@ -274,6 +319,12 @@ View* MainFrame::OpenView(Document* document, int template_id) {
     child->view->AttachDocument(document);
     child->frame = new wxMDIChildFrame(impl_->frame, wxID_ANY, FromUtf8(document->Title()));
     child->window = new ViewCanvas(child->frame, child->view.get());
+    {
+        View* v = child->view.get();
+        child->target.OnCommand(ID_FILE_PRINT, [this, v] { impl_->Print(v, true); });
+        child->target.OnCommand(ID_FILE_PRINT_DIRECT, [this, v] { impl_->Print(v, false); });
+        child->target.OnCommand(ID_FILE_PRINT_PREVIEW, [this, v] { impl_->Preview(v); });
+    }
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(child->window, 1, wxEXPAND);
     child->frame->SetSizer(sizer);
@@ -412,6 +463,9 @@ MainFrame::WaitCursor::~WaitCursor() { wxEndBusyCursor(); }
 
 wxMDIParentFrame* MainFrame::Window() const { return impl_->frame; }
 wxToolBar* MainFrame::ToolBar() const { return impl_->toolbar; }
+
+PageSetup& MainFrame::PrintSetup() { return impl_->page_setup; }
+PreviewWindow* MainFrame::Preview() const { return impl_->preview.get(); }
 
 int MainFrame::WxIdOf(int command) const {
     const auto it = impl_->wx_ids.find(command);

@@ -5,7 +5,9 @@
 // placement, and document templates whose documents open in child frames with their views.
 // Commands from menus, tools, accelerators, pop-up menus and PostCommand are routed along the
 // active view, its document, its child frame, the main frame and the application
-// (command_routing.h); update handlers grey, check and rename menu items and tools.
+// (command_routing.h); update handlers grey, check and rename menu items and tools. Print, direct
+// print and preview are the child frames' own commands on their views; print set-up the main
+// frame's.
 
 #include <functional>
 #include <memory>
@@ -15,6 +17,7 @@
 #include "platform/gdi/image_surface.h"
 #include "platform/ui/wx/command_routing.h"
 #include "platform/ui/wx/doc_view.h"
+#include "platform/ui/wx/printing.h"
 
 class wxMDIParentFrame;
 class wxMDIChildFrame;
@@ -23,6 +26,15 @@ class wxToolBar;
 class wxWindow;
 
 namespace platform::ui {
+
+class PreviewWindow;
+
+// The printing commands every child frame carries out on its view (a view may handle them
+// itself first), and the print set-up the main frame keeps for them.
+constexpr int ID_FILE_PRINT_SETUP = 57606;
+constexpr int ID_FILE_PRINT = 57607;          // the print dialog, then the job
+constexpr int ID_FILE_PRINT_DIRECT = 57608;   // all pages, without the dialog
+constexpr int ID_FILE_PRINT_PREVIEW = 57609;  // the preview window; its Print runs ID_FILE_PRINT
 
 struct MenuItemSpec {
     int id = 0;             // 0: a separator
@@ -79,6 +91,11 @@ public:
     // Brings the child frame of a view to the front (its tab).
     void ActivateView(View* view);
     void CloseActiveChild();
+
+    // Printing: the paper and orientation that print set-up chose, and the open preview (null
+    // when none; one at a time, closed with its view).
+    PageSetup& PrintSetup();
+    PreviewWindow* Preview() const;
 
     CommandRouter& Router() { return router_; }
     // The command reaches its target from the loop, after the caller's own work.
