@@ -14,7 +14,9 @@
 
 #include <map>
 
+#include "platform/strings/string_table.h"
 #include "platform/ui/event_loop.h"
+#include "platform/ui/wx/resources.h"
 #include "platform/ui/wx/wx_common_dialogs.h"
 #include "platform/ui/wx/wx_preview.h"
 
@@ -201,6 +203,30 @@ struct MainFrame::Impl {
     }
 };
 
+bool MainFrame::LoadToolBar(std::string_view program, std::string_view deliverable, unsigned resource_id,
+                            const std::vector<int>& buttons, Options* options) {
+    std::shared_ptr<const gdi::ImageSurface> strip = LoadResourceSurface(program, resource_id);
+    if (strip == nullptr) return false;
+    std::vector<ToolSpec> tools;
+    int image = 0;
+    for (const int id : buttons) {
+        ToolSpec tool;
+        tool.id = id;
+        if (id != 0) {
+            tool.image = image++;
+            const std::string text(strings::LoadString(deliverable, static_cast<std::uint32_t>(id)).value_or(""));
+            const std::size_t newline = text.find('\n');
+            tool.help = text.substr(0, newline);
+            if (newline != std::string::npos) tool.tip = text.substr(newline + 1);
+        }
+        tools.push_back(std::move(tool));
+    }
+    options->tools = std::move(tools);
+    options->tool_strip = strip.get();
+    options->loaded_strip = std::move(strip);
+    return true;
+}
+
 MainFrame::MainFrame(Options options) : impl_(std::make_unique<Impl>()) {
     impl_->self = this;
     impl_->options = std::move(options);
@@ -219,7 +245,9 @@ MainFrame::MainFrame(Options options) : impl_(std::make_unique<Impl>()) {
                 continue;
             }
             wxBitmap bitmap(16, 16);
-            if (m.options.tool_strip != nullptr) {
+            // A strip with fewer images than tools leaves the rest blank.
+            if (m.options.tool_strip != nullptr && tool.image >= 0 &&
+                (tool.image + 1) * 16 <= m.options.tool_strip->Width() && m.options.tool_strip->Height() >= 16) {
                 wxImage image = ImageOf(*m.options.tool_strip, gdi::Rect{tool.image * 16, 0, tool.image * 16 + 16, 16});
                 // The strip's light grey is its background, as tool bar strips have it.
                 image.SetMaskColour(192, 192, 192);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/gdi/image_surface.h"
@@ -70,11 +71,20 @@ public:
         std::vector<MenuSpec> menus;
         std::vector<ToolSpec> tools;
         const gdi::ImageSurface* tool_strip = nullptr;
+        std::shared_ptr<const gdi::ImageSurface> loaded_strip;  // what LoadToolBar read for tool_strip
         int status_panes = 1;
         std::vector<int> status_widths;  // -1 stretches
         int width = 800, height = 600;
         CommandTarget* application = nullptr;
     };
+    // The tool bar of a tool bar resource: the image strip of that id among the program's
+    // resources (resources.h), one 16-pixel image per button in order, and the buttons' command
+    // ids (0: a separator, which takes no image). Each tool's fly-by help and tip are the string
+    // of its command id in the deliverable's table, "help\ntip". False (options unchanged) when
+    // the program has no strip of that id.
+    static bool LoadToolBar(std::string_view program, std::string_view deliverable, unsigned resource_id,
+                            const std::vector<int>& buttons, Options* options);
+
     explicit MainFrame(Options options);
     ~MainFrame() override;
     MainFrame(const MainFrame&) = delete;

@@ -16,10 +16,16 @@
 #include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
+#include <wx/image.h>
 #include <wx/toolbar.h>
 #include <wx/treectrl.h>
 
+#include <filesystem>
+
+#include "platform/gdi/dib.h"
 #include "platform/gdi/objects.h"
+#include "platform/strings/string_table.h"
+#include "platform/ui/wx/resources.h"
 #include "platform/ui/event_loop.h"
 #include "platform/process/captured_run.h"
 #include "platform/ui/wx/message_box.h"
@@ -364,6 +370,57 @@ TEST_F(WxFrameTest, TheChildFramesPrintDirectPrintAndPreviewTheActiveView) {
     ASSERT_TRUE(LoopUntil([&] { return frame_->Preview() != nullptr && frame_->Preview()->IsOpen(); }));
     frame_->CloseActiveChild();
     EXPECT_EQ(frame_->Preview(), nullptr);
+}
+
+// The console's tool bar as its resources give it: strip 128 beside the program and the tips and
+// fly-by help from the strings of the command ids.
+TEST_F(WxFrameTest, AToolBarResourceGivesImagesTipsAndFlyByHelp) {
+    const std::string folder = machine_root_.Root() + "/resources-vtl";
+    std::filesystem::create_directories(folder);
+    const std::optional<gdi::Dib> dib = gdi::GetDibBits(strip_->AsBitmap(), 24);
+    ASSERT_TRUE(dib);
+    ASSERT_EQ(gdi::WriteBmpFile(folder + "/128.bmp", *dib), fs::Error::kSuccess);
+    SetResourceFolder(folder);
+    static constexpr strings::StringEntry kStrings[] = {
+        {kNewReport, "Opens a new report\nNew Report"},
+        {kPrint, "Prints the active view\nPrint"},
+        {kDelete, "Deletes the selected row"},  // no tip
+    };
+    strings::RegisterStringTable("vtl-toolbar-test", kStrings);
+
+    MainFrame::Options o;
+    o.title = "Vantrel";
+    o.status_panes = 3;
+    EXPECT_FALSE(MainFrame::LoadToolBar("vtl", "vtl-toolbar-test", 129, {kNewReport}, &o)) << "no strip 129";
+    ASSERT_TRUE(MainFrame::LoadToolBar("vtl", "vtl-toolbar-test", 128, {kNewReport, kPrint, 0, kDelete, kRefresh}, &o));
+    SetResourceFolder({});
+    ASSERT_EQ(o.tools.size(), 5u);
+    EXPECT_EQ(o.tools[0].tip, "New Report");
+    EXPECT_EQ(o.tools[0].help, "Opens a new report");
+    EXPECT_EQ(o.tools[2].id, 0);
+    EXPECT_EQ(o.tools[3].image, 2) << "the separator takes no image";
+    EXPECT_EQ(o.tools[3].tip, "");
+    EXPECT_EQ(o.tools[3].help, "Deletes the selected row");
+    EXPECT_EQ(o.tools[4].image, 3);
+
+    frame_.reset();
+    frame_ = std::make_unique<MainFrame>(o);
+    frame_->OnCommand(kNewReport, [] {});
+    wxToolBar* tools = frame_->ToolBar();
+    ASSERT_NE(tools, nullptr);
+    EXPECT_EQ(tools->GetToolShortHelp(frame_->WxIdOf(kPrint)), "Print");
+    EXPECT_EQ(tools->GetToolLongHelp(frame_->WxIdOf(kDelete)), "Deletes the selected row");
+    // Image 2 of the strip (red) is the Delete tool's; the strip's grey is transparent.
+    const wxToolBarToolBase* tool = tools->FindById(frame_->WxIdOf(kDelete));
+    ASSERT_NE(tool, nullptr);
+    const wxBitmap bitmap = tool->GetNormalBitmap();
+    ASSERT_TRUE(bitmap.IsOk());
+    const wxImage image = bitmap.ConvertToImage();
+    EXPECT_EQ(image.GetRed(8, 8), 200);
+    EXPECT_EQ(image.GetGreen(8, 8), 30);
+    EXPECT_TRUE(image.HasMask() || image.HasAlpha());
+    frame_->SetStatusText(0, "Ready");
+    EXPECT_FALSE(test_support::SaveScreenshot(frame_->Window(), "mdi_frame_resource_toolbar").empty());
 }
 
 }  // namespace
