@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "platform/gdi/objects.h"
+#include "platform/strings/string_table.h"
 #include "platform/ui/edit_class.h"
 #include "platform/ui/event_loop.h"
 #include "platform/ui/window.h"
@@ -114,6 +115,35 @@ TEST_F(WxDialogsTest, AMessageBoxAskedByAnotherThreadBlocksItUntilRetryIsPressed
     worker.join();
     EXPECT_EQ(answer.load(), IDRETRY);
     EXPECT_TRUE(screenshot);
+}
+
+// A message box by string id: the string's text, the program title as caption, the set's buttons.
+TEST_F(WxDialogsTest, AMessageBoxByStringIdShowsItsTextUnderTheProgramTitle) {
+    static constexpr strings::StringEntry kStrings[] = {
+        {2011, "This IP network is already in the list."},
+        {2012, "You have reached maximum number of subnets.\nCannot add any more subnets."},
+    };
+    strings::RegisterStringTable("vradmin-box-test", kStrings);
+    std::string caption, text;
+    std::vector<std::string> buttons;
+    WhenReady press([] { return OpenMessageBox() != nullptr && OpenMessageBox()->IsShown(); }, [&] {
+        caption = std::string(OpenMessageBox()->GetTitle().utf8_str());
+        std::function<void(wxWindow*)> walk = [&](wxWindow* w) {
+            for (wxWindow* child : w->GetChildren()) {
+                if (auto* t = dynamic_cast<wxStaticText*>(child)) text += std::string(t->GetLabel().utf8_str());
+                if (auto* b = dynamic_cast<wxButton*>(child)) buttons.emplace_back(b->GetLabel().utf8_str());
+                walk(child);
+            }
+        };
+        walk(OpenMessageBox());
+        test_support::SaveScreenshot(OpenMessageBox(), "message_box_by_id");
+        Click(ButtonLabelled(OpenMessageBox(), "OK"));
+    });
+    EXPECT_EQ(MessageBoxById("vradmin-box-test", 2012, MB_OK | MB_ICONEXCLAMATION), IDOK);
+    EXPECT_TRUE(press.Done());
+    EXPECT_EQ(caption, "Vantrel");
+    EXPECT_EQ(text, "You have reached maximum number of subnets.\nCannot add any more subnets.");
+    EXPECT_EQ(buttons, std::vector<std::string>{"OK"});
 }
 
 // A dialog of the administration program's kind: fields, a list, options, and an "&Advanced"
