@@ -1,5 +1,6 @@
 #include "platform/ui/wx/wx_dialog.h"
 
+#include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/checklst.h>
@@ -7,6 +8,7 @@
 #include <wx/combobox.h>
 #include <wx/dialog.h>
 #include <wx/gauge.h>
+#include <wx/image.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
@@ -24,6 +26,7 @@
 #include "platform/ui/host.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"
+#include "platform/ui/wx/resources.h"
 #include "platform/ui/wx/wx_host.h"
 
 namespace platform::ui {
@@ -79,6 +82,19 @@ struct Dialog::Impl {
     }
 
     void Build(wxWindow* page_parent = nullptr);
+    void BindButton(wxButton* b, int id) {
+        b->Bind(wxEVT_BUTTON, [this, id](wxCommandEvent&) {
+            if (id == IDOK) {
+                OkPressed();
+            } else if (id == IDCANCEL) {
+                CancelPressed();
+            } else if (id == table.unfold_id && folded) {
+                self->Unfold();
+            } else {
+                Command(id);
+            }
+        });
+    }
     wxWindow* MakeControl(const ControlTemplate& c, const RECT& r);
     void Command(int id) {
         if (self->on_command) self->on_command(*self, id);
@@ -117,17 +133,7 @@ wxWindow* Dialog::Impl::MakeControl(const ControlTemplate& c, const RECT& r) {
         case ControlKind::kDefaultButton: {
             auto* b = new wxButton(surface, c.id, text, pos, size);
             if (c.kind == ControlKind::kDefaultButton) b->SetDefault();
-            b->Bind(wxEVT_BUTTON, [this, id = c.id](wxCommandEvent&) {
-                if (id == IDOK) {
-                    OkPressed();
-                } else if (id == IDCANCEL) {
-                    CancelPressed();
-                } else if (id == table.unfold_id && folded) {
-                    self->Unfold();
-                } else {
-                    Command(id);
-                }
-            });
+            BindButton(b, c.id);
             return b;
         }
         case ControlKind::kCheckBox:
@@ -307,6 +313,39 @@ bool Dialog::ValidationFailed(int id, std::string_view text) {
     return false;
 }
 
+namespace {
+wxBitmap BitmapOfSurface(const gdi::ImageSurface& surface) {
+    gdi::Rect area{0, 0, surface.Width(), surface.Height()};
+    std::vector<std::uint8_t> rgb = surface.CopyRgb(&area);
+    wxImage image(area.Width(), area.Height(), false);
+    std::copy(rgb.begin(), rgb.end(), image.GetData());
+    return wxBitmap(image);
+}
+}  // namespace
+
+bool Dialog::SetButtonBitmaps(int id, std::string_view program, unsigned up_id, unsigned down_id) {
+    auto it = impl_->controls.find(id);
+    if (it == impl_->controls.end() || dynamic_cast<wxButton*>(it->second.window) == nullptr) return false;
+    const std::unique_ptr<gdi::ImageSurface> up = LoadResourceSurface(program, up_id);
+    const std::unique_ptr<gdi::ImageSurface> down = LoadResourceSurface(program, down_id);
+    if (up == nullptr || down == nullptr) return false;
+    wxWindow* old = it->second.window;
+    const wxBitmap up_bitmap = BitmapOfSurface(*up);
+    auto* b = new wxBitmapButton(impl_->surface, id, up_bitmap, old->GetPosition(), wxDefaultSize, wxBORDER_NONE);
+    b->SetBitmapPressed(BitmapOfSurface(*down));
+    // Sized to its images, as the images are the whole button.
+    b->SetSize(up_bitmap.GetWidth(), up_bitmap.GetHeight());
+    b->SetMinSize(b->GetSize());
+    b->Enable(old->IsEnabled());
+    b->Show(old->IsShown());
+    b->MoveAfterInTabOrder(old);
+    if (it->second.table != nullptr && it->second.table->kind == ControlKind::kDefaultButton) b->SetDefault();
+    impl_->BindButton(b, id);
+    old->Destroy();
+    it->second.window = b;
+    return true;
+}
+
 bool Dialog::HasControl(int id) const { return impl_->Find(id) != nullptr; }
 
 ControlKind Dialog::KindOf(int id) const {
@@ -321,6 +360,8 @@ std::string Dialog::GetText(int id) const {
     if (auto* t = dynamic_cast<wxTextCtrl*>(c->window)) return ToUtf8(t->GetValue());
     if (auto* combo = dynamic_cast<wxComboBox*>(c->window)) return ToUtf8(combo->GetValue());
     if (auto* choice = dynamic_cast<wxChoice*>(c->window)) return ToUtf8(choice->GetStringSelection());
+    // A bitmap button shows no text: its text is the table's.
+    if (dynamic_cast<wxBitmapButton*>(c->window) != nullptr && c->table != nullptr) return c->table->text;
     return ToUtf8(c->window->GetLabel());
 }
 

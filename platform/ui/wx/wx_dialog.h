@@ -49,6 +49,11 @@ public:
     // focus and answers false, for on_ok to return.
     bool ValidationFailed(int id, std::string_view text);
 
+    // A bitmap button: the button drawn from an up and a down image (resource ids of the
+    // program's images, resources.h) and sized to them; its text stays the table's. False when
+    // the control is no button or an image is missing (the button then stays as it was).
+    bool SetButtonBitmaps(int id, std::string_view program, unsigned up_id, unsigned down_id);
+
     // Controls by id.
     bool HasControl(int id) const;
     ControlKind KindOf(int id) const;
