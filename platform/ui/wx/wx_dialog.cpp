@@ -27,6 +27,7 @@
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"
 #include "platform/ui/wx/resources.h"
+#include "platform/ui/wx/wx_list_box.h"
 #include "platform/ui/wx/wx_host.h"
 
 namespace platform::ui {
@@ -163,6 +164,17 @@ wxWindow* Dialog::Impl::MakeControl(const ControlTemplate& c, const RECT& r) {
             return t;
         }
         case ControlKind::kListBox: {
+            if (c.style & (kOwnerDrawn | kUseTabStops | kMultiColumn)) {
+                DrawnListBox::Style drawn;
+                drawn.sorted = (c.style & kSorted) != 0;
+                drawn.extended = (c.style & kExtendedSelection) != 0;
+                drawn.multi_column = (c.style & kMultiColumn) != 0;
+                drawn.owner_drawn = (c.style & kOwnerDrawn) != 0;
+                auto* l = new DrawnListBox(surface, c.id, pos, size, drawn, units);
+                l->Bind(wxEVT_LISTBOX, [this, id = c.id](wxCommandEvent&) { Command(id); });
+                l->Bind(wxEVT_LISTBOX_DCLICK, [this, id = c.id](wxCommandEvent&) { Command(id); });
+                return l;
+            }
             auto* l = new wxListBox(surface, c.id, pos, size, 0, nullptr, sorted | multi | wxLB_NEEDED_SB);
             l->Bind(wxEVT_LISTBOX, [this, id = c.id](wxCommandEvent&) { Command(id); });
             l->Bind(wxEVT_LISTBOX_DCLICK, [this, id = c.id](wxCommandEvent&) { Command(id); });
@@ -530,6 +542,64 @@ void Dialog::SetSelection(int id, int index) {
 void Dialog::ResetContent(int id) {
     const auto* c = impl_->Find(id);
     if (wxItemContainer* items = c != nullptr ? Items(c->window) : nullptr) items->Clear();
+}
+
+bool Dialog::IsItemSelected(int id, int index) const {
+    const auto* c = impl_->Find(id);
+    if (c == nullptr) return false;
+    if (auto* drawn = dynamic_cast<DrawnListBox*>(c->window)) return drawn->IsSelected(index);
+    if (auto* list = dynamic_cast<wxListBox*>(c->window)) {
+        return index >= 0 && static_cast<unsigned>(index) < list->GetCount() && list->IsSelected(index);
+    }
+    return GetSelection(id) == index;
+}
+
+void Dialog::SelectItemRange(int id, int first, int last, bool select) {
+    const auto* c = impl_->Find(id);
+    if (c == nullptr) return;
+    if (auto* drawn = dynamic_cast<DrawnListBox*>(c->window)) {
+        drawn->SelectRange(first, last, select);
+    } else if (auto* list = dynamic_cast<wxListBox*>(c->window)) {
+        if (first > last) std::swap(first, last);
+        for (int i = std::max(first, 0); i <= last && static_cast<unsigned>(i) < list->GetCount(); ++i) {
+            if (select) {
+                list->SetSelection(i);
+            } else {
+                list->Deselect(i);
+            }
+        }
+    }
+}
+
+void Dialog::SetTabStops(int id, const std::vector<int>& stops) {
+    const auto* c = impl_->Find(id);
+    if (auto* drawn = c != nullptr ? dynamic_cast<DrawnListBox*>(c->window) : nullptr) drawn->SetTabStops(stops);
+}
+
+void Dialog::SetItemSize(int id, int column_width, int item_height) {
+    const auto* c = impl_->Find(id);
+    if (auto* drawn = c != nullptr ? dynamic_cast<DrawnListBox*>(c->window) : nullptr) {
+        drawn->SetColumnWidth(column_width);
+        drawn->SetItemHeight(item_height);
+    }
+}
+
+void Dialog::SetDrawItem(int id, DrawListItem draw) {
+    const auto* c = impl_->Find(id);
+    if (auto* drawn = c != nullptr ? dynamic_cast<DrawnListBox*>(c->window) : nullptr) drawn->SetDrawItem(std::move(draw));
+}
+
+RECT Dialog::ItemRect(int id, int index) const {
+    const auto* c = impl_->Find(id);
+    if (auto* drawn = c != nullptr ? dynamic_cast<DrawnListBox*>(c->window) : nullptr) return drawn->ItemRect(index);
+    return {};
+}
+
+SIZE Dialog::ControlClientSize(int id) const {
+    const auto* c = impl_->Find(id);
+    if (c == nullptr) return {};
+    const wxSize size = c->window->GetClientSize();
+    return SIZE{size.x, size.y};
 }
 
 void Dialog::SetTimer(int timer_id, int ms) {

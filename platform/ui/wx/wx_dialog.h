@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/gdi/device_context.h"
 #include "platform/ui/wx/dialog_template.h"
 #include "platform/ui/wx/message_box.h"
 
@@ -80,6 +81,21 @@ public:
     int GetSelection(int id) const;
     void SetSelection(int id, int index);
     void ResetContent(int id);
+    // Several selected items (extended selection): whether one is, and a range (either order)
+    // selected or not in one change.
+    bool IsItemSelected(int id, int index) const;
+    void SelectItemRange(int id, int first, int last, bool select);
+    // List boxes drawn through the gdi layer (a list box with kOwnerDrawn, kUseTabStops or
+    // kMultiColumn): tab stops in dialog units (none: every 32; one: every that many; more: at
+    // each), the item size (a column's width, a row's height), the drawing of owner-drawn items,
+    // and an item's rectangle in the list's client area.
+    void SetTabStops(int id, const std::vector<int>& stops);
+    void SetItemSize(int id, int column_width, int item_height);
+    using DrawListItem = std::function<void(gdi::DeviceContext& dc, int item, const RECT& rect, bool selected)>;
+    void SetDrawItem(int id, DrawListItem draw);
+    RECT ItemRect(int id, int index) const;
+    // The client area of a control (its inside, without border and scroll bars).
+    SIZE ControlClientSize(int id) const;
     // Timers of the dialog: on_timer gets the id.
     void SetTimer(int timer_id, int ms);
     void KillTimer(int timer_id);
