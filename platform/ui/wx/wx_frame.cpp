@@ -1,6 +1,7 @@
 #include "platform/ui/wx/wx_frame.h"
 
 #include <wx/dcclient.h>
+#include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/laywin.h>
 #include <wx/menu.h>
@@ -80,7 +81,8 @@ constexpr int kFirstWxId = 10000;
 struct MainFrame::Impl {
     MainFrame* self = nullptr;
     Options options;
-    wxMDIParentFrame* frame = nullptr;
+    wxFrame* frame = nullptr;
+    wxMDIParentFrame* mdi = nullptr;  // the frame, when it is an MDI one
     wxToolBar* toolbar = nullptr;
     wxSashLayoutWindow* dock = nullptr;
     wxNotebook* dock_tabs = nullptr;
@@ -108,13 +110,13 @@ struct MainFrame::Impl {
     }
     std::vector<std::unique_ptr<Document>> documents;
     struct Child {
-        wxMDIChildFrame* frame = nullptr;
+        wxWindow* frame = nullptr;  // its MDI child frame, or its view's window in a single-document frame
         std::unique_ptr<View> view;
         Document* document = nullptr;
         ViewCanvas* window = nullptr;
         CommandTarget target;
     };
-    std::map<wxMDIChildFrame*, std::unique_ptr<Child>> children;
+    std::map<wxWindow*, std::unique_ptr<Child>> children;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     bool closing = false;
     PageSetup page_setup;
@@ -154,9 +156,11 @@ struct MainFrame::Impl {
 
     Child* Active() const {
         if (frame == nullptr) return nullptr;
-        auto* active = frame->GetActiveChild();
-        const auto it = children.find(active);
-        if (it != children.end()) return it->second.get();
+        if (mdi != nullptr) {
+            wxWindow* active = mdi->GetActiveChild();
+            const auto it = children.find(active);
+            if (it != children.end()) return it->second.get();
+        }
         // GTK may not have told the frame yet: a single child is the active one.
         return children.size() == 1 ? children.begin()->second.get() : nullptr;
     }
@@ -181,7 +185,7 @@ struct MainFrame::Impl {
         return menu;
     }
 
-    void CloseChild(wxMDIChildFrame* child_frame) {
+    void CloseChild(wxWindow* child_frame) {
         const auto it = children.find(child_frame);
         if (it == children.end()) return;
         std::unique_ptr<Child> child = std::move(it->second);
@@ -231,8 +235,15 @@ MainFrame::MainFrame(Options options) : impl_(std::make_unique<Impl>()) {
     impl_->self = this;
     impl_->options = std::move(options);
     Impl& m = *impl_;
-    m.frame = new wxMDIParentFrame(nullptr, wxID_ANY, FromUtf8(m.options.title), wxDefaultPosition,
-                                   wxSize(m.options.width, m.options.height));
+    if (m.options.single_document) {
+        m.frame = new wxFrame(nullptr, wxID_ANY, FromUtf8(m.options.title), wxDefaultPosition,
+                              wxSize(m.options.width, m.options.height));
+        m.frame->SetSizer(new wxBoxSizer(wxVERTICAL));
+    } else {
+        m.mdi = new wxMDIParentFrame(nullptr, wxID_ANY, FromUtf8(m.options.title), wxDefaultPosition,
+                                     wxSize(m.options.width, m.options.height));
+        m.frame = m.mdi;
+    }
     auto* bar = new wxMenuBar;
     for (const MenuSpec& menu : m.options.menus) bar->Append(m.MakeMenu(menu.items), FromUtf8(menu.title));
     m.frame->SetMenuBar(bar);
@@ -289,8 +300,8 @@ MainFrame::MainFrame(Options options) : impl_(std::make_unique<Impl>()) {
         event.Skip();
     });
     m.frame->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
-        if (impl_->dock != nullptr) {
-            wxLayoutAlgorithm().LayoutMDIFrame(impl_->frame);
+        if (impl_->dock != nullptr && impl_->mdi != nullptr) {
+            wxLayoutAlgorithm().LayoutMDIFrame(impl_->mdi);
         } else {
             event.Skip();
         }
@@ -319,6 +330,7 @@ void MainFrame::Close() {
     while (!m.children.empty()) m.CloseChild(m.children.begin()->first);
     m.frame->Destroy();
     m.frame = nullptr;
+    m.mdi = nullptr;
     m.toolbar = nullptr;
 }
 
@@ -341,34 +353,49 @@ View* MainFrame::OpenDocument(int template_id) {
 View* MainFrame::OpenView(Document* document, int template_id) {
     const auto it = impl_->templates.find(template_id);
     if (it == impl_->templates.end() || impl_->frame == nullptr || document == nullptr) return nullptr;
+    if (impl_->mdi == nullptr && !impl_->children.empty()) {
+        // A single-document frame shows one view: of this document, the one it has; another
+        // document replaces the one shown.
+        Impl::Child* shown = impl_->children.begin()->second.get();
+        if (shown->document == document) return shown->view.get();
+        impl_->CloseChild(impl_->children.begin()->first);
+    }
     auto child = std::make_unique<Impl::Child>();
     child->document = document;
     child->view = it->second.make_view();
     child->view->AttachDocument(document);
-    child->frame = new wxMDIChildFrame(impl_->frame, wxID_ANY, FromUtf8(document->Title()));
-    child->window = new ViewCanvas(child->frame, child->view.get());
-    {
-        View* v = child->view.get();
-        child->target.OnCommand(ID_FILE_PRINT, [this, v] { impl_->Print(v, true); });
-        child->target.OnCommand(ID_FILE_PRINT_DIRECT, [this, v] { impl_->Print(v, false); });
-        child->target.OnCommand(ID_FILE_PRINT_PREVIEW, [this, v] { impl_->Preview(v); });
-    }
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(child->window, 1, wxEXPAND);
-    child->frame->SetSizer(sizer);
-    wxMDIChildFrame* child_frame = child->frame;
-    child_frame->Bind(wxEVT_CLOSE_WINDOW, [this, child_frame](wxCloseEvent&) { impl_->CloseChild(child_frame); });
+    View* v = child->view.get();
+    child->target.OnCommand(ID_FILE_PRINT, [this, v] { impl_->Print(v, true); });
+    child->target.OnCommand(ID_FILE_PRINT_DIRECT, [this, v] { impl_->Print(v, false); });
+    child->target.OnCommand(ID_FILE_PRINT_PREVIEW, [this, v] { impl_->Preview(v); });
     document->on_title_changed = [this](Document& d) {
         for (auto& [f, c] : impl_->children) {
-            if (c->document == &d) f->SetTitle(FromUtf8(d.Title()));
+            if (auto* child_frame = dynamic_cast<wxMDIChildFrame*>(f); child_frame != nullptr && c->document == &d) {
+                child_frame->SetTitle(FromUtf8(d.Title()));
+            }
         }
     };
-    View* view = child->view.get();
-    impl_->children[child_frame] = std::move(child);
-    child_frame->Show();
-    child_frame->Activate();
-    view->OnInitialUpdate();
-    return view;
+    if (impl_->mdi == nullptr) {
+        auto* canvas = new ViewCanvas(impl_->frame, v);
+        child->window = canvas;
+        child->frame = canvas;
+        impl_->frame->GetSizer()->Add(canvas, 1, wxEXPAND);
+        impl_->children[canvas] = std::move(child);
+        impl_->frame->Layout();
+    } else {
+        auto* child_frame = new wxMDIChildFrame(impl_->mdi, wxID_ANY, FromUtf8(document->Title()));
+        child->frame = child_frame;
+        child->window = new ViewCanvas(child_frame, v);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(child->window, 1, wxEXPAND);
+        child_frame->SetSizer(sizer);
+        child_frame->Bind(wxEVT_CLOSE_WINDOW, [this, child_frame](wxCloseEvent&) { impl_->CloseChild(child_frame); });
+        impl_->children[child_frame] = std::move(child);
+        child_frame->Show();
+        child_frame->Activate();
+    }
+    v->OnInitialUpdate();
+    return v;
 }
 
 View* MainFrame::ActiveView() const {
@@ -385,7 +412,9 @@ int MainFrame::ChildCount() const { return static_cast<int>(impl_->children.size
 
 void MainFrame::ActivateView(View* view) {
     for (const auto& [f, c] : impl_->children) {
-        if (c->view.get() == view) f->Activate();
+        if (auto* child_frame = dynamic_cast<wxMDIChildFrame*>(f); child_frame != nullptr && c->view.get() == view) {
+            child_frame->Activate();
+        }
     }
 }
 
@@ -448,7 +477,7 @@ std::string MainFrame::StatusText(int pane) const {
 
 wxNotebook* MainFrame::DockedBar(DockSide side, int width) {
     Impl& m = *impl_;
-    if (m.dock_tabs != nullptr || m.frame == nullptr) return m.dock_tabs;
+    if (m.dock_tabs != nullptr || m.mdi == nullptr) return m.dock_tabs;
     m.dock = new wxSashLayoutWindow(m.frame, wxID_ANY, wxDefaultPosition, wxSize(width, 400),
                                     wxNO_BORDER | wxSW_3D | wxCLIP_CHILDREN);
     m.dock->SetDefaultSize(wxSize(width, 1000));
@@ -458,13 +487,13 @@ wxNotebook* MainFrame::DockedBar(DockSide side, int width) {
     m.dock->Bind(wxEVT_SASH_DRAGGED, [this](wxSashEvent& event) {
         if (event.GetDragStatus() == wxSASH_STATUS_OUT_OF_RANGE) return;
         impl_->dock->SetDefaultSize(wxSize(event.GetDragRect().width, 1000));
-        wxLayoutAlgorithm().LayoutMDIFrame(impl_->frame);
+        wxLayoutAlgorithm().LayoutMDIFrame(impl_->mdi);
     });
     m.dock_tabs = new wxNotebook(m.dock, wxID_ANY);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m.dock_tabs, 1, wxEXPAND);
     m.dock->SetSizer(sizer);
-    wxLayoutAlgorithm().LayoutMDIFrame(m.frame);
+    wxLayoutAlgorithm().LayoutMDIFrame(m.mdi);
     return m.dock_tabs;
 }
 
@@ -489,7 +518,7 @@ void MainFrame::SetTitle(const std::string& title) {
 MainFrame::WaitCursor::WaitCursor() { wxBeginBusyCursor(); }
 MainFrame::WaitCursor::~WaitCursor() { wxEndBusyCursor(); }
 
-wxMDIParentFrame* MainFrame::Window() const { return impl_->frame; }
+wxFrame* MainFrame::Window() const { return impl_->frame; }
 wxToolBar* MainFrame::ToolBar() const { return impl_->toolbar; }
 
 PageSetup& MainFrame::PrintSetup() { return impl_->page_setup; }

@@ -1,5 +1,6 @@
 #pragma once
-// The main frames over wx: an MDI parent frame (GTK shows its children as tabs), with menus and
+// The main frames over wx: an MDI parent frame (GTK shows its children as tabs) or a
+// single-document frame, with menus and
 // accelerators from tables, a tool bar from an image strip with tool tips and fly-by help in the
 // first status pane, status panes, a bar docked left or right holding a tab control, window
 // placement, and document templates whose documents open in child frames with their views.
@@ -20,8 +21,7 @@
 #include "platform/ui/wx/doc_view.h"
 #include "platform/ui/wx/printing.h"
 
-class wxMDIParentFrame;
-class wxMDIChildFrame;
+class wxFrame;
 class wxNotebook;
 class wxToolBar;
 class wxWindow;
@@ -76,6 +76,9 @@ public:
         std::vector<int> status_widths;  // -1 stretches
         int width = 800, height = 600;
         CommandTarget* application = nullptr;
+        // A single-document frame (the administration program's): one document's view fills the
+        // frame; opening another document replaces it. No docked bar.
+        bool single_document = false;
     };
     // The tool bar of a tool bar resource: the image strip of that id among the program's
     // resources (resources.h), one 16-pixel image per button in order, and the buttons' command
@@ -116,7 +119,7 @@ public:
 
     void SetStatusText(int pane, const std::string& text);
     std::string StatusText(int pane) const;
-    // The docked bar (made at its first call) and its tab control.
+    // The docked bar (made at its first call) and its tab control; null in a single-document frame.
     wxNotebook* DockedBar(DockSide side, int width);
 
     WindowPlacement GetPlacement() const;
@@ -132,7 +135,7 @@ public:
     std::function<bool()> on_close;
     void Close();
 
-    wxMDIParentFrame* Window() const;
+    wxFrame* Window() const;
     wxToolBar* ToolBar() const;
     // The wx id of a command's menu items and tools (wx takes no ids from 0x7FFF up, where most
     // command ids lie); 0 for a command the frame has no item of.

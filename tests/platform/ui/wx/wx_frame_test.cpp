@@ -423,5 +423,39 @@ TEST_F(WxFrameTest, AToolBarResourceGivesImagesTipsAndFlyByHelp) {
     EXPECT_FALSE(test_support::SaveScreenshot(frame_->Window(), "mdi_frame_resource_toolbar").empty());
 }
 
+// The administration program's frame: one document at a time, its view filling the frame.
+TEST_F(WxFrameTest, ASingleDocumentFrameShowsOneViewThatCommandsReach) {
+    frame_.reset();
+    MainFrame::Options o;
+    o.title = "Vantrel Administrator";
+    o.menus = {{"&Edit", {Item(kRefresh, "&Refresh\tF5")}}};
+    o.status_panes = 1;
+    o.width = 480;
+    o.height = 320;
+    o.single_document = true;
+    frame_ = std::make_unique<MainFrame>(o);
+    frame_->AddTemplate({1, "Report", [] { return std::make_unique<ReportDocument>(); },
+                         [] { return std::make_unique<ReportView>(); }});
+    auto* first = dynamic_cast<ReportView*>(frame_->OpenDocument(1));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(frame_->ActiveView(), first);
+    EXPECT_EQ(frame_->DockedBar(DockSide::kLeft, 100), nullptr);
+    test_support::Settle();
+    const wxSize client = frame_->Window()->GetClientSize();
+    EXPECT_EQ(frame_->ViewWindow(first)->GetSize(), client);
+    frame_->PostCommand(kRefresh);
+    ASSERT_TRUE(LoopUntil([&] { return !first->log.empty(); }));
+    frame_->SetStatusText(0, "Ready");
+    EXPECT_FALSE(test_support::SaveScreenshot(frame_->Window(), "sdi_frame").empty());
+
+    // Another document replaces the one shown; the same one keeps its view.
+    auto* second = dynamic_cast<ReportView*>(frame_->OpenDocument(1));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(frame_->ChildCount(), 1);
+    EXPECT_EQ(frame_->ActiveView(), second);
+    EXPECT_EQ(frame_->OpenView(second->GetDocument(), 1), second);
+    EXPECT_EQ(frame_->ChildCount(), 1);
+}
+
 }  // namespace
 }  // namespace platform::ui
