@@ -358,6 +358,16 @@ bool Dialog::SetButtonBitmaps(int id, std::string_view program, unsigned up_id, 
     return true;
 }
 
+bool Dialog::SetPicture(int id, std::string_view program, unsigned image_id) {
+    const auto* c = impl_->Find(id);
+    auto* picture = c != nullptr ? dynamic_cast<wxStaticBitmap*>(c->window) : nullptr;
+    if (picture == nullptr) return false;
+    const std::unique_ptr<gdi::ImageSurface> image = LoadResourceSurface(program, image_id);
+    if (image == nullptr) return false;
+    picture->SetBitmap(BitmapOfSurface(*image));
+    return true;
+}
+
 bool Dialog::HasControl(int id) const { return impl_->Find(id) != nullptr; }
 
 ControlKind Dialog::KindOf(int id) const {

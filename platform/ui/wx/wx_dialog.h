@@ -54,6 +54,8 @@ public:
     // program's images, resources.h) and sized to them; its text stays the table's. False when
     // the control is no button or an image is missing (the button then stays as it was).
     bool SetButtonBitmaps(int id, std::string_view program, unsigned up_id, unsigned down_id);
+    // A picture control shows the program's image of that resource id; false when there is none.
+    bool SetPicture(int id, std::string_view program, unsigned image_id);
 
     // Controls by id.
     bool HasControl(int id) const;

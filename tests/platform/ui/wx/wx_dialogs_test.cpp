@@ -405,6 +405,7 @@ TEST_F(WxDialogsTest, BitmapButtonsShowTheirImagesAtTheirSizeAndStillCommand) {
     add(ControlKind::kButton, "E&xit", IDOK, 7, 47, 50, 14);
     add(ControlKind::kStatic, "Database directory:", -1, 70, 9, 100, 8);
     add(ControlKind::kEdit, "/var/lib/vantrel", 1003, 70, 20, 100, 12);
+    add(ControlKind::kPicture, "", 1020, 70, 40, 50, 20);
     Dialog dialog(t);
     std::vector<bool> loaded;
     dialog.on_init = [&](Dialog& d) {
@@ -412,12 +413,14 @@ TEST_F(WxDialogsTest, BitmapButtonsShowTheirImagesAtTheirSizeAndStillCommand) {
         loaded.push_back(d.SetButtonBitmaps(IDOK, "vradmin", 1236, 1233));
         loaded.push_back(d.SetButtonBitmaps(1005, "vradmin", 1235, 1231));  // no such images
         loaded.push_back(d.SetButtonBitmaps(1003, "vradmin", 1234, 1229));  // no button
+        loaded.push_back(d.SetPicture(1020, "vradmin", 1236));
+        loaded.push_back(d.SetPicture(1020, "vradmin", 999));  // no such image: the last stays
     };
     std::vector<int> commands;
     dialog.on_command = [&](Dialog&, int id) { commands.push_back(id); };
     ASSERT_TRUE(dialog.Create());
     SetResourceFolder({});
-    EXPECT_EQ(loaded, (std::vector<bool>{true, true, false, false}));
+    EXPECT_EQ(loaded, (std::vector<bool>{true, true, false, false, true, false}));
     dialog.Show(true);
     test_support::Settle();
     const RECT backup = dialog.ControlPixels(1001);
