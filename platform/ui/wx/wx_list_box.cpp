@@ -42,6 +42,7 @@ DrawnListBox::DrawnListBox(wxWindow* parent, int id, const wxPoint& pos, const w
     Bind(wxEVT_LEFT_UP, &DrawnListBox::OnLeftUp, this);
     Bind(wxEVT_LEFT_DCLICK, &DrawnListBox::OnDoubleClick, this);
     Bind(wxEVT_SIZE, &DrawnListBox::OnSize, this);
+    Bind(wxEVT_KEY_DOWN, &DrawnListBox::OnKeyDown, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { dragging_ = false; });
     UpdateScrolling();
 }
@@ -277,6 +278,60 @@ void DrawnListBox::OnDoubleClick(wxMouseEvent& event) {
     // The second press of a double click selects as a press does, then tells of the double click.
     OnLeftDown(event);
     if (ItemAt(event.GetPosition()) >= 0) Notify(wxEVT_LISTBOX_DCLICK);
+}
+
+void DrawnListBox::EnsureVisible(int item) {
+    const RECT r = ItemRect(item);
+    const wxSize client = GetClientSize();
+    int unit_x = 0, unit_y = 0;
+    GetViewStart(&unit_x, &unit_y);
+    if (style_.multi_column) {
+        const int column = item / RowsPerColumn();
+        const int visible = std::max(1, client.x / column_width_);
+        if (r.left < 0) Scroll(column, -1);
+        else if (r.right > client.x) Scroll(std::max(0, column - visible + 1), -1);
+    } else {
+        const int visible = std::max(1, client.y / item_height_);
+        if (r.top < 0) Scroll(-1, item);
+        else if (r.bottom > client.y) Scroll(-1, std::max(0, item - visible + 1));
+    }
+}
+
+void DrawnListBox::OnKeyDown(wxKeyEvent& event) {
+    const int count = static_cast<int>(items_.size());
+    const int key = event.GetKeyCode();
+    if (key == WXK_TAB) {
+        Navigate(event.ShiftDown() ? wxNavigationKeyEvent::IsBackward : wxNavigationKeyEvent::IsForward);
+        return;
+    }
+    if (count == 0) {
+        event.Skip();
+        return;
+    }
+    const int rows = RowsPerColumn();
+    const int from = caret_ < 0 ? 0 : caret_;
+    int to = from;
+    switch (key) {
+        case WXK_UP: to = from - 1; break;
+        case WXK_DOWN: to = from + 1; break;
+        case WXK_LEFT: to = style_.multi_column ? from - rows : from; break;
+        case WXK_RIGHT: to = style_.multi_column ? from + rows : from; break;
+        case WXK_HOME: to = 0; break;
+        case WXK_END: to = count - 1; break;
+        default: event.Skip(); return;
+    }
+    to = std::clamp(to, 0, count - 1);
+    if (style_.extended && event.ShiftDown() && anchor_ >= 0) {
+        selected_.clear();
+        for (int i = std::min(anchor_, to); i <= std::max(anchor_, to); ++i) selected_.insert(i);
+    } else {
+        selected_ = {to};
+        anchor_ = to;
+    }
+    caret_ = to;
+    EnsureVisible(to);
+    Changed();
+    Notify(wxEVT_LISTBOX);
 }
 
 void DrawnListBox::OnSize(wxSizeEvent& event) {

@@ -3,7 +3,8 @@
 // owner-drawn items in several columns filled top to bottom (a grid), with single or extended
 // selection. The items are painted through the gdi layer; they keep their text and item data as
 // any list box's (wxItemContainer), so that a dialog reaches them by id as its other lists, and
-// selection changes and double clicks arrive as wx's list box commands.
+// selection changes and double clicks arrive as wx's list box commands. The arrow keys, Home and
+// End move the selection (with Shift, the range from the anchor in an extended list).
 
 #include <functional>
 #include <set>
@@ -80,6 +81,8 @@ private:
     void OnLeftUp(wxMouseEvent& event);
     void OnDoubleClick(wxMouseEvent& event);
     void OnSize(wxSizeEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void EnsureVisible(int item);
     void DrawText(gdi::DeviceContext& dc, int item, const RECT& rect, bool selected);
     int RowsPerColumn() const;
     void UpdateScrolling();

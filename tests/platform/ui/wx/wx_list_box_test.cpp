@@ -144,6 +144,18 @@ TEST_F(WxListBoxTest, AGridOfOwnerDrawnItemsFillsColumnsTopToBottomAndSelectsRan
     ASSERT_TRUE(LoopUntil([&] { return dialog.IsItemSelected(kGrid, 53); }));
     for (int i = 48; i < 56; ++i) EXPECT_EQ(dialog.IsItemSelected(kGrid, i), i >= 50 && i <= 53) << i;
 
+    // Shift with an arrow extends from the anchor: Tuesday 2am to 4am, then across to Wednesday.
+    wxUIActionSimulator keys;
+    ClickAt(grid, (tuesday_2am.left + tuesday_2am.right) / 2, (tuesday_2am.top + tuesday_2am.bottom) / 2);
+    ASSERT_TRUE(LoopUntil([&] { return !dialog.IsItemSelected(kGrid, 53); }));
+    keys.Char(WXK_DOWN, wxMOD_SHIFT);
+    keys.Char(WXK_DOWN, wxMOD_SHIFT);
+    ASSERT_TRUE(LoopUntil([&] { return dialog.IsItemSelected(kGrid, 52); }));
+    for (int i = 48; i < 56; ++i) EXPECT_EQ(dialog.IsItemSelected(kGrid, i), i >= 50 && i <= 52) << i;
+    keys.Char(WXK_RIGHT);
+    ASSERT_TRUE(LoopUntil([&] { return dialog.IsItemSelected(kGrid, 72 + 4); }));
+    EXPECT_FALSE(dialog.IsItemSelected(kGrid, 50));
+
     // Select All and Clear All, each one range.
     wxCommandEvent select_all(wxEVT_BUTTON, kSelectAll);
     dialog.ControlWindow(kSelectAll)->GetEventHandler()->ProcessEvent(select_all);
@@ -208,6 +220,14 @@ TEST_F(WxListBoxTest, ItemsPartsLineUpAtTheTabStopsAndKeepTheirItemData) {
     ASSERT_TRUE(LoopUntil([&] { return dialog.GetSelection(1038) == 2; }));
     EXPECT_EQ(commands, std::vector<int>{1038});
     EXPECT_EQ(dialog.ItemData(1038, dialog.GetSelection(1038)), 1);
+
+    // The arrow keys move the selection, each move a command.
+    wxUIActionSimulator keys;
+    keys.Char(WXK_UP);
+    ASSERT_TRUE(LoopUntil([&] { return dialog.GetSelection(1038) == 1; }));
+    keys.Char(WXK_HOME);
+    ASSERT_TRUE(LoopUntil([&] { return dialog.GetSelection(1038) == 0; }));
+    EXPECT_EQ(commands.size(), 3u);
 }
 
 }  // namespace
