@@ -132,6 +132,14 @@ bool Application::HandleTerminationSignal() {
     return installed;
 }
 
+void Application::CloseMainWindow() {
+    if (close_main_window_) {
+        close_main_window_();
+    } else {
+        PostQuitMessage(0);
+    }
+}
+
 int Application::Run() {
     if (!RunStartHooks()) {
         RunExitHooks();

@@ -2,7 +2,7 @@
 // The application object of a GUI program, without the toolkit: its per-user profile, start and
 // exit hooks, the command line's flags, the title, and SIGTERM, which closes the program as its
 // close button does (the main window's close runs on the GUI thread; the exit hooks run when
-// the loop ends). wx_application.h runs it on wx.
+// the loop ends). wx_application.h runs it on wx for the programs' main.
 
 #include <functional>
 #include <string>
@@ -47,6 +47,9 @@ public:
     void SetCloseMainWindow(std::function<void()> close);
     // Turns SIGTERM into that close (until the object goes).
     bool HandleTerminationSignal();
+    // Closes the main window now, as SIGTERM does (log-off and shutdown); without a close set,
+    // the loop ends.
+    void CloseMainWindow();
 
     // The loop with the hooks around it: start hooks, the loop (RunMessageLoop), exit hooks.
     int Run();

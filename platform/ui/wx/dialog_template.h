@@ -52,6 +52,8 @@ enum ControlStyle : unsigned {
     kOwnerDrawn = 0x200,   // rows drawn by the program through the gdi layer
     kNumberOnly = 0x400,
     kVerticalScroll = 0x800,
+    kUseTabStops = 0x1000,  // list box: tabs in the items' text go to the tab stops
+    kMultiColumn = 0x2000,  // list box: items fill columns top to bottom, scrolled sideways
 };
 
 struct ControlTemplate {

@@ -60,9 +60,6 @@ PrintOutcome RenderPdf(PrintableView& view, const std::string& title, const std:
     if (pages != nullptr) *pages = 0;
     PrintInfo info;
     if (!view.OnPreparePrinting(info)) return PrintOutcome::kCancelled;
-    int first = 0, last = 0;
-    PageRange(info, setup, &first, &last);
-    if (last < first) return PrintOutcome::kCancelled;
     gdi::PdfSurface surface(path, setup.paper, setup.orientation);
     gdi::DeviceContext& dc = surface.dc();
     bool aborted = false;
@@ -72,6 +69,14 @@ PrintOutcome RenderPdf(PrintableView& view, const std::string& title, const std:
     });
     if (dc.StartDoc(title) <= 0) return PrintOutcome::kFailed;
     view.OnBeginPrinting(dc, info);
+    // A view that paginates on paper sets its highest page as it begins.
+    int first = 0, last = 0;
+    PageRange(info, setup, &first, &last);
+    if (last < first) {
+        dc.AbortDoc();
+        view.OnEndPrinting(dc, info);
+        return PrintOutcome::kCancelled;
+    }
     int printed = 0;
     for (int page = first; page <= last && info.continue_printing; ++page) {
         if (dc.StartPage() <= 0) {
@@ -110,16 +115,23 @@ std::vector<std::unique_ptr<gdi::ImageSurface>> RenderPreviewPages(PrintableView
     PrintInfo info;
     info.preview = true;
     if (!view.OnPreparePrinting(info)) return out;
-    int first = 0, last = 0;
-    PageRange(info, setup, &first, &last);
     const gdi::Size size = PagePixels(setup, dpi);
+    int first = 0, last = 0;
     bool begun = false;
-    for (int page = first; page <= last && info.continue_printing; ++page) {
+    for (int page = 0; !begun || (page <= last && info.continue_printing); ++page) {
         auto surface = std::make_unique<gdi::ImageSurface>(size.cx, size.cy, dpi);
         gdi::DeviceContext& dc = surface->BeginPaint();
         if (!begun) {
+            // As for the printer: the highest page may be set as printing begins.
             view.OnBeginPrinting(dc, info);
             begun = true;
+            PageRange(info, setup, &first, &last);
+            page = first;
+            if (last < first) {
+                view.OnEndPrinting(dc, info);
+                surface->EndPaint();
+                break;
+            }
         }
         const bool drawn = DrawPage(view, dc, info, page);
         if (page == last || !info.continue_printing) view.OnEndPrinting(dc, info);

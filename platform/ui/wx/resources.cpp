@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/fs/machine_root.h"
+#include "platform/gdi/device_context.h"
 #include "platform/gdi/dib.h"
 
 namespace platform::ui {
@@ -47,6 +48,27 @@ gdi::Bitmap LoadResourceImage(std::string_view program, unsigned id) {
         return gdi::LoadImageFile(path, &error);
     }
     return gdi::Bitmap();
+}
+
+std::unique_ptr<gdi::ImageSurface> LoadResourceSurface(std::string_view program, unsigned id) {
+    const gdi::Bitmap bitmap = LoadResourceImage(program, id);
+    if (!bitmap) return nullptr;
+    const gdi::Size size = gdi::GetBitmapSize(bitmap);
+    auto surface = std::make_unique<gdi::ImageSurface>(size.cx, size.cy);
+    if (!surface->IsValid()) {
+        gdi::DeleteObject(bitmap);
+        return nullptr;
+    }
+    gdi::DeviceContext& dc = surface->BeginPaint();
+    {
+        std::unique_ptr<gdi::DeviceContext> source = gdi::CreateCompatibleDC(&dc);
+        const gdi::Bitmap old = source->Select(bitmap);
+        dc.BitBlt(0, 0, size.cx, size.cy, *source, 0, 0);
+        source->Select(old);
+    }
+    surface->EndPaint();
+    gdi::DeleteObject(bitmap);
+    return surface;
 }
 
 }  // namespace platform::ui

@@ -1,5 +1,6 @@
 #include "platform/ui/wx/wx_dialog.h"
 
+#include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/checklst.h>
@@ -7,6 +8,7 @@
 #include <wx/combobox.h>
 #include <wx/dialog.h>
 #include <wx/gauge.h>
+#include <wx/image.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
@@ -24,6 +26,8 @@
 #include "platform/ui/host.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"
+#include "platform/ui/wx/resources.h"
+#include "platform/ui/wx/wx_list_box.h"
 #include "platform/ui/wx/wx_host.h"
 
 namespace platform::ui {
@@ -79,6 +83,19 @@ struct Dialog::Impl {
     }
 
     void Build(wxWindow* page_parent = nullptr);
+    void BindButton(wxButton* b, int id) {
+        b->Bind(wxEVT_BUTTON, [this, id](wxCommandEvent&) {
+            if (id == IDOK) {
+                OkPressed();
+            } else if (id == IDCANCEL) {
+                CancelPressed();
+            } else if (id == table.unfold_id && folded) {
+                self->Unfold();
+            } else {
+                Command(id);
+            }
+        });
+    }
     wxWindow* MakeControl(const ControlTemplate& c, const RECT& r);
     void Command(int id) {
         if (self->on_command) self->on_command(*self, id);
@@ -117,17 +134,7 @@ wxWindow* Dialog::Impl::MakeControl(const ControlTemplate& c, const RECT& r) {
         case ControlKind::kDefaultButton: {
             auto* b = new wxButton(surface, c.id, text, pos, size);
             if (c.kind == ControlKind::kDefaultButton) b->SetDefault();
-            b->Bind(wxEVT_BUTTON, [this, id = c.id](wxCommandEvent&) {
-                if (id == IDOK) {
-                    OkPressed();
-                } else if (id == IDCANCEL) {
-                    CancelPressed();
-                } else if (id == table.unfold_id && folded) {
-                    self->Unfold();
-                } else {
-                    Command(id);
-                }
-            });
+            BindButton(b, c.id);
             return b;
         }
         case ControlKind::kCheckBox:
@@ -157,6 +164,17 @@ wxWindow* Dialog::Impl::MakeControl(const ControlTemplate& c, const RECT& r) {
             return t;
         }
         case ControlKind::kListBox: {
+            if (c.style & (kOwnerDrawn | kUseTabStops | kMultiColumn)) {
+                DrawnListBox::Style drawn;
+                drawn.sorted = (c.style & kSorted) != 0;
+                drawn.extended = (c.style & kExtendedSelection) != 0;
+                drawn.multi_column = (c.style & kMultiColumn) != 0;
+                drawn.owner_drawn = (c.style & kOwnerDrawn) != 0;
+                auto* l = new DrawnListBox(surface, c.id, pos, size, drawn, units);
+                l->Bind(wxEVT_LISTBOX, [this, id = c.id](wxCommandEvent&) { Command(id); });
+                l->Bind(wxEVT_LISTBOX_DCLICK, [this, id = c.id](wxCommandEvent&) { Command(id); });
+                return l;
+            }
             auto* l = new wxListBox(surface, c.id, pos, size, 0, nullptr, sorted | multi | wxLB_NEEDED_SB);
             l->Bind(wxEVT_LISTBOX, [this, id = c.id](wxCommandEvent&) { Command(id); });
             l->Bind(wxEVT_LISTBOX_DCLICK, [this, id = c.id](wxCommandEvent&) { Command(id); });
@@ -307,6 +325,49 @@ bool Dialog::ValidationFailed(int id, std::string_view text) {
     return false;
 }
 
+namespace {
+wxBitmap BitmapOfSurface(const gdi::ImageSurface& surface) {
+    gdi::Rect area{0, 0, surface.Width(), surface.Height()};
+    std::vector<std::uint8_t> rgb = surface.CopyRgb(&area);
+    wxImage image(area.Width(), area.Height(), false);
+    std::copy(rgb.begin(), rgb.end(), image.GetData());
+    return wxBitmap(image);
+}
+}  // namespace
+
+bool Dialog::SetButtonBitmaps(int id, std::string_view program, unsigned up_id, unsigned down_id) {
+    auto it = impl_->controls.find(id);
+    if (it == impl_->controls.end() || dynamic_cast<wxButton*>(it->second.window) == nullptr) return false;
+    const std::unique_ptr<gdi::ImageSurface> up = LoadResourceSurface(program, up_id);
+    const std::unique_ptr<gdi::ImageSurface> down = LoadResourceSurface(program, down_id);
+    if (up == nullptr || down == nullptr) return false;
+    wxWindow* old = it->second.window;
+    const wxBitmap up_bitmap = BitmapOfSurface(*up);
+    auto* b = new wxBitmapButton(impl_->surface, id, up_bitmap, old->GetPosition(), wxDefaultSize, wxBORDER_NONE);
+    b->SetBitmapPressed(BitmapOfSurface(*down));
+    // Sized to its images, as the images are the whole button.
+    b->SetSize(up_bitmap.GetWidth(), up_bitmap.GetHeight());
+    b->SetMinSize(b->GetSize());
+    b->Enable(old->IsEnabled());
+    b->Show(old->IsShown());
+    b->MoveAfterInTabOrder(old);
+    if (it->second.table != nullptr && it->second.table->kind == ControlKind::kDefaultButton) b->SetDefault();
+    impl_->BindButton(b, id);
+    old->Destroy();
+    it->second.window = b;
+    return true;
+}
+
+bool Dialog::SetPicture(int id, std::string_view program, unsigned image_id) {
+    const auto* c = impl_->Find(id);
+    auto* picture = c != nullptr ? dynamic_cast<wxStaticBitmap*>(c->window) : nullptr;
+    if (picture == nullptr) return false;
+    const std::unique_ptr<gdi::ImageSurface> image = LoadResourceSurface(program, image_id);
+    if (image == nullptr) return false;
+    picture->SetBitmap(BitmapOfSurface(*image));
+    return true;
+}
+
 bool Dialog::HasControl(int id) const { return impl_->Find(id) != nullptr; }
 
 ControlKind Dialog::KindOf(int id) const {
@@ -321,6 +382,8 @@ std::string Dialog::GetText(int id) const {
     if (auto* t = dynamic_cast<wxTextCtrl*>(c->window)) return ToUtf8(t->GetValue());
     if (auto* combo = dynamic_cast<wxComboBox*>(c->window)) return ToUtf8(combo->GetValue());
     if (auto* choice = dynamic_cast<wxChoice*>(c->window)) return ToUtf8(choice->GetStringSelection());
+    // A bitmap button shows no text: its text is the table's.
+    if (dynamic_cast<wxBitmapButton*>(c->window) != nullptr && c->table != nullptr) return c->table->text;
     return ToUtf8(c->window->GetLabel());
 }
 
@@ -489,6 +552,64 @@ void Dialog::SetSelection(int id, int index) {
 void Dialog::ResetContent(int id) {
     const auto* c = impl_->Find(id);
     if (wxItemContainer* items = c != nullptr ? Items(c->window) : nullptr) items->Clear();
+}
+
+bool Dialog::IsItemSelected(int id, int index) const {
+    const auto* c = impl_->Find(id);
+    if (c == nullptr) return false;
+    if (auto* drawn = dynamic_cast<DrawnListBox*>(c->window)) return drawn->IsSelected(index);
+    if (auto* list = dynamic_cast<wxListBox*>(c->window)) {
+        return index >= 0 && static_cast<unsigned>(index) < list->GetCount() && list->IsSelected(index);
+    }
+    return GetSelection(id) == index;
+}
+
+void Dialog::SelectItemRange(int id, int first, int last, bool select) {
+    const auto* c = impl_->Find(id);
+    if (c == nullptr) return;
+    if (auto* drawn = dynamic_cast<DrawnListBox*>(c->window)) {
+        drawn->SelectRange(first, last, select);
+    } else if (auto* list = dynamic_cast<wxListBox*>(c->window)) {
+        if (first > last) std::swap(first, last);
+        for (int i = std::max(first, 0); i <= last && static_cast<unsigned>(i) < list->GetCount(); ++i) {
+            if (select) {
+                list->SetSelection(i);
+            } else {
+                list->Deselect(i);
+            }
+        }
+    }
+}
+
+void Dialog::SetTabStops(int id, const std::vector<int>& stops) {
+    const auto* c = impl_->Find(id);
+    if (auto* drawn = c != nullptr ? dynamic_cast<DrawnListBox*>(c->window) : nullptr) drawn->SetTabStops(stops);
+}
+
+void Dialog::SetItemSize(int id, int column_width, int item_height) {
+    const auto* c = impl_->Find(id);
+    if (auto* drawn = c != nullptr ? dynamic_cast<DrawnListBox*>(c->window) : nullptr) {
+        drawn->SetColumnWidth(column_width);
+        drawn->SetItemHeight(item_height);
+    }
+}
+
+void Dialog::SetDrawItem(int id, DrawListItem draw) {
+    const auto* c = impl_->Find(id);
+    if (auto* drawn = c != nullptr ? dynamic_cast<DrawnListBox*>(c->window) : nullptr) drawn->SetDrawItem(std::move(draw));
+}
+
+RECT Dialog::ItemRect(int id, int index) const {
+    const auto* c = impl_->Find(id);
+    if (auto* drawn = c != nullptr ? dynamic_cast<DrawnListBox*>(c->window) : nullptr) return drawn->ItemRect(index);
+    return {};
+}
+
+SIZE Dialog::ControlClientSize(int id) const {
+    const auto* c = impl_->Find(id);
+    if (c == nullptr) return {};
+    const wxSize size = c->window->GetClientSize();
+    return SIZE{size.x, size.y};
 }
 
 void Dialog::SetTimer(int timer_id, int ms) {

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/gdi/device_context.h"
 #include "platform/ui/wx/dialog_template.h"
 #include "platform/ui/wx/message_box.h"
 
@@ -49,6 +50,13 @@ public:
     // focus and answers false, for on_ok to return.
     bool ValidationFailed(int id, std::string_view text);
 
+    // A bitmap button: the button drawn from an up and a down image (resource ids of the
+    // program's images, resources.h) and sized to them; its text stays the table's. False when
+    // the control is no button or an image is missing (the button then stays as it was).
+    bool SetButtonBitmaps(int id, std::string_view program, unsigned up_id, unsigned down_id);
+    // A picture control shows the program's image of that resource id; false when there is none.
+    bool SetPicture(int id, std::string_view program, unsigned image_id);
+
     // Controls by id.
     bool HasControl(int id) const;
     ControlKind KindOf(int id) const;
@@ -75,6 +83,21 @@ public:
     int GetSelection(int id) const;
     void SetSelection(int id, int index);
     void ResetContent(int id);
+    // Several selected items (extended selection): whether one is, and a range (either order)
+    // selected or not in one change.
+    bool IsItemSelected(int id, int index) const;
+    void SelectItemRange(int id, int first, int last, bool select);
+    // List boxes drawn through the gdi layer (a list box with kOwnerDrawn, kUseTabStops or
+    // kMultiColumn): tab stops in dialog units (none: every 32; one: every that many; more: at
+    // each), the item size (a column's width, a row's height), the drawing of owner-drawn items,
+    // and an item's rectangle in the list's client area.
+    void SetTabStops(int id, const std::vector<int>& stops);
+    void SetItemSize(int id, int column_width, int item_height);
+    using DrawListItem = std::function<void(gdi::DeviceContext& dc, int item, const RECT& rect, bool selected)>;
+    void SetDrawItem(int id, DrawListItem draw);
+    RECT ItemRect(int id, int index) const;
+    // The client area of a control (its inside, without border and scroll bars).
+    SIZE ControlClientSize(int id) const;
     // Timers of the dialog: on_timer gets the id.
     void SetTimer(int timer_id, int ms);
     void KillTimer(int timer_id);

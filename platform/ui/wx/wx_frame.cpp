@@ -1,6 +1,7 @@
 #include "platform/ui/wx/wx_frame.h"
 
 #include <wx/dcclient.h>
+#include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/laywin.h>
 #include <wx/menu.h>
@@ -14,7 +15,11 @@
 
 #include <map>
 
+#include "platform/strings/string_table.h"
 #include "platform/ui/event_loop.h"
+#include "platform/ui/wx/resources.h"
+#include "platform/ui/wx/wx_common_dialogs.h"
+#include "platform/ui/wx/wx_preview.h"
 
 namespace platform::ui {
 namespace {
@@ -68,12 +73,16 @@ private:
     View* view_;
 };
 
+// wx ids of commands: above wx's own (wxID_HIGHEST) and below its limit of 0x7FFF.
+constexpr int kFirstWxId = 10000;
+
 }  // namespace
 
 struct MainFrame::Impl {
     MainFrame* self = nullptr;
     Options options;
-    wxMDIParentFrame* frame = nullptr;
+    wxFrame* frame = nullptr;
+    wxMDIParentFrame* mdi = nullptr;  // the frame, when it is an MDI one
     wxToolBar* toolbar = nullptr;
     wxSashLayoutWindow* dock = nullptr;
     wxNotebook* dock_tabs = nullptr;
@@ -81,23 +90,77 @@ struct MainFrame::Impl {
     std::map<int, int> template_counts;
     std::vector<int> command_ids;
     std::map<int, std::string> accelerators;  // the "\t..." part of each item's text
+    // The programs' command ids (most at 0x8000 and above) are not wx's: wx takes menu and tool
+    // ids below 0x7FFF, outside its own range. Each command gets a wx id of its own.
+    std::map<int, int> wx_ids;       // command id -> wx id
+    std::map<int, int> command_of;   // wx id -> command id
+    int next_wx_id = kFirstWxId;
+
+    int WxId(int command) {
+        const auto it = wx_ids.find(command);
+        if (it != wx_ids.end()) return it->second;
+        const int id = next_wx_id++;
+        wx_ids[command] = id;
+        command_of[id] = command;
+        return id;
+    }
+    int CommandOf(int wx_id) const {
+        const auto it = command_of.find(wx_id);
+        return it == command_of.end() ? 0 : it->second;
+    }
     std::vector<std::unique_ptr<Document>> documents;
     struct Child {
-        wxMDIChildFrame* frame = nullptr;
+        wxWindow* frame = nullptr;  // its MDI child frame, or its view's window in a single-document frame
         std::unique_ptr<View> view;
         Document* document = nullptr;
         ViewCanvas* window = nullptr;
         CommandTarget target;
     };
-    std::map<wxMDIChildFrame*, std::unique_ptr<Child>> children;
+    std::map<wxWindow*, std::unique_ptr<Child>> children;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     bool closing = false;
+    PageSetup page_setup;
+    std::unique_ptr<PreviewWindow> preview;
+    View* preview_view = nullptr;
+
+    std::string TitleOf(View* view) const {
+        Document* document = view->GetDocument();
+        return document != nullptr && !document->Title().empty() ? document->Title() : options.title;
+    }
+
+    // Print: the print dialog (asked with the view's highest page) unless printing directly,
+    // then the job with its progress window, whose Escape or Cancel ends it.
+    void Print(View* view, bool ask) {
+        if (frame == nullptr) return;
+        PageSetup setup = page_setup;
+        setup.from_page = setup.to_page = 0;
+        if (ask) {
+            PrintInfo probe;
+            if (!view->OnPreparePrinting(probe)) return;
+            if (!PrintDialog(frame, probe.max_page, &setup)) return;
+        }
+        PrintProgress progress(frame, "Printing");
+        PrintView(*view, TitleOf(view), setup, progress.Check());
+    }
+
+    void Preview(View* view) {
+        preview.reset();
+        preview_view = view;
+        preview = std::make_unique<PreviewWindow>(*view, TitleOf(view), page_setup, [this, view] {
+            // The preview has closed itself; its view may have gone meanwhile.
+            for (const auto& [f, c] : children) {
+                if (c->view.get() == view) Print(view, true);
+            }
+        });
+    }
 
     Child* Active() const {
         if (frame == nullptr) return nullptr;
-        auto* active = frame->GetActiveChild();
-        const auto it = children.find(active);
-        if (it != children.end()) return it->second.get();
+        if (mdi != nullptr) {
+            wxWindow* active = mdi->GetActiveChild();
+            const auto it = children.find(active);
+            if (it != children.end()) return it->second.get();
+        }
         // GTK may not have told the frame yet: a single child is the active one.
         return children.size() == 1 ? children.begin()->second.get() : nullptr;
     }
@@ -110,9 +173,11 @@ struct MainFrame::Impl {
             } else if (!item.submenu.empty()) {
                 menu->AppendSubMenu(MakeMenu(item.submenu), FromUtf8(item.text));
             } else {
-                menu->Append(item.id, FromUtf8(item.text), FromUtf8(item.help),
+                menu->Append(WxId(item.id), FromUtf8(item.text), FromUtf8(item.help),
                              item.checkable ? wxITEM_CHECK : wxITEM_NORMAL);
-                command_ids.push_back(item.id);
+                if (std::find(command_ids.begin(), command_ids.end(), item.id) == command_ids.end()) {
+                    command_ids.push_back(item.id);
+                }
                 const std::size_t tab = item.text.find('\t');
                 accelerators[item.id] = tab == std::string::npos ? std::string() : item.text.substr(tab);
             }
@@ -120,12 +185,16 @@ struct MainFrame::Impl {
         return menu;
     }
 
-    void CloseChild(wxMDIChildFrame* child_frame) {
+    void CloseChild(wxWindow* child_frame) {
         const auto it = children.find(child_frame);
         if (it == children.end()) return;
         std::unique_ptr<Child> child = std::move(it->second);
         children.erase(it);
         Document* document = child->document;
+        if (preview_view == child->view.get()) {
+            preview.reset();
+            preview_view = nullptr;
+        }
         child->window->Detach();
         child->view.reset();
         // A document goes with its last view.
@@ -138,12 +207,43 @@ struct MainFrame::Impl {
     }
 };
 
+bool MainFrame::LoadToolBar(std::string_view program, std::string_view deliverable, unsigned resource_id,
+                            const std::vector<int>& buttons, Options* options) {
+    std::shared_ptr<const gdi::ImageSurface> strip = LoadResourceSurface(program, resource_id);
+    if (strip == nullptr) return false;
+    std::vector<ToolSpec> tools;
+    int image = 0;
+    for (const int id : buttons) {
+        ToolSpec tool;
+        tool.id = id;
+        if (id != 0) {
+            tool.image = image++;
+            const std::string text(strings::LoadString(deliverable, static_cast<std::uint32_t>(id)).value_or(""));
+            const std::size_t newline = text.find('\n');
+            tool.help = text.substr(0, newline);
+            if (newline != std::string::npos) tool.tip = text.substr(newline + 1);
+        }
+        tools.push_back(std::move(tool));
+    }
+    options->tools = std::move(tools);
+    options->tool_strip = strip.get();
+    options->loaded_strip = std::move(strip);
+    return true;
+}
+
 MainFrame::MainFrame(Options options) : impl_(std::make_unique<Impl>()) {
     impl_->self = this;
     impl_->options = std::move(options);
     Impl& m = *impl_;
-    m.frame = new wxMDIParentFrame(nullptr, wxID_ANY, FromUtf8(m.options.title), wxDefaultPosition,
-                                   wxSize(m.options.width, m.options.height));
+    if (m.options.single_document) {
+        m.frame = new wxFrame(nullptr, wxID_ANY, FromUtf8(m.options.title), wxDefaultPosition,
+                              wxSize(m.options.width, m.options.height));
+        m.frame->SetSizer(new wxBoxSizer(wxVERTICAL));
+    } else {
+        m.mdi = new wxMDIParentFrame(nullptr, wxID_ANY, FromUtf8(m.options.title), wxDefaultPosition,
+                                     wxSize(m.options.width, m.options.height));
+        m.frame = m.mdi;
+    }
     auto* bar = new wxMenuBar;
     for (const MenuSpec& menu : m.options.menus) bar->Append(m.MakeMenu(menu.items), FromUtf8(menu.title));
     m.frame->SetMenuBar(bar);
@@ -156,14 +256,17 @@ MainFrame::MainFrame(Options options) : impl_(std::make_unique<Impl>()) {
                 continue;
             }
             wxBitmap bitmap(16, 16);
-            if (m.options.tool_strip != nullptr) {
+            // A strip with fewer images than tools leaves the rest blank.
+            if (m.options.tool_strip != nullptr && tool.image >= 0 &&
+                (tool.image + 1) * 16 <= m.options.tool_strip->Width() && m.options.tool_strip->Height() >= 16) {
                 wxImage image = ImageOf(*m.options.tool_strip, gdi::Rect{tool.image * 16, 0, tool.image * 16 + 16, 16});
                 // The strip's light grey is its background, as tool bar strips have it.
                 image.SetMaskColour(192, 192, 192);
                 bitmap = wxBitmap(image);
             }
-            m.toolbar->AddTool(tool.id, FromUtf8(tool.tip), bitmap, FromUtf8(tool.tip), wxITEM_NORMAL);
-            m.toolbar->SetToolLongHelp(tool.id, FromUtf8(tool.help));
+            const int wx_id = m.WxId(tool.id);
+            m.toolbar->AddTool(wx_id, FromUtf8(tool.tip), bitmap, FromUtf8(tool.tip), wxITEM_NORMAL);
+            m.toolbar->SetToolLongHelp(wx_id, FromUtf8(tool.help));
             if (std::find(m.command_ids.begin(), m.command_ids.end(), tool.id) == m.command_ids.end()) {
                 m.command_ids.push_back(tool.id);
             }
@@ -185,16 +288,20 @@ MainFrame::MainFrame(Options options) : impl_(std::make_unique<Impl>()) {
         chain.push_back(impl_->options.application);
         return chain;
     });
+    OnCommand(ID_FILE_PRINT_SETUP, [this] {
+        if (impl_->frame != nullptr) PrintSetupDialog(impl_->frame, &impl_->page_setup);
+    });
     m.frame->Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
-        if (!router_.Route(event.GetId())) event.Skip();
+        const int command = impl_->CommandOf(event.GetId());
+        if (command == 0 || !router_.Route(command)) event.Skip();
     });
     m.frame->Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
         UpdateCommandUI();
         event.Skip();
     });
     m.frame->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
-        if (impl_->dock != nullptr) {
-            wxLayoutAlgorithm().LayoutMDIFrame(impl_->frame);
+        if (impl_->dock != nullptr && impl_->mdi != nullptr) {
+            wxLayoutAlgorithm().LayoutMDIFrame(impl_->mdi);
         } else {
             event.Skip();
         }
@@ -218,9 +325,12 @@ void MainFrame::Close() {
     if (m.frame == nullptr || m.closing) return;
     m.closing = true;
     *m.alive = false;
+    m.preview.reset();
+    m.preview_view = nullptr;
     while (!m.children.empty()) m.CloseChild(m.children.begin()->first);
     m.frame->Destroy();
     m.frame = nullptr;
+    m.mdi = nullptr;
     m.toolbar = nullptr;
 }
 
@@ -243,28 +353,49 @@ View* MainFrame::OpenDocument(int template_id) {
 View* MainFrame::OpenView(Document* document, int template_id) {
     const auto it = impl_->templates.find(template_id);
     if (it == impl_->templates.end() || impl_->frame == nullptr || document == nullptr) return nullptr;
+    if (impl_->mdi == nullptr && !impl_->children.empty()) {
+        // A single-document frame shows one view: of this document, the one it has; another
+        // document replaces the one shown.
+        Impl::Child* shown = impl_->children.begin()->second.get();
+        if (shown->document == document) return shown->view.get();
+        impl_->CloseChild(impl_->children.begin()->first);
+    }
     auto child = std::make_unique<Impl::Child>();
     child->document = document;
     child->view = it->second.make_view();
     child->view->AttachDocument(document);
-    child->frame = new wxMDIChildFrame(impl_->frame, wxID_ANY, FromUtf8(document->Title()));
-    child->window = new ViewCanvas(child->frame, child->view.get());
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(child->window, 1, wxEXPAND);
-    child->frame->SetSizer(sizer);
-    wxMDIChildFrame* child_frame = child->frame;
-    child_frame->Bind(wxEVT_CLOSE_WINDOW, [this, child_frame](wxCloseEvent&) { impl_->CloseChild(child_frame); });
+    View* v = child->view.get();
+    child->target.OnCommand(ID_FILE_PRINT, [this, v] { impl_->Print(v, true); });
+    child->target.OnCommand(ID_FILE_PRINT_DIRECT, [this, v] { impl_->Print(v, false); });
+    child->target.OnCommand(ID_FILE_PRINT_PREVIEW, [this, v] { impl_->Preview(v); });
     document->on_title_changed = [this](Document& d) {
         for (auto& [f, c] : impl_->children) {
-            if (c->document == &d) f->SetTitle(FromUtf8(d.Title()));
+            if (auto* child_frame = dynamic_cast<wxMDIChildFrame*>(f); child_frame != nullptr && c->document == &d) {
+                child_frame->SetTitle(FromUtf8(d.Title()));
+            }
         }
     };
-    View* view = child->view.get();
-    impl_->children[child_frame] = std::move(child);
-    child_frame->Show();
-    child_frame->Activate();
-    view->OnInitialUpdate();
-    return view;
+    if (impl_->mdi == nullptr) {
+        auto* canvas = new ViewCanvas(impl_->frame, v);
+        child->window = canvas;
+        child->frame = canvas;
+        impl_->frame->GetSizer()->Add(canvas, 1, wxEXPAND);
+        impl_->children[canvas] = std::move(child);
+        impl_->frame->Layout();
+    } else {
+        auto* child_frame = new wxMDIChildFrame(impl_->mdi, wxID_ANY, FromUtf8(document->Title()));
+        child->frame = child_frame;
+        child->window = new ViewCanvas(child_frame, v);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(child->window, 1, wxEXPAND);
+        child_frame->SetSizer(sizer);
+        child_frame->Bind(wxEVT_CLOSE_WINDOW, [this, child_frame](wxCloseEvent&) { impl_->CloseChild(child_frame); });
+        impl_->children[child_frame] = std::move(child);
+        child_frame->Show();
+        child_frame->Activate();
+    }
+    v->OnInitialUpdate();
+    return v;
 }
 
 View* MainFrame::ActiveView() const {
@@ -281,7 +412,9 @@ int MainFrame::ChildCount() const { return static_cast<int>(impl_->children.size
 
 void MainFrame::ActivateView(View* view) {
     for (const auto& [f, c] : impl_->children) {
-        if (c->view.get() == view) f->Activate();
+        if (auto* child_frame = dynamic_cast<wxMDIChildFrame*>(f); child_frame != nullptr && c->view.get() == view) {
+            child_frame->Activate();
+        }
     }
 }
 
@@ -303,8 +436,9 @@ void MainFrame::UpdateCommandUI() {
     wxMenuBar* bar = m.frame->GetMenuBar();
     for (const int id : m.command_ids) {
         const CommandState state = router_.Update(id);
+        const int wx_id = m.WxId(id);
         if (bar != nullptr) {
-            if (wxMenuItem* item = bar->FindItem(id)) {
+            if (wxMenuItem* item = bar->FindItem(wx_id)) {
                 if (item->IsEnabled() != state.enabled) item->Enable(state.enabled);
                 if (item->IsCheckable() && item->IsChecked() != state.checked) item->Check(state.checked);
                 if (state.text) {
@@ -313,9 +447,9 @@ void MainFrame::UpdateCommandUI() {
                 }
             }
         }
-        if (m.toolbar != nullptr && m.toolbar->FindById(id) != nullptr &&
-            m.toolbar->GetToolEnabled(id) != state.enabled) {
-            m.toolbar->EnableTool(id, state.enabled);
+        if (m.toolbar != nullptr && m.toolbar->FindById(wx_id) != nullptr &&
+            m.toolbar->GetToolEnabled(wx_id) != state.enabled) {
+            m.toolbar->EnableTool(wx_id, state.enabled);
         }
     }
 }
@@ -324,11 +458,11 @@ void MainFrame::PopupMenu(const MenuSpec& menu, wxWindow* window, int x, int y) 
     std::unique_ptr<wxMenu> popup(impl_->MakeMenu(menu.items));
     for (wxMenuItem* item : popup->GetMenuItems()) {
         if (item->IsSeparator() || item->IsSubMenu()) continue;
-        const CommandState state = router_.Update(item->GetId());
+        const CommandState state = router_.Update(impl_->CommandOf(item->GetId()));
         item->Enable(state.enabled);
         if (item->IsCheckable()) item->Check(state.checked);
     }
-    popup->Bind(wxEVT_MENU, [this](wxCommandEvent& event) { router_.Route(event.GetId()); });
+    popup->Bind(wxEVT_MENU, [this](wxCommandEvent& event) { router_.Route(impl_->CommandOf(event.GetId())); });
     window->PopupMenu(popup.get(), x, y);
 }
 
@@ -343,7 +477,7 @@ std::string MainFrame::StatusText(int pane) const {
 
 wxNotebook* MainFrame::DockedBar(DockSide side, int width) {
     Impl& m = *impl_;
-    if (m.dock_tabs != nullptr || m.frame == nullptr) return m.dock_tabs;
+    if (m.dock_tabs != nullptr || m.mdi == nullptr) return m.dock_tabs;
     m.dock = new wxSashLayoutWindow(m.frame, wxID_ANY, wxDefaultPosition, wxSize(width, 400),
                                     wxNO_BORDER | wxSW_3D | wxCLIP_CHILDREN);
     m.dock->SetDefaultSize(wxSize(width, 1000));
@@ -353,13 +487,13 @@ wxNotebook* MainFrame::DockedBar(DockSide side, int width) {
     m.dock->Bind(wxEVT_SASH_DRAGGED, [this](wxSashEvent& event) {
         if (event.GetDragStatus() == wxSASH_STATUS_OUT_OF_RANGE) return;
         impl_->dock->SetDefaultSize(wxSize(event.GetDragRect().width, 1000));
-        wxLayoutAlgorithm().LayoutMDIFrame(impl_->frame);
+        wxLayoutAlgorithm().LayoutMDIFrame(impl_->mdi);
     });
     m.dock_tabs = new wxNotebook(m.dock, wxID_ANY);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(m.dock_tabs, 1, wxEXPAND);
     m.dock->SetSizer(sizer);
-    wxLayoutAlgorithm().LayoutMDIFrame(m.frame);
+    wxLayoutAlgorithm().LayoutMDIFrame(m.mdi);
     return m.dock_tabs;
 }
 
@@ -384,8 +518,16 @@ void MainFrame::SetTitle(const std::string& title) {
 MainFrame::WaitCursor::WaitCursor() { wxBeginBusyCursor(); }
 MainFrame::WaitCursor::~WaitCursor() { wxEndBusyCursor(); }
 
-wxMDIParentFrame* MainFrame::Window() const { return impl_->frame; }
+wxFrame* MainFrame::Window() const { return impl_->frame; }
 wxToolBar* MainFrame::ToolBar() const { return impl_->toolbar; }
+
+PageSetup& MainFrame::PrintSetup() { return impl_->page_setup; }
+PreviewWindow* MainFrame::Preview() const { return impl_->preview.get(); }
+
+int MainFrame::WxIdOf(int command) const {
+    const auto it = impl_->wx_ids.find(command);
+    return it == impl_->wx_ids.end() ? 0 : it->second;
+}
 
 wxWindow* MainFrame::ViewWindow(View* view) const {
     for (const auto& [f, c] : impl_->children) {

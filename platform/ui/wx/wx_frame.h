@@ -1,28 +1,41 @@
 #pragma once
-// The main frames over wx: an MDI parent frame (GTK shows its children as tabs), with menus and
+// The main frames over wx: an MDI parent frame (GTK shows its children as tabs) or a
+// single-document frame, with menus and
 // accelerators from tables, a tool bar from an image strip with tool tips and fly-by help in the
 // first status pane, status panes, a bar docked left or right holding a tab control, window
 // placement, and document templates whose documents open in child frames with their views.
 // Commands from menus, tools, accelerators, pop-up menus and PostCommand are routed along the
 // active view, its document, its child frame, the main frame and the application
-// (command_routing.h); update handlers grey, check and rename menu items and tools.
+// (command_routing.h); update handlers grey, check and rename menu items and tools. Print, direct
+// print and preview are the child frames' own commands on their views; print set-up the main
+// frame's.
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/gdi/image_surface.h"
 #include "platform/ui/wx/command_routing.h"
 #include "platform/ui/wx/doc_view.h"
+#include "platform/ui/wx/printing.h"
 
-class wxMDIParentFrame;
-class wxMDIChildFrame;
+class wxFrame;
 class wxNotebook;
 class wxToolBar;
 class wxWindow;
 
 namespace platform::ui {
+
+class PreviewWindow;
+
+// The printing commands every child frame carries out on its view (a view may handle them
+// itself first), and the print set-up the main frame keeps for them.
+constexpr int ID_FILE_PRINT_SETUP = 57606;
+constexpr int ID_FILE_PRINT = 57607;          // the print dialog, then the job
+constexpr int ID_FILE_PRINT_DIRECT = 57608;   // all pages, without the dialog
+constexpr int ID_FILE_PRINT_PREVIEW = 57609;  // the preview window; its Print runs ID_FILE_PRINT
 
 struct MenuItemSpec {
     int id = 0;             // 0: a separator
@@ -58,11 +71,23 @@ public:
         std::vector<MenuSpec> menus;
         std::vector<ToolSpec> tools;
         const gdi::ImageSurface* tool_strip = nullptr;
+        std::shared_ptr<const gdi::ImageSurface> loaded_strip;  // what LoadToolBar read for tool_strip
         int status_panes = 1;
         std::vector<int> status_widths;  // -1 stretches
         int width = 800, height = 600;
         CommandTarget* application = nullptr;
+        // A single-document frame (the administration program's): one document's view fills the
+        // frame; opening another document replaces it. No docked bar.
+        bool single_document = false;
     };
+    // The tool bar of a tool bar resource: the image strip of that id among the program's
+    // resources (resources.h), one 16-pixel image per button in order, and the buttons' command
+    // ids (0: a separator, which takes no image). Each tool's fly-by help and tip are the string
+    // of its command id in the deliverable's table, "help\ntip". False (options unchanged) when
+    // the program has no strip of that id.
+    static bool LoadToolBar(std::string_view program, std::string_view deliverable, unsigned resource_id,
+                            const std::vector<int>& buttons, Options* options);
+
     explicit MainFrame(Options options);
     ~MainFrame() override;
     MainFrame(const MainFrame&) = delete;
@@ -80,6 +105,11 @@ public:
     void ActivateView(View* view);
     void CloseActiveChild();
 
+    // Printing: the paper and orientation that print set-up chose, and the open preview (null
+    // when none; one at a time, closed with its view).
+    PageSetup& PrintSetup();
+    PreviewWindow* Preview() const;
+
     CommandRouter& Router() { return router_; }
     // The command reaches its target from the loop, after the caller's own work.
     void PostCommand(int id);
@@ -89,7 +119,7 @@ public:
 
     void SetStatusText(int pane, const std::string& text);
     std::string StatusText(int pane) const;
-    // The docked bar (made at its first call) and its tab control.
+    // The docked bar (made at its first call) and its tab control; null in a single-document frame.
     wxNotebook* DockedBar(DockSide side, int width);
 
     WindowPlacement GetPlacement() const;
@@ -105,8 +135,11 @@ public:
     std::function<bool()> on_close;
     void Close();
 
-    wxMDIParentFrame* Window() const;
+    wxFrame* Window() const;
     wxToolBar* ToolBar() const;
+    // The wx id of a command's menu items and tools (wx takes no ids from 0x7FFF up, where most
+    // command ids lie); 0 for a command the frame has no item of.
+    int WxIdOf(int command) const;
     wxWindow* ViewWindow(View* view) const;
 
     struct Impl;

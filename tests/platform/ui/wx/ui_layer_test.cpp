@@ -300,7 +300,8 @@ TEST(TrayTipTest, ATipKeepsAtMost63Characters) {
     const std::string long_tip(80, 'x');
     EXPECT_EQ(TrayTip(long_tip), std::string(63, 'x'));
     // Never half a character.
-    const std::string accented = std::string(62, 'a') + "\xc3\xa9z";
+    std::string accented(62, 'a');
+    accented += "\xc3\xa9z";
     EXPECT_EQ(TrayTip(accented), std::string(62, 'a'));
 }
 

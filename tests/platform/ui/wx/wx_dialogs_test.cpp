@@ -14,9 +14,12 @@
 #include <wx/uiaction.h>
 
 #include <atomic>
+#include <filesystem>
 #include <thread>
 
 #include "platform/gdi/objects.h"
+#include "platform/ui/wx/resources.h"
+#include "platform/strings/string_table.h"
 #include "platform/ui/edit_class.h"
 #include "platform/ui/event_loop.h"
 #include "platform/ui/window.h"
@@ -114,6 +117,35 @@ TEST_F(WxDialogsTest, AMessageBoxAskedByAnotherThreadBlocksItUntilRetryIsPressed
     worker.join();
     EXPECT_EQ(answer.load(), IDRETRY);
     EXPECT_TRUE(screenshot);
+}
+
+// A message box by string id: the string's text, the program title as caption, the set's buttons.
+TEST_F(WxDialogsTest, AMessageBoxByStringIdShowsItsTextUnderTheProgramTitle) {
+    static constexpr strings::StringEntry kStrings[] = {
+        {2011, "This IP network is already in the list."},
+        {2012, "You have reached maximum number of subnets.\nCannot add any more subnets."},
+    };
+    strings::RegisterStringTable("vradmin-box-test", kStrings);
+    std::string caption, text;
+    std::vector<std::string> buttons;
+    WhenReady press([] { return OpenMessageBox() != nullptr && OpenMessageBox()->IsShown(); }, [&] {
+        caption = std::string(OpenMessageBox()->GetTitle().utf8_str());
+        std::function<void(wxWindow*)> walk = [&](wxWindow* w) {
+            for (wxWindow* child : w->GetChildren()) {
+                if (auto* t = dynamic_cast<wxStaticText*>(child)) text += std::string(t->GetLabel().utf8_str());
+                if (auto* b = dynamic_cast<wxButton*>(child)) buttons.emplace_back(b->GetLabel().utf8_str());
+                walk(child);
+            }
+        };
+        walk(OpenMessageBox());
+        test_support::SaveScreenshot(OpenMessageBox(), "message_box_by_id");
+        Click(ButtonLabelled(OpenMessageBox(), "OK"));
+    });
+    EXPECT_EQ(MessageBoxById("vradmin-box-test", 2012, MB_OK | MB_ICONEXCLAMATION), IDOK);
+    EXPECT_TRUE(press.Done());
+    EXPECT_EQ(caption, "Vantrel");
+    EXPECT_EQ(text, "You have reached maximum number of subnets.\nCannot add any more subnets.");
+    EXPECT_EQ(buttons, std::vector<std::string>{"OK"});
 }
 
 // A dialog of the administration program's kind: fields, a list, options, and an "&Advanced"
@@ -325,6 +357,89 @@ TEST_F(WxDialogsTest, ThePreviewShowsTheViewsPagesAndPages) {
     Click(ButtonLabelled(preview.Window(), "&Print..."));
     ASSERT_TRUE(LoopUntil([&] { return printed == 1; }));
     EXPECT_FALSE(preview.IsOpen());
+}
+
+// A button image as a resource: a raised or pressed face with its caption.
+void WriteButtonImage(const std::string& path, const std::string& caption, bool down) {
+    gdi::ImageSurface image(96, 28);
+    gdi::DeviceContext& dc = image.BeginPaint();
+    gdi::Brush face = gdi::CreateSolidBrush(down ? gdi::Rgb(150, 170, 200) : gdi::Rgb(200, 215, 240));
+    dc.FillRect(gdi::Rect{0, 0, 96, 28}, face);
+    gdi::DeleteObject(face);
+    gdi::Brush edge = gdi::CreateSolidBrush(gdi::Rgb(40, 60, 100));
+    dc.FrameRect(gdi::Rect{0, 0, 96, 28}, edge);
+    gdi::DeleteObject(edge);
+    dc.SetBkMode(gdi::TRANSPARENT);
+    dc.TextOut(down ? 12 : 10, down ? 7 : 5, caption);
+    image.EndPaint();
+    ASSERT_EQ(image.WritePng(path), fs::Error::kSuccess);
+}
+
+// The administration program's backup options: buttons drawn from an up and a down image each.
+TEST_F(WxDialogsTest, BitmapButtonsShowTheirImagesAtTheirSizeAndStillCommand) {
+    const std::string folder = machine_root_.Root() + "/resources-vradmin";
+    std::filesystem::create_directories(folder);
+    WriteButtonImage(folder + "/1234.png", "Backup", false);
+    WriteButtonImage(folder + "/1229.png", "Backup", true);
+    WriteButtonImage(folder + "/1236.png", "Exit", false);
+    WriteButtonImage(folder + "/1233.png", "Exit", true);
+    SetResourceFolder(folder);
+    DialogTemplate t;
+    t.id = 132;
+    t.caption = "Backup Options";
+    t.cx = 180;
+    t.cy = 90;
+    auto add = [&](ControlKind kind, std::string text, int id, int x, int y, int cx, int cy) {
+        ControlTemplate c;
+        c.kind = kind;
+        c.text = std::move(text);
+        c.id = id;
+        c.x = x;
+        c.y = y;
+        c.cx = cx;
+        c.cy = cy;
+        t.controls.push_back(c);
+    };
+    add(ControlKind::kButton, "&Backup", 1001, 7, 7, 50, 14);
+    add(ControlKind::kButton, "Co&nfigure", 1005, 7, 27, 50, 14);
+    add(ControlKind::kButton, "E&xit", IDOK, 7, 47, 50, 14);
+    add(ControlKind::kStatic, "Database directory:", -1, 70, 9, 100, 8);
+    add(ControlKind::kEdit, "/var/lib/vantrel", 1003, 70, 20, 100, 12);
+    add(ControlKind::kPicture, "", 1020, 70, 40, 50, 20);
+    Dialog dialog(t);
+    std::vector<bool> loaded;
+    dialog.on_init = [&](Dialog& d) {
+        loaded.push_back(d.SetButtonBitmaps(1001, "vradmin", 1234, 1229));
+        loaded.push_back(d.SetButtonBitmaps(IDOK, "vradmin", 1236, 1233));
+        loaded.push_back(d.SetButtonBitmaps(1005, "vradmin", 1235, 1231));  // no such images
+        loaded.push_back(d.SetButtonBitmaps(1003, "vradmin", 1234, 1229));  // no button
+        loaded.push_back(d.SetPicture(1020, "vradmin", 1236));
+        loaded.push_back(d.SetPicture(1020, "vradmin", 999));  // no such image: the last stays
+    };
+    std::vector<int> commands;
+    dialog.on_command = [&](Dialog&, int id) { commands.push_back(id); };
+    ASSERT_TRUE(dialog.Create());
+    SetResourceFolder({});
+    EXPECT_EQ(loaded, (std::vector<bool>{true, true, false, false, true, false}));
+    dialog.Show(true);
+    test_support::Settle();
+    const RECT backup = dialog.ControlPixels(1001);
+    EXPECT_EQ(backup.Width(), 96);
+    EXPECT_EQ(backup.Height(), 28);
+    EXPECT_EQ(dialog.ControlPixels(1005).Width(), DialogXToPixels(50, dialog.BaseUnits())) << "left as it was";
+    EXPECT_EQ(dialog.GetText(1001), "&Backup");
+    // The screen shows the up image.
+    test_support::ScreenPixels pixels;
+    ASSERT_TRUE(test_support::ReadScreenPixels(dialog.Window(), &pixels));
+    ASSERT_GT(pixels.width, backup.left + 4);
+    ASSERT_GT(pixels.height, backup.top + 4);
+    const std::size_t at = (static_cast<std::size_t>(backup.top + 3) * pixels.width + backup.left + 3) * 3;
+    EXPECT_EQ(pixels.rgb[at], 200);
+    EXPECT_EQ(pixels.rgb[at + 2], 240);
+    EXPECT_FALSE(test_support::SaveScreenshot(dialog.Window(), "bitmap_buttons").empty());
+    Click(dialog.ControlWindow(1001));
+    ASSERT_TRUE(LoopUntil([&] { return !commands.empty(); }));
+    EXPECT_EQ(commands, std::vector<int>{1001});
 }
 
 }  // namespace

@@ -6,16 +6,31 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/dialog.h>
 #include <wx/frame.h>
+#include <wx/timer.h>
 #include <wx/mdi.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+#include <wx/image.h>
 #include <wx/toolbar.h>
 #include <wx/treectrl.h>
 
+#include <filesystem>
+
+#include "platform/gdi/dib.h"
 #include "platform/gdi/objects.h"
+#include "platform/strings/string_table.h"
+#include "platform/ui/wx/resources.h"
 #include "platform/ui/event_loop.h"
+#include "platform/process/captured_run.h"
+#include "platform/ui/wx/message_box.h"
 #include "platform/ui/wx/wx_frame.h"
+#include "platform/ui/wx/wx_preview.h"
 #include "tests/support/wx_gui.h"
 
 namespace platform::ui {
@@ -23,7 +38,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kNewReport = 100, kNewChart = 101, kPrint = 102, kDelete = 200, kRefresh = 201, kToolbar = 300;
+// Command ids as the programs have them, most above wx's limit of 0x7FFF.
+constexpr int kNewReport = 57600, kNewChart = 32790, kPrint = 57607, kDelete = 57632, kRefresh = 32868, kToolbar = 59392;
 
 bool LoopUntil(const std::function<bool()>& done, std::chrono::seconds limit = 10s) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -68,6 +84,21 @@ public:
     void OnDraw(gdi::DeviceContext& dc) override {
         gdi::Brush bar = gdi::CreateSolidBrush(gdi::Rgb(40, 110, 170));
         for (int i = 0; i < 6; ++i) dc.FillRect(gdi::Rect{20 + i * 45, 200 - (i + 2) * 20, 55 + i * 45, 200}, bar);
+        gdi::DeleteObject(bar);
+    }
+};
+
+// A view that, as a report laid out on paper does, learns its highest page only as printing
+// begins: three pages, each with a bar as long as its number.
+class PagedView : public View {
+public:
+    void OnDraw(gdi::DeviceContext& dc) override { dc.TextOut(10, 10, "Paged report"); }
+    bool OnPreparePrinting(PrintInfo&) override { return true; }
+    void OnBeginPrinting(gdi::DeviceContext&, PrintInfo& info) override { info.max_page = 3; }
+    void OnPrint(gdi::DeviceContext& dc, PrintInfo& info) override {
+        const int inch = dc.GetDeviceCaps(gdi::LOGPIXELSX);
+        gdi::Brush bar = gdi::CreateSolidBrush(gdi::Rgb(0, 0, 160));
+        dc.FillRect(gdi::Rect{inch, inch, inch + info.current_page * inch, inch + inch / 2}, bar);
         gdi::DeleteObject(bar);
     }
 };
@@ -141,6 +172,8 @@ protected:
                              [] { return std::make_unique<ReportView>(); }});
         frame_->AddTemplate({2, "Chart", [] { return std::make_unique<Document>(); },
                              [] { return std::make_unique<ChartView>(); }});
+        frame_->AddTemplate({3, "Paged", [] { return std::make_unique<Document>(); },
+                             [] { return std::make_unique<PagedView>(); }});
     }
     void TearDown() override {
         frame_.reset();
@@ -166,15 +199,16 @@ TEST_F(WxFrameTest, TwoTemplatesOpenTwoChildrenAndUpdatesGreyMenuAndTool) {
     ASSERT_TRUE(LoopUntil([&] { return frame_->ActiveView() == report; }));
     frame_->UpdateCommandUI();
     wxMenuBar* bar = frame_->Window()->GetMenuBar();
-    EXPECT_FALSE(bar->IsEnabled(kDelete));
-    EXPECT_FALSE(frame_->ToolBar()->GetToolEnabled(kDelete));
-    EXPECT_TRUE(bar->IsEnabled(kRefresh));
-    EXPECT_TRUE(bar->IsChecked(kToolbar));
-    EXPECT_FALSE(bar->IsEnabled(kPrint)) << "no handler anywhere";
+    EXPECT_FALSE(bar->IsEnabled(frame_->WxIdOf(kDelete)));
+    EXPECT_FALSE(frame_->ToolBar()->GetToolEnabled(frame_->WxIdOf(kDelete)));
+    EXPECT_TRUE(bar->IsEnabled(frame_->WxIdOf(kRefresh)));
+    EXPECT_TRUE(bar->IsChecked(frame_->WxIdOf(kToolbar)));
+    EXPECT_FALSE(bar->IsEnabled(frame_->WxIdOf(kNewReport))) << "no handler anywhere";
+    EXPECT_TRUE(bar->IsEnabled(frame_->WxIdOf(kPrint))) << "the child frame prints its view";
     report->selected = 2;
     frame_->UpdateCommandUI();
-    EXPECT_TRUE(bar->IsEnabled(kDelete));
-    EXPECT_TRUE(frame_->ToolBar()->GetToolEnabled(kDelete));
+    EXPECT_TRUE(bar->IsEnabled(frame_->WxIdOf(kDelete)));
+    EXPECT_TRUE(frame_->ToolBar()->GetToolEnabled(frame_->WxIdOf(kDelete)));
     report->selected = -1;
     frame_->UpdateCommandUI();
 
@@ -216,7 +250,7 @@ TEST_F(WxFrameTest, APostedCommandReachesTheActiveViewAndTheHooksTargetComesFirs
     running.OnCommand(kRefresh, [&] { running_got = true; });
     frame_->Router().SetHook([&](int id) -> CommandTarget* { return id == kRefresh ? &running : nullptr; });
     report->log.clear();
-    wxCommandEvent menu(wxEVT_MENU, kRefresh);
+    wxCommandEvent menu(wxEVT_MENU, frame_->WxIdOf(kRefresh));
     frame_->Window()->GetEventHandler()->ProcessEvent(menu);
     EXPECT_TRUE(running_got);
     EXPECT_TRUE(report->log.empty());
@@ -242,6 +276,185 @@ TEST_F(WxFrameTest, ADocumentWithTwoViewsUpdatesTheOtherWithAHint) {
     frame_->CloseActiveChild();
     EXPECT_EQ(frame_->ChildCount(), 1);
     EXPECT_EQ(document->Views().size(), 1u);
+}
+
+// The printer hand-off in use, recorded: what lp would get and the pages of the PDF it would print.
+class RecordedPrinter {
+public:
+    RecordedPrinter() : saved_(CurrentPrinterHandoff()) {
+        PrinterHandoff& h = CurrentPrinterHandoff();
+        h.default_printer = [] { return std::optional<std::string>("office"); };
+        h.run = [this](const std::vector<std::string>& argv, std::string*) {
+            runs.push_back(argv);
+            std::string info;
+            pages.push_back(process::RunCaptured("pdfinfo", {argv.back()}, &info) == 0 ? PagesOf(info) : -1);
+            return true;
+        };
+    }
+    ~RecordedPrinter() { CurrentPrinterHandoff() = saved_; }
+    std::vector<std::vector<std::string>> runs;
+    std::vector<int> pages;  // -1 where pdfinfo could not tell
+
+private:
+    static int PagesOf(const std::string& info) {
+        const std::size_t at = info.find("Pages:");
+        return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+    }
+    PrinterHandoff saved_;
+};
+
+TEST_F(WxFrameTest, TheChildFramesPrintDirectPrintAndPreviewTheActiveView) {
+    RecordedPrinter printer;
+    View* view = frame_->OpenDocument(3);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(LoopUntil([&] { return frame_->ActiveView() == view; }));
+
+    // Direct print: no dialog, every page the view counted as it began.
+    frame_->PostCommand(ID_FILE_PRINT_DIRECT);
+    ASSERT_TRUE(LoopUntil([&] { return printer.runs.size() == 1; }));
+    const std::vector<std::string>& argv = printer.runs[0];
+    ASSERT_EQ(argv.size(), 7u);
+    EXPECT_EQ(std::vector<std::string>(argv.begin(), argv.end() - 1),
+              (std::vector<std::string>{"lp", "-d", "office", "-t", "Paged1", "--"}));
+    if (printer.pages[0] != -1) {
+        EXPECT_EQ(printer.pages[0], 3);
+    }
+
+    // Preview: the same three pages; its Print asks the print dialog, whose range of pages 2 to
+    // 3 is printed.
+    frame_->PostCommand(ID_FILE_PRINT_PREVIEW);
+    ASSERT_TRUE(LoopUntil([&] { return frame_->Preview() != nullptr && frame_->Preview()->IsOpen(); }));
+    EXPECT_EQ(frame_->Preview()->PageCount(), 3);
+    EXPECT_FALSE(test_support::SaveScreenshot(frame_->Preview()->Window(), "mdi_frame_preview").empty());
+    wxTimer on_print_dialog;
+    on_print_dialog.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* w : wxTopLevelWindows) {
+            auto* d = dynamic_cast<wxDialog*>(w);
+            if (d == nullptr || !d->IsShown() || d->GetTitle() != "Print") continue;
+            on_print_dialog.Stop();
+            wxRadioButton* pages = nullptr;
+            std::vector<wxTextCtrl*> edits;
+            for (wxWindow* c : d->GetChildren()) {
+                if (auto* r = dynamic_cast<wxRadioButton*>(c); r != nullptr && r->GetLabel() == "&Pages") pages = r;
+                if (auto* t = dynamic_cast<wxTextCtrl*>(c)) edits.push_back(t);
+            }
+            if (pages == nullptr || edits.size() != 2) return;
+            pages->SetValue(true);
+            edits[0]->ChangeValue("2");
+            edits[1]->ChangeValue("3");
+            wxWindow* ok_button = d->FindWindow(IDOK);  // the table keeps its ids
+            if (ok_button == nullptr) return;
+            wxCommandEvent ok(wxEVT_BUTTON, IDOK);
+            ok.SetEventObject(ok_button);
+            ok_button->GetEventHandler()->ProcessEvent(ok);
+            return;
+        }
+    });
+    on_print_dialog.Start(50);
+    wxButton* print_button = nullptr;
+    for (wxWindow* c : frame_->Preview()->Window()->GetChildren()) {
+        if (auto* b = dynamic_cast<wxButton*>(c); b != nullptr && b->GetLabel() == "&Print...") print_button = b;
+    }
+    ASSERT_NE(print_button, nullptr);
+    wxCommandEvent press(wxEVT_BUTTON, print_button->GetId());
+    press.SetEventObject(print_button);
+    print_button->GetEventHandler()->ProcessEvent(press);
+    ASSERT_TRUE(LoopUntil([&] { return printer.runs.size() == 2; }));
+    EXPECT_FALSE(frame_->Preview() != nullptr && frame_->Preview()->IsOpen());
+    if (printer.pages[1] != -1) {
+        EXPECT_EQ(printer.pages[1], 2);
+    }
+
+    // A preview goes with its view.
+    frame_->PostCommand(ID_FILE_PRINT_PREVIEW);
+    ASSERT_TRUE(LoopUntil([&] { return frame_->Preview() != nullptr && frame_->Preview()->IsOpen(); }));
+    frame_->CloseActiveChild();
+    EXPECT_EQ(frame_->Preview(), nullptr);
+}
+
+// The console's tool bar as its resources give it: strip 128 beside the program and the tips and
+// fly-by help from the strings of the command ids.
+TEST_F(WxFrameTest, AToolBarResourceGivesImagesTipsAndFlyByHelp) {
+    const std::string folder = machine_root_.Root() + "/resources-vtl";
+    std::filesystem::create_directories(folder);
+    const std::optional<gdi::Dib> dib = gdi::GetDibBits(strip_->AsBitmap(), 24);
+    ASSERT_TRUE(dib);
+    ASSERT_EQ(gdi::WriteBmpFile(folder + "/128.bmp", *dib), fs::Error::kSuccess);
+    SetResourceFolder(folder);
+    static constexpr strings::StringEntry kStrings[] = {
+        {kNewReport, "Opens a new report\nNew Report"},
+        {kPrint, "Prints the active view\nPrint"},
+        {kDelete, "Deletes the selected row"},  // no tip
+    };
+    strings::RegisterStringTable("vtl-toolbar-test", kStrings);
+
+    MainFrame::Options o;
+    o.title = "Vantrel";
+    o.status_panes = 3;
+    EXPECT_FALSE(MainFrame::LoadToolBar("vtl", "vtl-toolbar-test", 129, {kNewReport}, &o)) << "no strip 129";
+    ASSERT_TRUE(MainFrame::LoadToolBar("vtl", "vtl-toolbar-test", 128, {kNewReport, kPrint, 0, kDelete, kRefresh}, &o));
+    SetResourceFolder({});
+    ASSERT_EQ(o.tools.size(), 5u);
+    EXPECT_EQ(o.tools[0].tip, "New Report");
+    EXPECT_EQ(o.tools[0].help, "Opens a new report");
+    EXPECT_EQ(o.tools[2].id, 0);
+    EXPECT_EQ(o.tools[3].image, 2) << "the separator takes no image";
+    EXPECT_EQ(o.tools[3].tip, "");
+    EXPECT_EQ(o.tools[3].help, "Deletes the selected row");
+    EXPECT_EQ(o.tools[4].image, 3);
+
+    frame_.reset();
+    frame_ = std::make_unique<MainFrame>(o);
+    frame_->OnCommand(kNewReport, [] {});
+    wxToolBar* tools = frame_->ToolBar();
+    ASSERT_NE(tools, nullptr);
+    EXPECT_EQ(tools->GetToolShortHelp(frame_->WxIdOf(kPrint)), "Print");
+    EXPECT_EQ(tools->GetToolLongHelp(frame_->WxIdOf(kDelete)), "Deletes the selected row");
+    // Image 2 of the strip (red) is the Delete tool's; the strip's grey is transparent.
+    const wxToolBarToolBase* tool = tools->FindById(frame_->WxIdOf(kDelete));
+    ASSERT_NE(tool, nullptr);
+    const wxBitmap bitmap = tool->GetNormalBitmap();
+    ASSERT_TRUE(bitmap.IsOk());
+    const wxImage image = bitmap.ConvertToImage();
+    EXPECT_EQ(image.GetRed(8, 8), 200);
+    EXPECT_EQ(image.GetGreen(8, 8), 30);
+    EXPECT_TRUE(image.HasMask() || image.HasAlpha());
+    frame_->SetStatusText(0, "Ready");
+    EXPECT_FALSE(test_support::SaveScreenshot(frame_->Window(), "mdi_frame_resource_toolbar").empty());
+}
+
+// The administration program's frame: one document at a time, its view filling the frame.
+TEST_F(WxFrameTest, ASingleDocumentFrameShowsOneViewThatCommandsReach) {
+    frame_.reset();
+    MainFrame::Options o;
+    o.title = "Vantrel Administrator";
+    o.menus = {{"&Edit", {Item(kRefresh, "&Refresh\tF5")}}};
+    o.status_panes = 1;
+    o.width = 480;
+    o.height = 320;
+    o.single_document = true;
+    frame_ = std::make_unique<MainFrame>(o);
+    frame_->AddTemplate({1, "Report", [] { return std::make_unique<ReportDocument>(); },
+                         [] { return std::make_unique<ReportView>(); }});
+    auto* first = dynamic_cast<ReportView*>(frame_->OpenDocument(1));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(frame_->ActiveView(), first);
+    EXPECT_EQ(frame_->DockedBar(DockSide::kLeft, 100), nullptr);
+    test_support::Settle();
+    const wxSize client = frame_->Window()->GetClientSize();
+    EXPECT_EQ(frame_->ViewWindow(first)->GetSize(), client);
+    frame_->PostCommand(kRefresh);
+    ASSERT_TRUE(LoopUntil([&] { return !first->log.empty(); }));
+    frame_->SetStatusText(0, "Ready");
+    EXPECT_FALSE(test_support::SaveScreenshot(frame_->Window(), "sdi_frame").empty());
+
+    // Another document replaces the one shown; the same one keeps its view.
+    auto* second = dynamic_cast<ReportView*>(frame_->OpenDocument(1));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(frame_->ChildCount(), 1);
+    EXPECT_EQ(frame_->ActiveView(), second);
+    EXPECT_EQ(frame_->OpenView(second->GetDocument(), 1), second);
+    EXPECT_EQ(frame_->ChildCount(), 1);
 }
 
 }  // namespace
