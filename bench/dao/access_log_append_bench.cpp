@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 
+#include "bench/support/ratio_reporter.h"
 #include "platform/dao/dao.h"
 
 using namespace platform::dao;
@@ -155,37 +156,11 @@ void PlainSqlite(benchmark::State& state) {
 BENCHMARK(ThroughLayer)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PlainSqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Prints the runs as usual, then the layer's time per row over plain SQLite's.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0) {
-                times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const double layer = times_["ThroughLayer/real_time"];
-        const double plain = times_["PlainSqlite/real_time"];
-        if (layer > 0 && plain > 0) {
-            std::printf("layer / plain SQLite time for %d access-log rows: %.2f\n", kRows,
-                        layer / plain);
-        }
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bench_support::RunWithRatio(
+        argc, argv,
+        bench_support::RatioReporter("ThroughLayer/real_time", "PlainSqlite/real_time",
+                                     "layer / plain SQLite time for " + std::to_string(kRows) + " access-log rows"));
 }

@@ -14,6 +14,7 @@
 #include <map>
 #include <string>
 
+#include "bench/support/ratio_reporter.h"
 #include "dblib/access_log_schema.h"
 #include "dblib/database_version.h"
 #include "dblib/jet_database.h"
@@ -125,37 +126,11 @@ void PlainSqlite(benchmark::State& state) {
 BENCHMARK(ThroughWriteAccessLog)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PlainSqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Prints the runs as usual, then WriteAccessLog's time over plain SQLite's.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0) {
-                times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const double jet = times_["ThroughWriteAccessLog/real_time"];
-        const double plain = times_["PlainSqlite/real_time"];
-        if (jet > 0 && plain > 0) {
-            std::printf("WriteAccessLog / plain SQLite time for %d access-log rows: %.2f\n", kRows,
-                        jet / plain);
-        }
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bench_support::RunWithRatio(
+        argc, argv,
+        bench_support::RatioReporter("ThroughWriteAccessLog/real_time", "PlainSqlite/real_time",
+                                     "WriteAccessLog / plain SQLite time for " + std::to_string(kRows) + " access-log rows"));
 }
