@@ -12,6 +12,7 @@
 #include "engine/core/engine_settings.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/engine_threads.h"
+#include "engine/core/program_directory.h"
 #include "engine/core/temp_directory.h"
 #include "engine/core/time_now.h"
 #include "engine/ratings/site_ratings.h"
@@ -59,10 +60,6 @@ enum : unsigned {
     kMsgInvalidRequest = 85,
     kMsgNoServer = 86,
 };
-
-std::string ProgramDirectory() {
-    return Settings().ProgramDirectory.empty() ? fs::CurrentDirectory() : Settings().ProgramDirectory;
-}
 
 std::string ReadServer() {
     const platform::profile::Profile settings(EngineSettingsPath());
@@ -235,7 +232,7 @@ RatingUpdateStatus RunOverTcp() {
     }
     if (!ReceiveReplyHeader(socket, status)) return status;
     if (status.result == kUpdateNewFile) {
-        const std::string temp = fs::JoinPath(ProgramDirectory(), "~rtg.tmp");
+        const std::string temp = fs::JoinPath(EngineProgramDirectory(), "~rtg.tmp");
         if (ReceiveRatingsFile(socket, status, temp)) {
             socket.Close();
             const uint32_t failed = ReplaceRatingsFile(temp);
@@ -249,19 +246,6 @@ RatingUpdateStatus RunOverTcp() {
         }
     }
     return status;
-}
-
-// The file named `name` in `directory`, found without regard to case.
-std::optional<std::string> FindFileIgnoringCase(const std::string& directory, std::string_view name) {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
-        const std::string file = entry.path().filename().string();
-        if (file.size() == name.size() && strncasecmp(file.c_str(), std::string(name).c_str(), file.size()) == 0 &&
-            entry.is_regular_file(error)) {
-            return entry.path().string();
-        }
-    }
-    return std::nullopt;
 }
 
 RatingUpdateStatus RunOverHttp() {
@@ -316,7 +300,6 @@ RatingUpdateStatus RunOverHttp() {
         // The name goes into the next URL and the settings file: only a server name is taken.
         if (IsRatingServerName(found->second)) {
             WriteServer(found->second);
-            status.server_name = found->second;
         } else {
             WriteLog("Rating update: server name refused: " + found->second.substr(0, 64));
         }
@@ -333,13 +316,10 @@ RatingUpdateStatus RunOverHttp() {
         if (!unzip_error.empty()) WriteLog("Rating update: " + unzip_error.substr(0, 255));
         status.result = kUpdateUnzipFailed;
     } else {
-        fs::DeleteFile(archive);
         WriteLog("Loading new ratings file");
-        const std::optional<std::string> extracted = FindFileIgnoringCase(folder, "vtldbase.rtg");
-        if (!extracted) {
-            LogSystemError(kUnit, __LINE__, 2);  // the file is not there
-            status.result = kUpdateWriteFailed;
-        } else if (const uint32_t failed = ReplaceRatingsFile(*extracted); failed != 0) {
+        // The fs layer finds the extracted vtldbase.rtg in whatever case the archive named it;
+        // a missing one is a failed copy (9).
+        if (const uint32_t failed = ReplaceRatingsFile(fs::JoinPath(folder, "vtldbase.rtg")); failed != 0) {
             status.result = failed;
         }
     }
@@ -390,7 +370,7 @@ uint32_t ReplaceRatingsFile(const std::string& new_file) {
         }
     }
 
-    const std::string database = fs::JoinPath(ProgramDirectory(), "VTLDBASE");
+    const std::string database = fs::JoinPath(EngineProgramDirectory(), "VTLDBASE");
     uint32_t result = 0;
     SiteRatings& ratings = Ratings();
     ratings.LockRatings();

@@ -31,7 +31,6 @@ struct RatingUpdateStatus {
     std::uint32_t file_size = 0;       // bytes of the file after a TCP reply of result 1
     std::uint32_t next_update = 0;     // DBTime
     std::uint32_t server_address = 0;  // IPv4 in network order, 0: no change
-    std::string server_name;           // the HTTP answer's "RtgServer", when it was a server name
 };
 
 // The TCP exchange.

@@ -10,6 +10,7 @@
 #include "engine/core/engine_log.h"
 #include "engine/core/engine_settings.h"
 #include "engine/core/engine_strings.h"
+#include "engine/core/program_directory.h"
 #include "engine/reports/report_text_layout.h"
 #include "engine/services/date_helpers.h"
 #include "platform/fs/file_system.h"
@@ -48,7 +49,7 @@ std::string ReportDirectoryPath() {
     std::string path = fs::ToNativePath(value);
     if (path.front() == '/') return path;
     const std::string program =
-        Settings().ProgramDirectory.empty() ? fs::CurrentDirectory() : Settings().ProgramDirectory;
+        EngineProgramDirectory();
     return fs::JoinPath(fs::ToNativePath(program), path);
 }
 

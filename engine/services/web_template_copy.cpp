@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/core/engine_settings.h"
+#include "engine/core/program_directory.h"
 #include "engine/core/temp_directory.h"
 #include "platform/fs/file_system.h"
 
@@ -55,7 +56,7 @@ bool CopyTemplate(fs::File& in, fs::File& out, std::vector<TemplateMarker>& mark
 
 std::string WebTemplatePath(const std::string& name) {
     const std::string dir =
-        Settings().ProgramDirectory.empty() ? fs::CurrentDirectory() : Settings().ProgramDirectory;
+        EngineProgramDirectory();
     return dir + "/" + name;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/engine_log.h"
 #include "engine/core/engine_settings.h"
 #include "engine/core/host_reports.h"
+#include "engine/core/program_directory.h"
 #include "engine/identity/identity_tables.h"
 #include "engine/netmap/network_map_table_seam.h"
 #include "engine/ratings/ratings_files_seam.h"
@@ -155,7 +156,7 @@ bool EngineDatabase::StartDatabaseReset() {
         settings.WriteString("Database", "LastReset", std::to_string(StatsNow()));
     if (!fs::Succeeded(error)) LogStatsSystemError(__LINE__, fs::ErrorCode(error));
     const std::string program_directory =
-        Settings().ProgramDirectory.empty() ? fs::CurrentDirectory() : Settings().ProgramDirectory;
+        EngineProgramDirectory();
     NotifyHost(program_directory, NotifyResetDue);
     return true;
 }
