@@ -26,8 +26,8 @@ namespace driver {
 
 class ReadBatches {
 public:
-    // Blocks a set keeps ahead of its requests (256 KB of blocks).
-    static constexpr std::size_t kKeptBlocks = 32;
+    // Blocks a set keeps ahead of its requests (512 KB of blocks: four of the largest replies).
+    static constexpr std::size_t kKeptBlocks = 64;
 
     ReadBatches(CaptureDataPath& data_path, std::uint32_t multi_cpu);
     ReadBatches(const ReadBatches&) = delete;

@@ -49,6 +49,17 @@ std::array<std::uint8_t, kReplyHeaderSize> EncodeReplyHeader(const ReplyHeader& 
     return out;
 }
 
+std::uint32_t BlocksPerReply(std::size_t send_buffer) {
+    constexpr std::size_t kPage = 4096;
+    constexpr std::size_t kMessageOverhead = 1024;
+    const std::size_t budget = send_buffer / (2 * kMaxBlocksRequestsWaiting);
+    for (std::uint32_t blocks = kMaxBlocksPerReply; blocks > 1; --blocks) {
+        const std::size_t message = kReplyHeaderSize + blocks * (kBlockCountSize + kMaxBlockSize);
+        if ((message + kPage - 1) / kPage * kPage + kMessageOverhead <= budget) return blocks;
+    }
+    return 1;
+}
+
 std::array<std::uint8_t, kRequestHeaderSize + kBlockCountSize> EncodeReadBlocksRequest(std::uint32_t tag,
                                                                                        std::uint32_t length,
                                                                                        std::uint32_t most) {

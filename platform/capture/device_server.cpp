@@ -7,6 +7,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -44,12 +45,23 @@ bool Answers(const sockaddr_un& address) {
 }  // namespace
 
 struct DeviceServer::Connection {
-    explicit Connection(int descriptor) : fd(descriptor) {}
+    explicit Connection(int descriptor) : fd(descriptor) {
+        // Large replies cost fewer round trips; the system may give less than asked, and then
+        // replies carry fewer blocks (the kernel doubles what it is asked for and reports that).
+        const int asked = static_cast<int>(::capture::kDeviceSendBuffer / 2);
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &asked, sizeof(asked));
+        int granted = 0;
+        socklen_t size = sizeof(granted);
+        if (::getsockopt(fd, SOL_SOCKET, SO_SNDBUF, &granted, &size) == 0 && granted > 0) {
+            most_blocks = ::capture::BlocksPerReply(static_cast<std::size_t>(granted));
+        }
+    }
     // Closed only when no reply can use it any more: a late reply must never reach a descriptor
     // number that was given to someone else.
     ~Connection() { ::close(fd); }
 
     const int fd;
+    std::uint32_t most_blocks = 1;  // in one read-blocks reply
     bool opened = false;  // the server thread's
     std::atomic<bool> ended{false};
     std::mutex send_lock;
@@ -182,7 +194,7 @@ void DeviceServer::Run() {
 }
 
 bool HandleDeviceMessage(DeviceRequests& requests, bool& opened, std::span<const std::uint8_t> message,
-                         const ReplySender& send) {
+                         const ReplySender& send, std::uint32_t most_blocks) {
     const std::optional<::capture::Request> request = ::capture::DecodeRequest(message);
     if (!request) return false;
     const ::capture::RequestHeader& header = request->header;
@@ -209,7 +221,7 @@ bool HandleDeviceMessage(DeviceRequests& requests, bool& opened, std::span<const
             });
             return true;
         case RequestKind::kReadBlocks:
-            requests.ReadBlocks(header.length, request->most_blocks,
+            requests.ReadBlocks(header.length, std::min(request->most_blocks, std::max<std::uint32_t>(most_blocks, 1)),
                                 [send, reply](::capture::DeviceStatus status,
                                               std::span<const std::uint8_t> blocks) mutable {
                                     reply.status = status;
@@ -253,7 +265,7 @@ bool DeviceServer::Handle(const std::shared_ptr<Connection>& connection, std::sp
     const ReplySender send = [weak](const ReplyHeader& header, std::span<const std::uint8_t> payload) {
         if (const std::shared_ptr<Connection> target = weak.lock()) Reply(*target, header, payload);
     };
-    return HandleDeviceMessage(*requests_, connection->opened, message, send);
+    return HandleDeviceMessage(*requests_, connection->opened, message, send, connection->most_blocks);
 }
 
 void DeviceServer::Reply(Connection& connection, const ReplyHeader& header, std::span<const std::uint8_t> payload) {

@@ -56,9 +56,11 @@ using ReplySender = std::function<void(const ::capture::ReplyHeader& header, std
 // it to the driver, whose answers go to `send`. `opened` is the connection's state: false until
 // its open succeeded. False when the connection must end: a message that breaks the layout, a
 // request before the open, or a failed open. A peer's bytes reach the driver only as a request
-// that decoded whole: a write carries exactly the frame of its message.
+// that decoded whole: a write carries exactly the frame of its message. A read-blocks request
+// reaches the driver asking for at most `most_blocks`, what the connection's send buffer holds.
 bool HandleDeviceMessage(DeviceRequests& requests, bool& opened, std::span<const std::uint8_t> message,
-                         const ReplySender& send);
+                         const ReplySender& send,
+                         std::uint32_t most_blocks = ::capture::kMaxBlocksPerReply);
 
 // Whether a peer of the device socket with this user id may use it: root, or the owner of the
 // machine root (whom the engine runs as).

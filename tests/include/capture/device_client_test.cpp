@@ -359,12 +359,12 @@ TEST(DeviceClientWire, AsksForBlocksAheadAndTakesSeveralInOneReply) {
     peer.Send({0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
     ASSERT_EQ(opened.get(), capture::kStatusSuccess);
 
-    // The first block asked for sends three read-blocks requests of set 2, four blocks each.
+    // The first block asked for sends three read-blocks requests of set 2, sixteen blocks each.
     Bytes buffer(capture::kReadSizeSet2, 0xEE);
     auto first = std::async(std::launch::async, [&] { return client.ReadBlock(buffer); });
     for (std::uint8_t tag = 1; tag <= 3; ++tag) {
         EXPECT_EQ(peer.Receive(), (Bytes{0x05, 0x00, 0x00, 0x00, tag, 0x00, 0x00, 0x00, 0x08, 0x20, 0x00, 0x00,
-                                         0x04, 0x00, 0x00, 0x00}));
+                                         0x10, 0x00, 0x00, 0x00}));
     }
     // Tag 1 answered with two blocks: 4 and 5.
     peer.Send({0x05, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x18, 0x00, 0x00, 0x00,
@@ -386,7 +386,7 @@ TEST(DeviceClientWire, AsksForBlocksAheadAndTakesSeveralInOneReply) {
     EXPECT_EQ(Prefix(buffer, result.bytes), Numbered(6));
     for (std::uint8_t tag = 4; tag <= 5; ++tag) {
         EXPECT_EQ(peer.Receive(), (Bytes{0x05, 0x00, 0x00, 0x00, tag, 0x00, 0x00, 0x00, 0x08, 0x20, 0x00, 0x00,
-                                         0x04, 0x00, 0x00, 0x00}));
+                                         0x10, 0x00, 0x00, 0x00}));
     }
     client.Close();
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -78,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"kind_6", {0x06, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
         MalformedCase{"read_blocks_without_count", {0x05, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x20, 0x00, 0x00}},
         MalformedCase{"read_blocks_of_0", Join(capture::EncodeRequestHeader({RequestKind::kReadBlocks, 1, 8192}), Bytes{0, 0, 0, 0})},
-        MalformedCase{"read_blocks_of_5", Join(capture::EncodeRequestHeader({RequestKind::kReadBlocks, 1, 8192}), Bytes{5, 0, 0, 0})},
+        MalformedCase{"read_blocks_of_17", Join(capture::EncodeRequestHeader({RequestKind::kReadBlocks, 1, 8192}), Bytes{17, 0, 0, 0})},
         MalformedCase{"read_blocks_count_cut", Join(capture::EncodeRequestHeader({RequestKind::kReadBlocks, 1, 8192}), Bytes{4, 0, 0})},
         MalformedCase{"reserved_set", {0x02, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x20, 0x00, 0x00}},
         MalformedCase{"read_with_payload", {0x02, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x20, 0x00, 0x00, 0x01}},
@@ -176,6 +177,15 @@ TEST(DeviceProtocol, ReadBlocksTravelsByteForByte) {
     capture::AppendBlock(largest, Bytes(8, 1));
     EXPECT_FALSE(DecodeReply(Join(capture::EncodeReplyHeader({RequestKind::kReadBlocks, 9, 0, static_cast<std::uint32_t>(largest.size())}), largest)))
         << "one block more than a reply may carry";
+}
+
+TEST(DeviceProtocol, BlocksPerReplyFitThreeRepliesPerSetInTheSendBuffer) {
+    // Send buffers as the system grants them: its default, the most an ordinary process may ask
+    // for by default (doubled by the system), and what the device asks for.
+    const std::pair<std::size_t, std::uint32_t> cases[] = {
+        {0, 1}, {8192, 1}, {212992, 3}, {425984, 8}, {capture::kDeviceSendBuffer, 16}, {64u << 20, 16},
+    };
+    for (const auto& [buffer, blocks] : cases) EXPECT_EQ(capture::BlocksPerReply(buffer), blocks) << buffer;
 }
 
 TEST(DeviceProtocol, DeviceSocketLivesInTheRunFolder) {

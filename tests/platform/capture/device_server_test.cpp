@@ -300,4 +300,28 @@ TEST_F(DeviceServerTest, a_peer_of_another_user_is_closed_before_a_request_is_re
     EXPECT_EQ(client.Open(path_), ::capture::kStatusSuccess);
 }
 
+// A read-blocks request reaches the driver asking for no more blocks than the connection's send
+// buffer holds, and a reader asking for fewer keeps its own count.
+TEST(DeviceMessage, read_blocks_ask_for_at_most_what_the_connection_holds) {
+    struct Recording final : platform::capture::DeviceRequests {
+        DeviceStatus Create() override { return ::capture::kStatusSuccess; }
+        void Cleanup() override {}
+        void Close() override {}
+        void Read(std::uint32_t, platform::capture::ReadReply) override {}
+        void ReadBlocks(std::uint32_t, std::uint32_t most, platform::capture::BlocksReply) override { asked.push_back(most); }
+        void Write(std::span<const std::uint8_t>, platform::capture::WriteReply) override {}
+        std::optional<::capture::HardwareAddress> AdapterAddress() override { return std::nullopt; }
+        std::vector<std::uint32_t> asked;
+    } requests;
+    const platform::capture::ReplySender ignore = [](const ::capture::ReplyHeader&, std::span<const std::uint8_t>) {};
+    bool opened = false;
+    const auto open = ::capture::EncodeRequestHeader({::capture::RequestKind::kOpen, 1, 0});
+    ASSERT_TRUE(platform::capture::HandleDeviceMessage(requests, opened, open, ignore, 3));
+    for (const std::uint32_t most : {16u, 3u, 2u}) {
+        const auto request = ::capture::EncodeReadBlocksRequest(2, 8192, most);
+        ASSERT_TRUE(platform::capture::HandleDeviceMessage(requests, opened, request, ignore, 3));
+    }
+    EXPECT_EQ(requests.asked, (std::vector<std::uint32_t>{3, 3, 2}));
+}
+
 }  // namespace
