@@ -16,7 +16,8 @@ std::atomic<DBTime> g_cached{0};
 }  // namespace
 
 DBTime GetTimeNow(DBTime* out) {
-    const uint32_t tick = rt::TickCount();
+    // Read for every captured frame: the second it falls in is all that is needed.
+    const uint32_t tick = rt::CoarseTickCount();
     const uint64_t window = tick - tick % 1000;
     DBTime now;
     if (g_window.load(std::memory_order_relaxed) == window) {

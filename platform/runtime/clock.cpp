@@ -78,6 +78,11 @@ uint32_t TickCount() {
     return static_cast<uint32_t>(static_cast<uint64_t>(now / kTicksPerMillisecond));
 }
 
+uint32_t CoarseTickCount() {
+    if (g_replaced.load(std::memory_order_acquire)) return TickCount();
+    return static_cast<uint32_t>(static_cast<uint64_t>(ReadClock(CLOCK_MONOTONIC_COARSE) / kTicksPerMillisecond));
+}
+
 int64_t SystemTimeAsFileTime() {
     return g_replaced.load(std::memory_order_acquire) ? CurrentClock()->SystemTime()
                                                       : RealClock::Wall();

@@ -71,6 +71,9 @@ private:
 
 // Milliseconds since an arbitrary origin (the system start for the real clock), wrapping at 2^32.
 uint32_t TickCount();
+// TickCount read at the system timer's resolution (a few milliseconds) at a fraction of the cost,
+// for readings taken per captured frame; the same timeline as TickCount.
+uint32_t CoarseTickCount();
 // The system time in 100 ns units since 1601-01-01 00:00 UTC.
 int64_t SystemTimeAsFileTime();
 // The system time in whole seconds since 1970-01-01 00:00 UTC.

@@ -25,6 +25,17 @@ TEST(RealClockTest, counter_and_tick_count_never_go_back) {
     EXPECT_GE(ProcessorCount(), 1u);
 }
 
+TEST(RealClockTest, coarse_tick_count_follows_tick_count_within_the_timer_resolution) {
+    for (int i = 0; i < 1000; ++i) {
+        const uint32_t before = TickCount();
+        const uint32_t coarse = CoarseTickCount();
+        const uint32_t after = TickCount();
+        // A timer interrupt or so behind the fine reading (a few milliseconds), never ahead.
+        ASSERT_GE(static_cast<int32_t>(coarse - before), -50) << before << " " << coarse;
+        ASSERT_GE(static_cast<int32_t>(after - coarse), 0) << after << " " << coarse;
+    }
+}
+
 TEST(RealClockTest, scoped_clock_restores_the_real_clock) {
     const std::shared_ptr<Clock> real = CurrentClock();
     {
@@ -72,6 +83,7 @@ TEST_F(FakeClockTest, counter_tick_count_and_system_time_move_together) {
     EXPECT_EQ((PerformanceCounter() - counter) * 1000 / kPerformanceFrequency, 2500);
     EXPECT_EQ(SystemTimeAsFileTime() - file_time, 25'000'000);
     EXPECT_EQ(TickCount() - ticks, 2500u);
+    EXPECT_EQ(CoarseTickCount(), TickCount()) << "a fake clock is read the same either way";
     EXPECT_EQ(SystemTimeAsUnixSeconds(), 978307202);
 }
 
