@@ -1,9 +1,13 @@
 #pragma once
 // The engine's table of local subnets and the tests that tell local nodes from remote sites.
 // The table is set once at start, but a playback header may replace it on one analysis thread
-// while the other tests addresses: tests share a reader lock, a replacement takes it exclusively
-// and frees the old entries only after it has let go, so no test reads a freed table.
+// while the other tests addresses: a replacement takes the lock exclusively and frees the old
+// entries only after it has let go, so no test reads a freed table. The tests run for every
+// captured frame, so each thread tests against its own copy of the entries, taken under the
+// shared lock whenever the table's version has moved since the thread's last copy.
 
+#include <atomic>
+#include <cstdint>
 #include <shared_mutex>
 #include <vector>
 
@@ -30,9 +34,14 @@ public:
 
 private:
     bool InAnyEntry(uint32_t address, bool own_only) const;
+    // The calling thread's copy of the entries, taken again when the table changed.
+    const std::vector<Subnet>& ThreadCopy() const;
+    // Under the exclusive lock: a version no table has had.
+    void NewVersion();
 
     mutable std::shared_mutex lock_;
     std::vector<Subnet> entries_;
+    std::atomic<uint64_t> version_{0};
 };
 
 // The engine-wide table.

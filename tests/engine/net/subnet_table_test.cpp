@@ -93,6 +93,30 @@ TEST(SubnetTable, EmptyTableKnowsOnlyTheTwoSpecialAddresses) {
     }
 }
 
+TEST(SubnetTable, ATestSeesEveryReplacementAndEachTableItsOwnEntries) {
+    const Subnet office[] = {Net("192.168.1.0", "255.255.255.0")};
+    const Subnet branch[] = {Net("10.9.0.0", "255.255.0.0")};
+    SubnetTable first;
+    SubnetTable second;
+    ASSERT_TRUE(first.Set(office, 1));
+    ASSERT_TRUE(second.Set(branch, 1));
+    // One thread testing two tables in turn, and each replaced or cleared between its tests.
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_TRUE(first.IsLocalAddress(Ip("192.168.1.7")));
+        EXPECT_FALSE(first.IsLocalAddress(Ip("10.9.1.1")));
+        EXPECT_TRUE(second.IsLocalAddress(Ip("10.9.1.1")));
+        EXPECT_FALSE(second.IsLocalAddress(Ip("192.168.1.7")));
+    }
+    ASSERT_TRUE(first.Set(branch, 1));
+    EXPECT_FALSE(first.IsLocalAddress(Ip("192.168.1.7")));
+    EXPECT_TRUE(first.IsLocalAddress(Ip("10.9.1.1")));
+    EXPECT_TRUE(first.IsSubnetBroadcast(Ip("10.9.255.255")));
+    first.Clear();
+    EXPECT_FALSE(first.IsLocalAddress(Ip("10.9.1.1")));
+    EXPECT_FALSE(first.IsSubnetBroadcast(Ip("10.9.255.255")));
+    EXPECT_TRUE(second.IsLocalAddress(Ip("10.9.1.1")));
+}
+
 TEST(LocalAddresses, OwnAddressIsInTheListOnly) {
     engine::ResetLocalAddresses();
     EXPECT_FALSE(engine::IsOwnAddress(0));
