@@ -170,40 +170,45 @@ void Invalidate(HWND hwnd, int left, int top, int right, int bottom) {
     InvalidateRect(hwnd, &r, false);
 }
 
-// Moves the plot by `rows` slots and repaints what the move does not give.
+// Moves the plot by `rows` slots and repaints what the move does not give: the strip that comes
+// into view, the plot's edges (where the data are clipped) and the category labels.
 void ScrollFast(HWND hwnd, ChartState& s, int rows) {
     RECT client;
     GetClientRect(hwnd, &client);
     const int type = s.ChartType();
+    const ChartDefinition& d = s.Definition;
     const int slot = SlotWidth(s);
-    const int count = s.Definition.CategoryAxis.Count;
-    const int extent = static_cast<int>(std::clamp<std::int64_t>(
-        std::int64_t{slot} * (IsPointType(type) ? count - 1 : count), 0, 1000000));
+    const auto clamp = [](std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, -1000000, 1000000)); };
+    const int rows_extent = clamp(std::int64_t{slot} * (IsPointType(type) ? d.CategoryAxis.Count - 1 : d.CategoryAxis.Count));
+    const int value_extent = clamp(std::int64_t{s.CellHeight} * d.ValueAxis.Count);
     const int band_top = client.top + (TitleShown(s) ? s.TitleLineHeight * 3 / 2 + 11 : 5);
-    const int shift = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{rows} * slot, -1000000, 1000000));
+    const int shift = clamp(std::int64_t{rows} * slot);
     const int m = kFastScrollMargin;
     if (IsHorizontalBarType(type)) {
         // Rows run up the screen: a later row comes down into view from the top.
-        const int top = std::max(band_top, s.OriginY - extent);
-        const RECT plot{s.OriginX + 1, top, client.right, s.OriginY + 1};
+        const int top = s.OriginY - rows_extent, right = s.OriginX + value_extent;
+        const RECT plot{s.OriginX + 1, std::max(band_top, top - m), right + 1, s.OriginY + 1};
         ScrollWindow(hwnd, 0, shift, &plot, &plot);
         if (shift > 0)
             Invalidate(hwnd, plot.left, top - m, plot.right, top + shift + slot + m);
         else
-            Invalidate(hwnd, plot.left, s.OriginY + shift - slot - m, plot.right, client.bottom);
-        Invalidate(hwnd, s.OriginX - 3, top - m, s.OriginX + 4, client.bottom);
-        Invalidate(hwnd, client.left, client.top, s.OriginX + 1, client.bottom);
-        Invalidate(hwnd, client.left, s.OriginY - 3, client.right, client.bottom);
+            Invalidate(hwnd, plot.left, s.OriginY + shift - slot - m, plot.right, s.OriginY + 1);
+        Invalidate(hwnd, plot.left, top - m, plot.right, top + slot + m + 1);
+        Invalidate(hwnd, right - m, plot.top, right + m + 1, plot.bottom);
+        Invalidate(hwnd, client.left, client.top, s.OriginX + m + 1, client.bottom);
+        Invalidate(hwnd, client.left, s.OriginY - slot - m, client.right, client.bottom);
     } else {
-        const int right = s.OriginX + extent;
+        const int right = s.OriginX + rows_extent;
         const RECT plot{s.OriginX + 1, band_top, right + 1, s.OriginY + 1};
         ScrollWindow(hwnd, -shift, 0, &plot, &plot);
         if (shift > 0)
-            Invalidate(hwnd, right - shift - slot - m, band_top, right + m, client.bottom);
+            Invalidate(hwnd, right - shift - slot - m, band_top, right + 1, client.bottom);
         else
-            Invalidate(hwnd, s.OriginX - m, band_top, s.OriginX - shift + slot + m, client.bottom);
-        Invalidate(hwnd, s.OriginX - 3, band_top, s.OriginX + 4, client.bottom);
-        Invalidate(hwnd, client.left, s.OriginY - 3, client.right, client.bottom);
+            Invalidate(hwnd, s.OriginX, band_top, s.OriginX - shift + slot + m, client.bottom);
+        // The first and last slots: the areas open and close there.
+        Invalidate(hwnd, s.OriginX - m, band_top, s.OriginX + slot + m + 1, client.bottom);
+        Invalidate(hwnd, right - slot - m, band_top, right + m + 1, client.bottom);
+        Invalidate(hwnd, client.left, s.OriginY - m, client.right, client.bottom);
     }
     UpdateWindow(hwnd);
 }
