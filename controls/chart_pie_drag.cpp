@@ -23,6 +23,9 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTurn = 2 * kPi;
+// Angles and shares closer than this are equal: the slice angles are sums of fractions of the
+// turn, so a pointer on a neighbour's border or a share of a whole value may miss by a rounding.
+constexpr double kSlack = 1e-9;
 
 int SliceCount(const ChartState& s) {
     return static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(std::max(s.SeriesCount(), 0)), s.SliceAngles.size()));
@@ -63,12 +66,13 @@ double ConstrainedAngle(const ChartState& s, int x, int y) {
     const int i = s.DragBorder;
     const double a = PointerAngle(s, x, y);
     bool inside;
+    const auto within = [a](double low, double high) { return a >= low - kSlack && a <= high + kSlack; };
     if (i == 0)
-        inside = a >= 0 && a <= BorderAngle(s, 1);
+        inside = within(0, BorderAngle(s, 1));
     else if (i == n - 1)
-        inside = (a >= BorderAngle(s, n - 2) && a <= kTurn) || (a >= 0 && a <= BorderAngle(s, 0));
+        inside = within(BorderAngle(s, n - 2), kTurn) || within(0, BorderAngle(s, 0));
     else
-        inside = a >= BorderAngle(s, i - 1) && a <= BorderAngle(s, i + 1);
+        inside = within(BorderAngle(s, i - 1), BorderAngle(s, i + 1));
     return inside ? a : s.DragStartAngle;
 }
 
@@ -143,7 +147,7 @@ bool ExchangeValues(const ChartState& s, PieValues& values, int i, double g) {
     else
         d = sum * (g - BorderAngle(s, i)) / kTurn;
     d = std::clamp(d, -own, other);
-    if (!s.IsDouble()) d = std::trunc(d);
+    if (!s.IsDouble()) d = std::clamp(std::trunc(d + std::copysign(kSlack, d)), -own, other);
     values.Set(i, own + d);
     values.Set(next, other - d);
     return true;
