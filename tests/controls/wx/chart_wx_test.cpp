@@ -221,6 +221,7 @@ TEST_F(ChartWx, TheConsoleChartScrollsByItsScrollBarAndAFlatChartShowsItsCaret) 
     test_support::Settle();
     EXPECT_EQ(ui::GetScrollPos(console, ui::SB_HORZ), 10);
     EXPECT_EQ(ChartOf(console)->FirstRow, 10);
+    EXPECT_EQ(bar_owner->GetScrollPos(wxHORIZONTAL), 10) << "the bar shows the new position " << bar_owner->HasScrollbar(wxHORIZONTAL) << " range " << bar_owner->GetScrollRange(wxHORIZONTAL) << " thumb " << bar_owner->GetScrollThumb(wxHORIZONTAL);
     EXPECT_TRUE(Look(*host_, console, 0, 0, 0).on_screen);
 
     ui::SendMessage(flat, CHM_SETMARKER, 0, 1);
