@@ -110,6 +110,25 @@ bool StoreBehind(ChartState& s, const std::uint8_t* record, std::int32_t wanted)
 
 bool EmptyStore(ChartState& s) { return RecordArrayClear(s.Rows) == kStoreDone; }
 
+// Going forward: rows after the store up to `high`; a jump past the store that would not fit
+// starts it anew at `low`.
+bool RefillForward(ChartState& s, RowFetcher& fetcher, std::int32_t a, std::int64_t f, std::int64_t low,
+                   std::int64_t high) {
+    const std::int64_t e = std::int64_t{s.FirstStored} + Stored(s) - 1;
+    if (f <= e) return true;
+    std::int64_t from = e + 1;
+    if (low > e && high - s.FirstStored + 1 > s.StripCapacity) {
+        if (!EmptyStore(s)) return false;
+        s.FirstStored = static_cast<std::int32_t>(low);
+        from = low;
+    }
+    for (std::int64_t r = from; r <= high; ++r) {
+        const auto row = static_cast<std::int32_t>(r);
+        if (!fetcher.Fetch(row) || !StoreBehind(s, fetcher.Record(), a)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool RefillStrip(HWND hwnd, ChartState& s, std::int32_t a) {
@@ -131,21 +150,12 @@ bool RefillStrip(HWND hwnd, ChartState& s, std::int32_t a) {
             const auto row = static_cast<std::int32_t>(r);
             if (!fetcher.Fetch(row) || !StoreInFront(s, fetcher.Record(), row)) return false;
         }
-        return true;
+        // A store that held nothing beyond the gap (rows deleted meanwhile) still lacks the
+        // rows after it: they are fetched going forward.
+        if (f <= std::int64_t{s.FirstStored} + Stored(s) - 1) return true;
     }
-    std::int64_t from = e + 1;
-    if (low > e && high - s.FirstStored + 1 > s.StripCapacity) {
-        if (!EmptyStore(s)) return false;
-        s.FirstStored = static_cast<std::int32_t>(low);
-        from = low;
-    }
-    for (std::int64_t r = from; r <= high; ++r) {
-        const auto row = static_cast<std::int32_t>(r);
-        if (!fetcher.Fetch(row) || !StoreBehind(s, fetcher.Record(), a)) return false;
-    }
-    return true;
+    return RefillForward(s, fetcher, a, f, low, high);
 }
-
 namespace {
 
 bool TitleShown(const ChartState& s) {

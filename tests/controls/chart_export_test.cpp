@@ -232,6 +232,8 @@ TEST_F(ChartPrintTest, AHundredRowsPrintThePagesOfTheFormula) {
         EXPECT_EQ(Print(pdf), 0);
     }
     EXPECT_EQ(PageCount(path), pages);
+    std::filesystem::copy_file(path, ChartArtifactDir() + "/print_table.pdf",
+                               std::filesystem::copy_options::overwrite_existing);
     const std::string text = Output("pdftotext", {"-layout", path, "-"});
     EXPECT_NE(text.find("Page " + std::to_string(pages) + " of " + std::to_string(pages)), std::string::npos);
     EXPECT_NE(text.find("r99"), std::string::npos);

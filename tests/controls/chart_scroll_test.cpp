@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "controls/chart_geometry.h"
+#include "controls/record_array.h"
 #include "platform/gdi/image_surface.h"
 #include "platform/ui/messages.h"
 #include "tests/controls/chart_paint_fixture.h"
@@ -285,6 +286,17 @@ TEST_F(ChartStripTest, ScrollingForwardBackAndByAJumpKeepsTheStoreAroundTheView)
     host.asked.clear();
     Thumb(12);
     EXPECT_TRUE(host.asked.empty());
+}
+
+TEST_F(ChartStripTest, AnEmptiedStoreIsFilledOnBothSidesOfTheView) {
+    MakeStrip(50);
+    // The store emptied under a later first row (as deletes leave it).
+    ChartState& s = *ChartOf(chart_);
+    ASSERT_EQ(RecordArrayClear(s.Rows), 0);
+    s.FirstStored = 40;
+    Thumb(35);
+    EXPECT_EQ(GetScrollPos(chart_, SB_HORZ), 35);
+    ExpectStoreServes(35);
 }
 
 TEST_F(ChartStripTest, ARefusedRowStopsTheRefillAndKeepsThePosition) {
