@@ -252,4 +252,8 @@ int ChartClassUsers();
 
 LRESULT ChartWndProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 
+// The abort check of the chart's print jobs (CHM_PRINTDATA): serves the paints of every window,
+// takes every other message, and answers false once the user pressed Escape during the job.
+bool AbortProc(platform::ui::HDC dc, int error);
+
 }  // namespace controls

@@ -1,7 +1,9 @@
 #pragma once
 // The steps of the chart that its drawing, scrolling, interaction and printing units perform.
-// The window procedure and the messages call them at the places where the chart needs them;
-// the units that draw and scroll give them their full behaviour.
+// The window procedure and the messages call them at the places where the chart needs them:
+// painting in chart_paint.cpp, scrolling and the strip refill in chart_scroll.cpp, keys, mouse,
+// cursor and focus in chart_input.cpp, the animation step in chart_view.cpp, the clipboard copy
+// and CHM_DRAWTODC in chart_export.cpp, printing in chart_print.cpp.
 
 #include "controls/chart_state.h"
 #include "platform/ui/ui_types.h"

@@ -116,10 +116,12 @@ int SetChartType(HWND hwnd, ChartState& s, int type) {
     return kChartDone;
 }
 
-void PlaceViewOrigin(HWND hwnd, ChartState& s) {
+namespace {
+
+void PlaceOriginFor(HWND hwnd, ChartState& s, int view) {
     RECT client;
     GetClientRect(hwnd, &client);
-    const int position = std::clamp(s.ViewPosition, 0, 7);
+    const int position = std::clamp(view, 0, 7);
     if ((s.Definition.Styles & CHF_MOVEORIGIN) == 0) {
         s.OriginX = client.left + client.Width() / 2;
         s.OriginY = client.top + client.Height() / 2;
@@ -128,6 +130,10 @@ void PlaceViewOrigin(HWND hwnd, ChartState& s) {
         s.OriginY = client.top + (client.Height() / 5) * kOriginRow[position] - 10;
     }
 }
+
+}  // namespace
+
+void PlaceViewOrigin(HWND hwnd, ChartState& s) { PlaceOriginFor(hwnd, s, s.ViewPosition); }
 
 void SetViewAngle(HWND hwnd, ChartState& s, int degrees) {
     if (!CanTurn(s)) return;
@@ -147,6 +153,36 @@ int StartAnimation(HWND hwnd, ChartState& s) {
     }
     s.AnimationPosition = s.ViewPosition == 0 ? 1 : 0;
     return kChartDone;
+}
+
+void ChartAnimationStep(HWND hwnd, ChartState& s) {
+    const bool own_timer = s.Definition.HostClock == 0;
+    if (s.AnimationPosition >= 0 && s.AnimationPosition <= 7) {
+        // The paint draws from AnimationPosition while it is not -1.
+        PlaceOriginFor(hwnd, s, s.AnimationPosition);
+        RepaintChart(hwnd);
+        ++s.AnimationPosition;
+        return;
+    }
+    if (s.AnimationPosition == 8) {
+        // With the host's clock the turn stays armed until the host's next step ends it.
+        if (own_timer) {
+            KillTimer(hwnd, kAnimationTimer);
+            s.AnimationRunning = 0;
+        }
+        s.ViewPosition = 0;
+        s.ViewTilt = 0;
+        s.AnimationPosition = -1;
+        PlaceOriginFor(hwnd, s, 0);
+        RepaintChart(hwnd);
+        return;
+    }
+    if (s.AnimationPosition == -1 && s.AnimationRunning != 0) {
+        if (own_timer) KillTimer(hwnd, kAnimationTimer);
+        s.AnimationRunning = 0;
+        s.ViewPosition = 0;
+        s.ViewTilt = 0;
+    }
 }
 
 }  // namespace controls

@@ -48,16 +48,6 @@ void MeasureFont(HDC dc, const gdi::LOGFONT& font, std::int32_t* width, std::int
     gdi::DeleteObject(made);
 }
 
-void MeasureFonts(HDC dc, ChartState& s) {
-    std::int32_t width = 0, height = 0;
-    Measure(dc, &width, &height);
-    s.TitleCharWidth = s.AxisTitleCharWidth = s.LabelCharWidth = width;
-    s.TitleLineHeight = s.AxisTitleLineHeight = s.LabelLineHeight = height;
-    MeasureFont(dc, s.TitleFont, &s.TitleCharWidth, &s.TitleLineHeight);
-    MeasureFont(dc, s.AxisTitleFont, &s.AxisTitleCharWidth, &s.AxisTitleLineHeight);
-    MeasureFont(dc, s.LabelFont, &s.LabelCharWidth, &s.LabelLineHeight);
-}
-
 void SetStripScrolling(HWND hwnd, ChartState& s) {
     const ChartDefinition& d = s.Definition;
     if (!s.Strip()) {
@@ -88,6 +78,16 @@ void SizeChart(HWND hwnd, ChartState& s) {
 }
 
 }  // namespace
+
+void MeasureChartFonts(HDC dc, ChartState& s) {
+    std::int32_t width = 0, height = 0;
+    Measure(dc, &width, &height);
+    s.TitleCharWidth = s.AxisTitleCharWidth = s.LabelCharWidth = width;
+    s.TitleLineHeight = s.AxisTitleLineHeight = s.LabelLineHeight = height;
+    MeasureFont(dc, s.TitleFont, &s.TitleCharWidth, &s.TitleLineHeight);
+    MeasureFont(dc, s.AxisTitleFont, &s.AxisTitleCharWidth, &s.AxisTitleLineHeight);
+    MeasureFont(dc, s.LabelFont, &s.LabelCharWidth, &s.LabelLineHeight);
+}
 
 std::shared_ptr<ChartState> ChartOf(HWND hwnd) {
     const LPARAM slot = GetWindowSlot(hwnd, kStateSlot);
@@ -130,7 +130,7 @@ LRESULT CreateChart(HWND hwnd, const ChartDefinition* definition) {
     if (RecordArrayCreate(kRecordArrayInOrder, record_size, limit, kChartRowLimit, &s.Rows) != kStoreDone)
         return finish(kChartNotDone);
     if (s.Strip()) s.RowCount = d.StripRowCount;
-    MeasureFonts(dc, s);
+    MeasureChartFonts(dc, s);
     if ((d.SeriesAxis.LabelKind & 0xF) == 3) CopySeriesNames(s, d.SeriesAxis.Texts);
     // The chart is not attached yet: a message sent from inside the strip refill finds none.
     SetStripScrolling(hwnd, s);

@@ -14,6 +14,10 @@ std::shared_ptr<ChartState> ChartOf(HWND hwnd);
 // Invalidates the whole window (background erased) and updates it at once.
 void RepaintChart(HWND hwnd);
 
+// The six font measurements taken on `dc`: its current font for all three, then each of the
+// chart's three fonts that can be made.
+void MeasureChartFonts(platform::ui::HDC dc, ChartState& state);
+
 // StripStoreBytes / RowRecordSize, at most 0x33333333 (compared unsigned).
 std::int32_t StripCapacityFor(std::uint64_t store_bytes, std::uint32_t record_size);
 

@@ -148,7 +148,10 @@ bool DispatchPosted() {
         if (auto* work = std::get_if<std::function<void()>>(&item)) {
             (*work)();
         } else if (auto* m = std::get_if<PostedMessage>(&item)) {
-            SendMessage(m->hwnd, m->message, m->wparam, m->lparam);
+            if (const MessageFilter filter = Gui().message_filter)
+                filter(m->hwnd, m->message, m->wparam, m->lparam);
+            else
+                SendMessage(m->hwnd, m->message, m->wparam, m->lparam);
         } else if (auto* call = std::get_if<std::shared_ptr<Call>>(&item)) {
             (*call)->work();
             (*call)->Finish(true);
@@ -181,6 +184,19 @@ int RunMessageLoop() {
 void PostQuitMessage(int exit_code) {
     if (Host* host = CurrentHost()) host->RequestQuit(exit_code);
 }
+
+bool Host::RunPending() {
+    bool did = DispatchPosted();
+    return PaintInvalidWindows() || did;
+}
+
+bool RunPendingWork() {
+    Host* host = CurrentHost();
+    if (host == nullptr || !IsGuiThread()) return false;
+    return host->RunPending();
+}
+
+void SetMessageFilter(MessageFilter filter) { Gui().message_filter = std::move(filter); }
 
 bool RunLoopUntil(const std::function<bool()>& done) {
     Host* host = CurrentHost();

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "platform/ui/ui_types.h"
+
 namespace platform::ui {
 
 // Runs the loop until PostQuitMessage; answers the exit code given there.
@@ -15,6 +17,17 @@ void PostQuitMessage(int exit_code);
 // Runs a nested loop (windows, timers, sockets and posted work keep flowing) until `done` holds:
 // true. A quit request ends it early: false, and the request goes on to the outer loop.
 bool RunLoopUntil(const std::function<bool()>& done);
+
+// Serves what is ready now (posted work and messages, due timers, ready sockets, paints) without
+// waiting for more; answers whether anything was. A quit request stays pending.
+bool RunPendingWork();
+
+// While a filter is set (an empty function removes it), the keyboard and mouse input the host
+// delivers, the timer ticks and the posted messages go to the filter instead of their windows,
+// which never see them; posted functions and paints go on as before. A print job's abort check
+// uses it to take every message the user sends while the job runs.
+using MessageFilter = std::function<void(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)>;
+void SetMessageFilter(MessageFilter filter);
 
 // Called while the loop has nothing to do, with the count of calls since work last came; it
 // answers true while it has more to do (and is called again at once), false to let the loop wait.

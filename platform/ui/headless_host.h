@@ -92,6 +92,7 @@ public:
     int RunLoop() override;
     bool RunLoopUntil(const std::function<bool()>& done) override;
     void RequestQuit(int exit_code) override;
+    bool RunPending() override { return Turn(false); }
     void WakeUp() override;
     void WatchSocket(int fd, bool read, bool write) override;
 

@@ -74,6 +74,9 @@ public:
     virtual int RunLoop() = 0;
     virtual bool RunLoopUntil(const std::function<bool()>& done) = 0;
     virtual void RequestQuit(int exit_code) = 0;
+    // Serves what is ready now without waiting (RunPendingWork, event_loop.h); the default runs
+    // posted work and paints the invalid windows.
+    virtual bool RunPending();
     // Posted work waits (any thread).
     virtual void WakeUp() = 0;
 

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/gdi/objects.h"
+#include "platform/ui/event_loop.h"
 #include "platform/ui/window_record.h"
 
 namespace platform::ui {
@@ -226,12 +227,18 @@ LPARAM KeyData(int virtual_key, int repeat, bool key_up, bool was_down) {
 
 LRESULT DeliverKey(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam, unsigned modifiers) {
     Gui().modifiers = modifiers;
+    if (const MessageFilter filter = Gui().message_filter) {
+        filter(hwnd, message, wparam, lparam);
+        return 0;
+    }
     return SendMessage(hwnd, message, wparam, lparam);
 }
 
 void DeliverMouse(HWND hwnd, UINT message, POINT point, unsigned modifiers, bool left_down) {
     GuiState& g = Gui();
     g.modifiers = modifiers;
+    const POINT origin = ClientOriginOnScreen(hwnd);
+    g.pointer = POINT{origin.x + point.x, origin.y + point.y};
     WPARAM keys = 0;
     if (left_down) keys |= MK_LBUTTON;
     if ((modifiers & kModShift) != 0) keys |= MK_SHIFT;
@@ -244,10 +251,28 @@ void DeliverMouse(HWND hwnd, UINT message, POINT point, unsigned modifiers, bool
         target = g.capture;
     }
     if (!Exists(target)) return;
+    if (const MessageFilter filter = g.message_filter) {
+        filter(target, message, keys, MAKELPARAM(static_cast<std::uint32_t>(point.x), static_cast<std::uint32_t>(point.y)));
+        return;
+    }
     if (g.capture == nullptr && message != WM_LBUTTONUP) {
         SendMessage(target, WM_SETCURSOR, HandleToWParam(target), MAKELPARAM(HTCLIENT, message));
     }
     SendMessage(target, message, keys, MAKELPARAM(static_cast<std::uint32_t>(point.x), static_cast<std::uint32_t>(point.y)));
+}
+
+bool GetCursorPos(POINT* point) {
+    if (point == nullptr) return false;
+    *point = Gui().pointer;
+    return true;
+}
+
+bool ScreenToClient(HWND hwnd, POINT* point) {
+    if (point == nullptr || !Exists(hwnd)) return false;
+    const POINT origin = ClientOriginOnScreen(hwnd);
+    point->x -= origin.x;
+    point->y -= origin.y;
+    return true;
 }
 
 bool MessageBeep(UINT type) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "platform/ui/event_loop.h"
 #include "platform/ui/window_record.h"
 
 namespace platform::ui {
@@ -95,6 +96,10 @@ void internal::KillWindowTimers(HWND hwnd) {
 
 void TimerElapsed(HWND hwnd, UINT_PTR id) {
     if (LiveTimers().count({hwnd, id}) == 0 || !Exists(hwnd)) return;
+    if (const MessageFilter filter = Gui().message_filter) {
+        filter(hwnd, WM_TIMER, id, 0);
+        return;
+    }
     SendMessage(hwnd, WM_TIMER, id, 0);
 }
 

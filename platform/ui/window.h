@@ -200,6 +200,10 @@ HCURSOR LoadCursor(HINSTANCE instance, int id);
 int CursorShape(HCURSOR cursor);
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
+// Where the pointer was at the last mouse input the host reported, in screen coordinates, and a
+// screen point made relative to a window's client area.
+bool GetCursorPos(POINT* point);
+bool ScreenToClient(HWND hwnd, POINT* point);
 // The state of VK_SHIFT, VK_CONTROL or VK_MENU as of the input message being handled: negative
 // (high bit set) while down.
 std::int16_t GetKeyState(int virtual_key);

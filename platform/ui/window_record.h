@@ -5,6 +5,7 @@
 // only, and is kept alive by whoever holds it while a message is being handled, so that a
 // procedure may destroy its own window.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -74,6 +75,10 @@ struct GuiState {
     HWND clipboard_owner = nullptr;
     bool clipboard_open = false;
     HBITMAP clipboard_bitmap;
+    // Where the host last reported the pointer, in screen coordinates.
+    POINT pointer;
+    // While set, input and queued messages go to it instead of their windows (event_loop.h).
+    std::function<void(HWND, UINT, WPARAM, LPARAM)> message_filter;
 };
 GuiState& Gui();
 

@@ -12,6 +12,7 @@
 
 #include "controls/chart_window.h"
 #include "controls/record_array.h"
+#include "platform/gdi/image_surface.h"
 #include "platform/ui/messages.h"
 #include "tests/controls/chart_fixture.h"
 
@@ -75,7 +76,7 @@ public:
         for (std::size_t i = 0; i < 60; ++i) buffer_[i] = static_cast<char>('a' + Pick(0, 25));
         buffer_[Pick(0, 80)] = '\0';
         const UINT message = static_cast<UINT>(Pick(0, 12) == 0 ? Pick(0, 0x400) : Pick(1034, 1139));
-        const WPARAM wparam = static_cast<WPARAM>(Pick(-2, 20));
+        WPARAM wparam = static_cast<WPARAM>(Pick(-2, 20));
         LPARAM lparam = Pick(-500, 500);
         switch (message) {
             case CHM_CREATECHART: {
@@ -111,6 +112,9 @@ public:
                 lparam = Pick(0, 1) == 0 ? 0 : reinterpret_cast<LPARAM>(&distance_);
                 break;
             case CHM_DRAWTODC: case CHM_PRINTDATA:
+                // A device context is the address of one: none, or a real one (an image, which
+                // cannot print).
+                wparam = Pick(0, 1) == 0 ? 0 : reinterpret_cast<WPARAM>(&image_.BeginPaint());
                 lparam = 0;
                 break;
             case CHM_SETCHARTTYPE: case CHM_SETVIEWANGLE: case CHM_SETGRIDMODE: case CHM_SETPROJECTION:
@@ -136,6 +140,7 @@ public:
     }
 
     std::array<char, 4096> buffer_{};
+    platform::gdi::ImageSurface image_{300, 200};
     std::array<double, kMaxSeries + 1> values_{};
     union {
         std::int32_t i;

@@ -237,6 +237,10 @@ TEST_F(ChartRowsTest, StripModeCountsRowsOutsideTheStoredWindow) {
     NewWindow();
     series_ = 1;
     ChartDefinition d = IntDefinition(20, 1);
+    // A host that supplies no rows: the refill after each change stores nothing of its own.
+    d.Callback = [](HWND h, int code, std::intptr_t key, std::intptr_t data, std::intptr_t size) {
+        return code == CHC_GETROW ? 1 : RecordingCallback(h, code, key, data, size);
+    };
     d.Styles = CHF_STRIP;
     d.StripStoreBytes = static_cast<std::int32_t>(RowRecordSize(kValueInt, 1) * 20);
     d.StripRowCount = 0;

@@ -429,6 +429,12 @@ void WxHost::RequestQuit(int exit_code) {
     WakeUp();
 }
 
+bool WxHost::RunPending() {
+    // The toolkit's own pending events first (the user's input among them), then the core's.
+    if (wxTheApp != nullptr) wxTheApp->Yield(true);
+    return Host::RunPending();
+}
+
 void WxHost::WakeUp() { impl_->Wake(); }
 
 void WxHost::WatchSocket(int fd, bool read, bool write) {

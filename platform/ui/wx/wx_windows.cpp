@@ -143,7 +143,9 @@ void CoreWindow::ShowScrollBar(int bar) {
     if (hwnd_ == nullptr) return;
     const ScrollBarState s = ScrollBar(hwnd_, bar);
     const int orient = bar == SB_HORZ ? wxHORIZONTAL : wxVERTICAL;
-    if (!HasScrollbar(orient)) return;
+    // The window's own style says whether it has the bar (wx answers HasScrollbar only for a
+    // bar it shows).
+    if (!HasFlag(bar == SB_HORZ ? wxHSCROLL : wxVSCROLL)) return;
     if (s.Shown()) {
         SetScrollbar(orient, s.position - s.min, 1, s.max - s.min + 1, true);
     } else {

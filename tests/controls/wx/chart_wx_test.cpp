@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/event.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 
@@ -14,6 +15,7 @@
 #include "controls/chart_control.h"
 #include "controls/chart_window.h"
 #include "platform/gdi/image_surface.h"
+#include "platform/ui/host.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"
 #include "tests/support/headless_ui.h"
@@ -176,6 +178,63 @@ TEST_F(ChartWx, TheConsolesReportChartAndItsPieAtTwoSizes) {
     EXPECT_EQ(state(small_bars)->Degradation, 1);
     EXPECT_EQ(state(small_pie)->Degradation, 1);
     EXPECT_FALSE(test_support::SaveScreenshot(panel, "controls_report_charts").empty());
+    frame->Destroy();
+    ReleaseChartClass();
+}
+
+// The console's chart with a month of rows, scrolled a page on by its scroll bar (the toolkit's
+// scroll event, as a click beside the thumb sends it), and a flat line chart whose selected point
+// shows the caret on its category axis.
+TEST_F(ChartWx, TheConsoleChartScrollsByItsScrollBarAndAFlatChartShowsItsCaret) {
+    if (IsSkipped()) return;
+    test_support::RegisterRecorderClass();
+    static char instance;
+    RegisterChartClass(reinterpret_cast<HINSTANCE>(&instance), 0);
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Vantrel chart scrolling", wxPoint(0, 0), wxSize(960, 420));
+    auto* panel = new wxPanel(frame);
+    frame->Show();
+    HWND parent = host_->AdoptWindow(panel, test_support::kRecorderClass, 1);
+    ASSERT_NE(parent, nullptr);
+    HWND console = MakeChart(parent, 5, 10, 10, 480, 360, true);
+    HWND flat = MakeChart(parent, 28, 500, 10, 420, 360, false);
+    ASSERT_NE(console, nullptr);
+    ASSERT_NE(flat, nullptr);
+    for (int r = 10; r < 30; ++r) {
+        char label[kChartTextSize];
+        std::snprintf(label, sizeof label, "day %d", r + 1);
+        double dx = r;
+        std::vector<double> dv{10.0 + r % 7, 20.0 + r % 5, 30.0 - r % 9};
+        ChartRow row;
+        row.X = &dx;
+        row.Values = dv.data();
+        row.Label = label;
+        ui::SendMessage(console, CHM_ADDROW, 0, reinterpret_cast<ui::LPARAM>(&row));
+    }
+    test_support::Settle();
+    ASSERT_EQ(ui::ScrollBar(console, ui::SB_HORZ).max, 20);
+
+    wxWindow* bar_owner = host_->WindowOf(console);
+    ASSERT_NE(bar_owner, nullptr);
+    wxScrollWinEvent page(wxEVT_SCROLLWIN_PAGEDOWN, 0, wxHORIZONTAL);
+    page.SetEventObject(bar_owner);
+    bar_owner->GetEventHandler()->ProcessEvent(page);
+    test_support::Settle();
+    EXPECT_EQ(ui::GetScrollPos(console, ui::SB_HORZ), 10);
+    EXPECT_EQ(ChartOf(console)->FirstRow, 10);
+    EXPECT_EQ(bar_owner->GetScrollPos(wxHORIZONTAL), 10) << "the bar shows the new position " << bar_owner->HasScrollbar(wxHORIZONTAL) << " range " << bar_owner->GetScrollRange(wxHORIZONTAL) << " thumb " << bar_owner->GetScrollThumb(wxHORIZONTAL);
+    EXPECT_TRUE(Look(*host_, console, 0, 0, 0).on_screen);
+
+    ui::SendMessage(flat, CHM_SETMARKER, 0, 1);
+    ChartOf(flat)->Definition.Styles |= CHF_SELECTION;
+    ui::SetFocus(flat);
+    for (int i = 0; i < 4; ++i) ui::SendMessage(flat, ui::WM_KEYDOWN, ui::VK_RIGHT, ui::KeyData(ui::VK_RIGHT, 1, false, false));
+    test_support::Settle();
+    EXPECT_EQ(ChartOf(flat)->SelectedRow, 3);
+    const ui::CaretState caret = ui::CurrentCaret();
+    EXPECT_TRUE(caret.Visible());
+    EXPECT_EQ(caret.hwnd, flat);
+    EXPECT_EQ(caret.height, ChartOf(flat)->LabelLineHeight);
+    EXPECT_FALSE(test_support::SaveScreenshot(panel, "controls_chart_scrolled_and_caret").empty());
     frame->Destroy();
     ReleaseChartClass();
 }
