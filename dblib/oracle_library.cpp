@@ -33,6 +33,24 @@ void UnloadLocked(LoadedLibrary& loaded) {
     loaded.library.Close();
 }
 
+// The server's message as one log line: its lines joined by a blank, without the lines that only
+// repeat the statement and point into it (the statement is logged on its own).
+std::string OneLine(const char* message) {
+    std::string out;
+    std::string_view rest(message);
+    while (!rest.empty()) {
+        const size_t end = rest.find_first_of("\r\n");
+        std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        const bool pointer = line.find_first_not_of(" ^") == std::string_view::npos;
+        if (line.starts_with("LINE ") || pointer) continue;
+        while (line.starts_with(' ')) line.remove_prefix(1);
+        if (!out.empty()) out += ' ';
+        out += line;
+    }
+    return out;
+}
+
 template <typename Function>
 bool FindCall(platform::process::SharedLibrary& library, const char* name, Function* out) {
     *out = library.FindFunction<Function>(name);
@@ -165,7 +183,7 @@ void LogOracleError(const unsigned char* area, const char* source, int line) {
     if (login == nullptr || message == nullptr) return;
     unsigned char buffer[kMaxMessageText + 1] = {};
     message(login, static_cast<int16_t>(OracleReturnCode(area)), buffer, kMaxMessageText);
-    WriteLog(reinterpret_cast<const char*>(buffer));
+    WriteLog(OneLine(reinterpret_cast<const char*>(buffer)));
 }
 
 }  // namespace dblib
