@@ -342,10 +342,12 @@ bool VTLOracleDatabase::PrepareSchema() {
     if (needed(kOracleRemoteID)) create(kOracleRemoteID, 2, {"Name", "Address"});
     if (needed(kOracleMachineID)) create(kOracleMachineID, 7, {"Name", "IP_Address", "IPX_Network"});
     if (needed(kOracleUserID)) create(kOracleUserID, 1, {"Name"});
+    access_log_columns_ = matched[kOracleAccessLog];
     if (needed(kOracleAccessLog)) {
         // Type, Subtype and Subject come with later opens and EnableSubject.
         create(kOracleAccessLog, 9, {"Time"});
         SetHasSubject(false);
+        access_log_columns_ = 10;
     }
 
     if (good && !recreate) {
@@ -357,7 +359,10 @@ bool VTLOracleDatabase::PrepareSchema() {
                 // Only EnableSubject adds the Subject column.
                 if (!HasSubject()) expected = 12;
             }
-            if (have != 0 && have < expected) good = AddTableColumns(schema, have, expected - 1);
+            if (have != 0 && have < expected) {
+                good = AddTableColumns(schema, have, expected - 1);
+                if (good && schema == kOracleAccessLog) access_log_columns_ = expected;
+            }
         }
     }
     if (good) access_log_.subject_flag = HasSubject();
@@ -776,7 +781,11 @@ uint32_t VTLOracleDatabase::GetProgressPos() { return access_log_.rows_fetched; 
 bool VTLOracleDatabase::EnableSubject() {
     if (HasSubject()) return true;
     if (IsReadOnly() || !logon_cursor_open_) return false;
-    if (!AddTableColumns(kOracleAccessLog, 12, 12)) return false;
+    // Subject is the thirteenth column: a table this open made has ten, and Subject added as the
+    // eleventh would make the next open take the schema for another and drop every table.
+    const size_t first = std::clamp<size_t>(access_log_columns_, 10, 12);
+    if (!AddTableColumns(kOracleAccessLog, first, 12)) return false;
+    access_log_columns_ = 13;
     SetHasSubject(true);
     access_log_.subject_flag = true;
     // An insert prepared before has twelve values: the next write prepares it again with the

@@ -102,7 +102,8 @@ public:
     std::string GetAccessLogName() override;
     uint32_t GetProgressRange() override;
     uint32_t GetProgressPos() override;
-    // Adds the column Subject when AccessLog lacks it; the rows written from now on carry it.
+    // Adds the column Subject when AccessLog lacks it (after Type and Subtype, added first when a
+    // table made by this open lacks them); the rows written from now on carry it.
     bool EnableSubject() override;
 
     bool Exists() override { return true; }
@@ -146,6 +147,8 @@ private:
     bool logon_cursor_open_ = false;
     std::array<OracleIDCursor, 3> id_cursors_{};
     OracleAccessLogCursor access_log_{};
+    // The columns AccessLog has, as the schema check found them or this object made them.
+    size_t access_log_columns_ = 0;
 };
 
 }  // namespace dblib

@@ -33,11 +33,11 @@ void UnloadLocked(LoadedLibrary& loaded) {
     loaded.library.Close();
 }
 
-// The server's message as one log line: its lines joined by a blank, without the lines that only
-// repeat the statement and point into it (the statement is logged on its own).
-std::string OneLine(const char* message) {
+}  // namespace
+
+std::string OracleMessageLine(std::string_view message) {
     std::string out;
-    std::string_view rest(message);
+    std::string_view rest = message;
     while (!rest.empty()) {
         const size_t end = rest.find_first_of("\r\n");
         std::string_view line = rest.substr(0, end);
@@ -50,6 +50,8 @@ std::string OneLine(const char* message) {
     }
     return out;
 }
+
+namespace {
 
 template <typename Function>
 bool FindCall(platform::process::SharedLibrary& library, const char* name, Function* out) {
@@ -183,7 +185,7 @@ void LogOracleError(const unsigned char* area, const char* source, int line) {
     if (login == nullptr || message == nullptr) return;
     unsigned char buffer[kMaxMessageText + 1] = {};
     message(login, static_cast<int16_t>(OracleReturnCode(area)), buffer, kMaxMessageText);
-    WriteLog(OneLine(reinterpret_cast<const char*>(buffer)));
+    WriteLog(OracleMessageLine(reinterpret_cast<const char*>(buffer)));
 }
 
 }  // namespace dblib

@@ -61,9 +61,14 @@ std::string OracleFunctionName(int code);
 // Logs the failure recorded in a cursor or login area: "<source> line <line> : ORACLE error when
 // processing OCI function <name>" (without a source name "ORACLE error when processing OCI
 // function <name>"; with function code 0 "<source> line <line> : ORACLE error" or "ORACLE
-// error"), then the server's message for the area's return code (at most 512 bytes) when a login
-// area for texts is set. `source` may be null or empty.
+// error"), then the server's message for the area's return code (at most 512 bytes, as one line)
+// when a login area for texts is set. `source` may be null or empty.
 void LogOracleError(const unsigned char* area, const char* source, int line);
+
+// A server message as one log line: its lines joined by a blank, without the lines that only
+// repeat the statement and point into it ("LINE 1: ..." and the caret under it), as the
+// statement is logged on its own.
+std::string OracleMessageLine(std::string_view message);
 
 // The function code and return code recorded in a cursor or login area.
 int OracleFunctionCode(const unsigned char* area);

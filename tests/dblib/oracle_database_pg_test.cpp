@@ -283,6 +283,23 @@ TEST_F(OracleDatabaseTest, EveryRowWrittenAfterEnableSubjectCarriesItsSubject) {
               "a|(null)\nb|(null)\nc|after\nd|and again\n");
 }
 
+// Subject enabled on the access log a first open made: Type and Subtype come before it, so the
+// next open finds the table it expects and recreates nothing.
+TEST_F(OracleDatabaseTest, SubjectOnANewAccessLogComesAfterTypeAndSubtype) {
+    {
+        auto db = Open();
+        ASSERT_TRUE(db->EnableSubject());
+        ASSERT_TRUE(db->WriteAccessLog(MakeAccess({1, 2, 3, 4, 5, 6, 7, "u", "s"})));
+    }
+    EXPECT_THAT(Columns("accesslog"),
+                HasSubstr("duration numeric, type numeric, subtype numeric, subject character "
+                          "varying\n"));
+    auto db = Open();
+    EXPECT_TRUE(db->HasSubject());
+    EXPECT_THAT(LogLines(), Not(Contains(kRecreate)));
+    EXPECT_EQ(Accesses(*db), (std::vector<Access>{{1, 2, 3, 4, 5, 6, 7, "u", "s"}}));
+}
+
 TEST_F(OracleDatabaseTest, ClearingLeavesEmptyTables) {
     Open().reset();
     {

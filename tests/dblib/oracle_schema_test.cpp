@@ -103,3 +103,24 @@ TEST(OracleFunctionName, ByOciFunctionCode) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OracleMessageLine, TheServersLinesBecomeOneWithoutTheStatementsEcho) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"no data found", "no data found"},
+        {"ERROR:  relation \"remoteid\" does not exist\nLINE 1: insert into RemoteID (ID) values "
+         "($1)\n                    ^",
+         "ERROR:  relation \"remoteid\" does not exist"},
+        {"ERROR:  duplicate key value violates unique constraint \"userid_pkey\"\nDETAIL:  Key "
+         "(id)=(1) already exists.\n",
+         "ERROR:  duplicate key value violates unique constraint \"userid_pkey\" DETAIL:  Key "
+         "(id)=(1) already exists."},
+        {"a\r\n\r\n  b", "a b"},
+        {"", ""},
+        {"\n\n", ""},
+    };
+    for (const auto& [message, line] : cases) EXPECT_EQ(dblib::OracleMessageLine(message), line);
+}
+
+}  // namespace
