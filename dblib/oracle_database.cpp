@@ -169,7 +169,11 @@ bool VTLOracleDatabase::LogOn() {
     if (!account.server.empty()) line += account.server + " ";
     line += "as user " + account.user + (rc == 0 ? ": success" : ": fail");
     WriteLog(line);
-    if (rc != 0) return false;
+    if (rc != 0) {
+        // What the refused logon took in the library is let go; its message was logged above.
+        c.ologof(lda_);
+        return false;
+    }
     logged_on_ = true;
 
     if (c.oopen(logon_cda_, lda_, nullptr, -1, -1, nullptr, -1) != 0) {
