@@ -11,8 +11,8 @@ namespace dblib {
 
 std::unique_ptr<VTLDatabase> MakeDatabase(uint32_t version, bool read_only);
 
-// The makers of the three majors: VTLDatabaseV2 for major 2, VTLJetDatabase for major 3; major 5
-// gives none until its store is built into the library (database_makers.cpp).
+// The makers of the three majors: VTLDatabaseV2 for major 2, VTLJetDatabase for major 3,
+// VTLOracleDatabase for major 5 (database_makers.cpp).
 std::unique_ptr<VTLDatabase> MakeLegacyDatabase(uint32_t version, bool read_only);
 std::unique_ptr<VTLDatabase> MakeJetDatabase(uint32_t version, bool read_only);
 std::unique_ptr<VTLDatabase> MakeOracleDatabase(uint32_t version, bool read_only);

@@ -9,6 +9,7 @@
 
 #include "dblib/make_database.h"
 #include "dblib/merge_index.h"
+#include "dblib/oracle_database.h"
 #include "tests/dblib/jet_fixture.h"
 
 namespace dblib_test {
@@ -328,8 +329,10 @@ TEST_F(JetDatabaseTest, TheMakerOfMajorThreeGivesAJetDatabase) {
     auto db = dblib::MakeDatabase(JetVersion(), true);
     ASSERT_NE(db, nullptr);
     EXPECT_NE(dynamic_cast<VTLJetDatabase*>(db.get()), nullptr);
-    EXPECT_EQ(dblib::MakeDatabase(dblib::MakeVersionWord(dblib::kOracleDatabase, 4), true),
-              nullptr);
+    // Major 5 has its own maker now.
+    auto oracle = dblib::MakeDatabase(dblib::MakeVersionWord(dblib::kOracleDatabase, 4), true);
+    EXPECT_EQ(dynamic_cast<VTLJetDatabase*>(oracle.get()), nullptr);
+    EXPECT_NE(dynamic_cast<dblib::VTLOracleDatabase*>(oracle.get()), nullptr);
 }
 
 }  // namespace
