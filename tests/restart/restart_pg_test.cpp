@@ -47,12 +47,19 @@ protected:
 };
 
 TEST_F(RestartOracleTest, reset_makes_no_backup_and_empties_access_log_and_remote_sites) {
+    // The first open makes the tables, the next one completes the access log's columns.
+    for (int open = 0; open < 2; ++open) {
+        std::unique_ptr<dblib::VTLDatabase> oracle = dblib::MakeDatabase(OracleVersion(), false);
+        ASSERT_TRUE(oracle->Open(ProgramDir(), "VTLDBASE")) << Log();
+        oracle->SetDiscardChanges(true);
+    }
     {
         std::unique_ptr<dblib::VTLDatabase> oracle = dblib::MakeDatabase(OracleVersion(), false);
         ASSERT_TRUE(oracle->Open(ProgramDir(), "VTLDBASE")) << Log();
         for (uint32_t i = 0; i < 2; ++i) {
             ASSERT_TRUE(oracle->WriteAccessLog(dblib_test::MakeAccess(
-                1, 2, 1000 + i, 0x00010001, 0x80000001, 1, 0, "http://a.example/", "s")));
+                1, 2, 1000 + i, 0x00010001, 0x80000001, 1, 0, "http://a.example/", "s")))
+                << Log();
         }
         ASSERT_EQ(oracle->AddIDEntry(0, dblib_test::Bytes(dblib_test::RemoteEntry("a.example", 1))), 1u);
         ASSERT_EQ(oracle->AddIDEntry(1, dblib_test::Bytes(dblib_test::MachineEntry("PC1", 1, "abcdef", 0, 1, 1))),
