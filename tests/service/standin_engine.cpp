@@ -6,6 +6,7 @@
 //                            "Failed to initialize network monitor" before returning)
 //   init_delay <ms>          VtlServInit takes this long
 //   notify <type> <ms> <text>  a notice from a thread of its own, <ms> after VtlServInit returned
+//   once                     the script is removed once read, so a later start runs without it
 // QsnVtlDataCleanup joins the notifying threads, as the engine waits for its own: a host that
 // blocked a notifying thread until the cleanup would hang here.
 
@@ -51,10 +52,12 @@ Script ReadScript() {
     Script s;
     std::ifstream in("standin.script");
     std::string line;
+    bool once = false;
     while (std::getline(in, line)) {
         std::istringstream words(line);
         std::string what;
         words >> what;
+        if (what == "once") once = true;
         if (what == "init") words >> s.init_result;
         if (what == "init_delay") words >> s.init_delay_ms;
         if (what == "notify") {
@@ -64,6 +67,7 @@ Script ReadScript() {
             s.notices.push_back(n);
         }
     }
+    if (once) std::remove("standin.script");
     return s;
 }
 

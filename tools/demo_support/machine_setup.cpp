@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "dblib/database_version.h"
 #include "dblib/vtldbase_schema.h"
 #include "platform/fs/file_system.h"
 #include "platform/fs/locked_update.h"
@@ -56,6 +57,11 @@ bool SetSetupValues(const MachineSetup& setup, std::string* error) {
     };
     error->clear();
     set(key.SetString(registry::kProgramDirectoryValue, setup.program_directory), "Program Directory");
+    // The database made below is a Jet database of the current sub-version: the restart program
+    // and the database tools read that from the Setup key.
+    set(key.SetDword("Database Version",
+                     dblib::MakeVersionWord(dblib::kJetDatabase, dblib::kCurrentSubVersion)),
+        "Database Version");
     if (!setup.pcap_file.empty()) {
         key.DeleteValue("AdapterName");
         set(key.SetString("AdapterPcapFile", setup.pcap_file), "AdapterPcapFile");

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "dblib/database_version.h"
 #include "dblib/vtldbase_schema.h"
 #include "engine/accesslog/access_log.h"
 #include "engine/core/engine_settings.h"
@@ -64,6 +65,8 @@ AccessLogReportTest::AccessLogReportTest() {
     engine::ReportRowsSeam() = engine::DefaultReportRowsCalls();
     mdb_path_ = site_.root().ProgramDir() + "/VTLDBASE.MDB";
     EXPECT_EQ(dblib::CreateDatabase(mdb_path_), platform::dao::kOk);
+    site_.root().SetSetupDword("Database Version",
+                               dblib::MakeVersionWord(dblib::kJetDatabase, dblib::kCurrentSubVersion));
     EXPECT_TRUE(dao_.Create());
     params_.BreakBy = 7;
     params_.Options = 0xD0000;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "dblib/database_version.h"
 #include "dblib/vtldbase_schema.h"
 #include "engine/core/engine_lifecycle.h"
 #include "engine/core/engine_load.h"
@@ -118,6 +119,8 @@ protected:
         if (with_database_) {
             ASSERT_EQ(dblib::CreateDatabase(machine_root_->ProgramDir() + "/VTLDBASE.MDB"),
                       platform::dao::kOk);
+            machine_root_->SetSetupDword("Database Version", dblib::MakeVersionWord(
+                                                                 dblib::kJetDatabase, dblib::kCurrentSubVersion));
         }
         // A machine with one adapter unless a test says otherwise.
         interfaces_ = std::make_unique<platform::net::ScopedInterfaceList>(
