@@ -18,6 +18,7 @@
 #include "dbutil/dbutil_strings.h"
 #include "dbutil/vtldbutil_app.h"
 #include "platform/dao/dao.h"
+#include "platform/fs/file_system.h"
 
 namespace dbutil {
 namespace {
@@ -32,13 +33,14 @@ bool IsKnownMajor(uint32_t major) {
 
 // A Jet destination needs its database file with the identity tables and AccessLog, which a
 // directory of another major lacks: they are made here as the database tools make them, with
-// Subject when the source keeps subjects.
-void PrepareJetDestination(const std::string& path, bool subject) {
+// Subject when the source keeps subjects. True when the file was made here.
+bool PrepareJetDestination(const std::string& path, bool subject) {
     namespace dao = platform::dao;
+    const bool made = !platform::fs::FileExists(path);
     dao::HRESULT hr = dblib::CreateDatabase(path);
     if (hr != dao::kOk) {
         dblib::LogDaoFailure("Error creating " + path, hr);
-        return;
+        return made && platform::fs::FileExists(path);
     }
     dao::Engine engine;
     std::shared_ptr<dao::Database> database;
@@ -49,6 +51,7 @@ void PrepareJetDestination(const std::string& path, bool subject) {
         database->Close();
     }
     if (hr != dao::kOk) dblib::LogDaoFailure("Error creating the access log of " + path, hr);
+    return made;
 }
 
 }  // namespace
@@ -75,6 +78,9 @@ bool CVtldbutilApp::ConvertDatabase(const std::string& path, uint32_t version) {
     std::unique_ptr<dblib::VTLDatabase> source;
     std::unique_ptr<dblib::VTLDatabase> destination;
     std::unique_ptr<CProgressDialog> dialog;
+    // A Jet database file this conversion made, removed again when it fails: a legacy
+    // directory with a database file beside it would be taken for a Jet database from then on.
+    std::string made_jet_file;
     try {
         uint32_t source_version = 0;
         if (registry_source) {
@@ -120,7 +126,9 @@ bool CVtldbutilApp::ConvertDatabase(const std::string& path, uint32_t version) {
 
         if (converted) {
             if (destination_major == dblib::kJetDatabase) {
-                PrepareJetDestination(where + ".MDB", source->HasSubject());
+                if (PrepareJetDestination(where + ".MDB", source->HasSubject())) {
+                    made_jet_file = where + ".MDB";
+                }
             }
             converted = destination->Open(place.directory, place.base_name);
             WriteLog((converted ? "Open dest DB: " : "Failed to open dest DB: ") + where);
@@ -207,6 +215,11 @@ bool CVtldbutilApp::ConvertDatabase(const std::string& path, uint32_t version) {
     // The source first: it releases the main file that the destination then replaces.
     source.reset();
     destination.reset();
+    if (!converted && !made_jet_file.empty()) {
+        for (const char* suffix : {"-wal", "-shm", ""}) {
+            platform::fs::DeleteFile(made_jet_file + suffix);
+        }
+    }
 
     if (!converted) {
         ShowMessage(kConversionFailed);
