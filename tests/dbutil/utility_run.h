@@ -1,6 +1,6 @@
 #pragma once
-// Runs the program vtldbutl built beside the test, in the machine root in force, and keeps what
-// it wrote to standard error; and the machine root's view of what it left behind.
+// Runs the program vtldbutl built beside the test, in the machine root in force and without a
+// display, and keeps what it wrote to standard error; and the machine root's view of what it left behind.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -29,6 +29,7 @@ inline std::string UtilityProgram() {
     return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "vtldbutl").string();
 }
 
+// Runs it without a display, as a script or a service would: its messages go to standard error.
 inline UtilityRun RunUtility(const std::vector<std::string>& words) {
     test_support::TempDir out("vtl-dbutil-out");
     const std::string error_file = out.Join("stderr");
@@ -43,9 +44,16 @@ inline UtilityRun RunUtility(const std::vector<std::string>& words) {
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, error_file.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    std::vector<char*> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string_view entry(*e);
+        if (entry.starts_with("DISPLAY=") || entry.starts_with("WAYLAND_DISPLAY=")) continue;
+        env.push_back(*e);
+    }
+    env.push_back(nullptr);
     UtilityRun run;
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         ADD_FAILURE() << "cannot start " << argv[0] << ": " << spawned;

@@ -442,4 +442,8 @@ void WxHost::WatchSocket(int fd, bool read, bool write) {
     impl_->ApplySocketWatch(fd);
 }
 
+void DispatchWaitingEvents() {
+    if (wxTheApp != nullptr) wxTheApp->Yield(true);
+}
+
 }  // namespace platform::ui
