@@ -195,6 +195,25 @@ TEST_F(UtilityConvertTest, ALegacyDirectoryBecomesAJetDatabaseAndTheRegistryIsLe
                                    "Convert ID tables", "Convert Access Log", "Convert main DB"));
 }
 
+TEST_F(UtilityConvertTest, AnOldLegacyDirectoryGetsTheCurrentMainFileAndLog) {
+    LegacyFiles old = Source();
+    old.main = OldMain();
+    old.log = Log1(100, 0x00010001, 0x80000003, "http://c.com/");
+    WriteLegacy(database_, old);
+
+    const UtilityRun run = RunUtility({"/convert", database_.Path()});
+    ASSERT_EQ(run.exit_code, 0) << run.standard_error << ReadFile(LogPath());
+    LegacyFiles expected = old;
+    expected.main = OldMainConverted();
+    // A format-1 access has no volume, duration or type of its own.
+    expected.log = kLogTag + Log2(0, 0, 100, 0x00010001, 0x80000003, 4, 80, "http://c.com/");
+    EXPECT_EQ(StoredFiles(database_), StoredFiles(expected));
+    const std::string where = database_.Path() + "/VTLDBASE";
+    EXPECT_THAT(Log(), ElementsAre("/convert " + database_.Path(), "Open source DB: " + where,
+                                   "Open dest DB: " + where, "Convert Access Log",
+                                   "Convert main DB"));
+}
+
 TEST_F(UtilityConvertTest, AFailureOnTheFirstIdentityEntryKeepsTheMainFileAndExitsWithOne) {
     WriteLegacy(database_, Source());
     // The sites' file counts two entries but holds none: the first read fails.
