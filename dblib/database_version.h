@@ -2,7 +2,8 @@
 // The database version word, as the registry value "Database Version" and the database makers
 // hold it: the major version (which store lies beside the main statistics file) in bits 0-15,
 // the sub-version of the main statistics file in bits 16-31. And the free functions that find a
-// database: its version from the files present, and the program directory.
+// database: its version from the files present, the program directory, and the version the
+// machine's registry records for it.
 
 #include <cstddef>
 #include <cstdint>
@@ -41,5 +42,12 @@ uint32_t DetectDatabaseVersion(std::string_view path);
 
 // The registry value "Program Directory" of the Setup key; true only when it is a string value.
 bool ReadProgramDirectory(std::string* directory);
+
+// The registry value "Database Version" of the Setup key: 0 when the key or the value cannot be
+// read or the value is not a 32-bit number.
+uint32_t ReadDatabaseVersion();
+// Writes it as a 32-bit number; true when both the key's open and the write succeeded. The code
+// of a failure goes to `error` when given.
+bool WriteDatabaseVersion(uint32_t version, uint32_t* error = nullptr);
 
 }  // namespace dblib

@@ -1,5 +1,5 @@
 // The version word, the record size by sub-version, the version found from the files present,
-// the program directory, and the maker by version word.
+// the program directory, the registry's database version, and the maker by version word.
 
 #include <gtest/gtest.h>
 
@@ -55,6 +55,33 @@ TEST_F(ProgramDirectoryTest, OnlyAStringValueCounts) {
     EXPECT_FALSE(ReadProgramDirectory(&directory));
     machine_root_.SetupKey().DeleteValue("Program Directory");
     EXPECT_FALSE(ReadProgramDirectory(&directory));
+}
+
+TEST_F(ProgramDirectoryTest, TheDatabaseVersionIsZeroUnlessAThirtyTwoBitNumberIsStored) {
+    EXPECT_EQ(ReadDatabaseVersion(), 0u);
+    machine_root_.SetSetupDword("Database Version", 0x00040003u);
+    EXPECT_EQ(ReadDatabaseVersion(), 0x00040003u);
+    machine_root_.SetupKey().SetString("Database Version", "3");
+    EXPECT_EQ(ReadDatabaseVersion(), 0u);
+    machine_root_.SetupKey().SetBinary("Database Version", {3, 0, 4, 0});
+    EXPECT_EQ(ReadDatabaseVersion(), 0u);
+
+    uint32_t error = 99;
+    ASSERT_TRUE(WriteDatabaseVersion(0x00040005u, &error));
+    EXPECT_EQ(error, 0u);
+    EXPECT_EQ(machine_root_.SetupKey().GetDword("Database Version"), 0x00040005u);
+    EXPECT_EQ(ReadDatabaseVersion(), 0x00040005u);
+}
+
+TEST(DatabaseVersionValue, AMissingSetupKeyReadsZeroAndRefusesTheWrite) {
+    test_support::ScopedMachineRoot root;
+    ASSERT_TRUE(platform::fs::Succeeded(
+        platform::registry::Key::Delete(platform::registry::kSetupKey)));
+    EXPECT_EQ(ReadDatabaseVersion(), 0u);
+    uint32_t error = 0;
+    EXPECT_FALSE(WriteDatabaseVersion(5, &error));
+    EXPECT_EQ(error, static_cast<uint32_t>(platform::fs::Error::kFileNotFound));
+    EXPECT_FALSE(WriteDatabaseVersion(5));
 }
 
 TEST(MakeDatabase, NoDatabaseOrAnUnknownMajorGivesNone) {

@@ -68,6 +68,7 @@ struct Dialog::Impl {
     DialogBaseUnits units;
     bool folded = false;
     bool modal = false;
+    bool cancel_keeps_open = false;
     HWND host_hwnd = nullptr;
     struct Control {
         const ControlTemplate* table = nullptr;
@@ -106,7 +107,7 @@ struct Dialog::Impl {
     }
     void CancelPressed() {
         if (self->on_cancel) self->on_cancel(*self);
-        self->EndDialog(IDCANCEL);
+        if (!cancel_keeps_open) self->EndDialog(IDCANCEL);
     }
 };
 
@@ -316,6 +317,26 @@ void Dialog::EndDialog(int code) {
     } else {
         impl_->dialog->Hide();
     }
+}
+
+void Dialog::SetCancelKeepsOpen(bool keep) { impl_->cancel_keeps_open = keep; }
+
+void Dialog::SetProgressRange(int id, int upper) {
+    if (auto* gauge = dynamic_cast<wxGauge*>(ControlWindow(id))) gauge->SetRange(upper);
+}
+
+void Dialog::SetProgressPos(int id, int position) {
+    if (auto* gauge = dynamic_cast<wxGauge*>(ControlWindow(id))) gauge->SetValue(position);
+}
+
+int Dialog::ProgressRange(int id) const {
+    const auto* gauge = dynamic_cast<const wxGauge*>(ControlWindow(id));
+    return gauge != nullptr ? gauge->GetRange() : 0;
+}
+
+int Dialog::ProgressPos(int id) const {
+    const auto* gauge = dynamic_cast<const wxGauge*>(ControlWindow(id));
+    return gauge != nullptr ? gauge->GetValue() : 0;
 }
 
 bool Dialog::ValidationFailed(int id, std::string_view text) {

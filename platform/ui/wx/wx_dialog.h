@@ -46,6 +46,10 @@ public:
     std::function<void(Dialog&)> on_cancel;
     std::function<void(Dialog&, int id)> on_command;
 
+    // Cancel (its button, Escape, the close box) only runs on_cancel and leaves the dialog open,
+    // for a modeless dialog whose Cancel sets a flag that its owner's work looks at.
+    void SetCancelKeepsOpen(bool keep);
+
     // A failed check: shows the text in a message box with an OK button, gives the field the
     // focus and answers false, for on_ok to return.
     bool ValidationFailed(int id, std::string_view text);
@@ -98,6 +102,11 @@ public:
     RECT ItemRect(int id, int index) const;
     // The client area of a control (its inside, without border and scroll bars).
     SIZE ControlClientSize(int id) const;
+    // Progress bars: the bar runs from 0 to `upper` (at most 65535) and shows `position`.
+    void SetProgressRange(int id, int upper);
+    void SetProgressPos(int id, int position);
+    int ProgressRange(int id) const;
+    int ProgressPos(int id) const;
     // Timers of the dialog: on_timer gets the id.
     void SetTimer(int timer_id, int ms);
     void KillTimer(int timer_id);

@@ -448,4 +448,8 @@ void WxHost::WatchSocket(int fd, bool read, bool write) {
     impl_->ApplySocketWatch(fd);
 }
 
+void DispatchWaitingEvents() {
+    if (wxTheApp != nullptr) wxTheApp->Yield(true);
+}
+
 }  // namespace platform::ui

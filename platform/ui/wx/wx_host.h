@@ -66,4 +66,10 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// Dispatches the events waiting for the GUI thread and returns, so that a long task running on
+// that thread inside the loop keeps its windows painted and their buttons heard. A quit request
+// stays pending for the loop. Nothing happens outside a running loop or inside another dispatch
+// of waiting events.
+void DispatchWaitingEvents();
+
 }  // namespace platform::ui
