@@ -132,10 +132,10 @@ std::string WebClientId(isapi::EXTENSION_CONTROL_BLOCK* block) {
 std::uint32_t HandleWebRequest(isapi::EXTENSION_CONTROL_BLOCK* block) {
     std::optional<FormFieldList> fields = ReadFormFields(block);
     if (block->ServerSupportFunction != nullptr) {
-        char header[] = "Content-type: text/html\r\n\r\n";
-        std::uint32_t size = sizeof header - 1;
+        std::string header = kResponseHeader;
+        auto size = static_cast<std::uint32_t>(header.size());
         block->ServerSupportFunction(block->connection, isapi::HSE_REQ_SEND_RESPONSE_HEADER,
-                                     nullptr, &size, header);
+                                     nullptr, &size, header.data());
     }
     const std::string client = WebClientId(block);
     WriteHtmlHeader(block, kPageTitle);
