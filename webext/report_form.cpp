@@ -3,7 +3,6 @@
 #include <locale.h>
 #include <stdlib.h>
 
-#include <cerrno>
 
 #include "include/console/report_normalizers.h"
 #include "webext/web_date.h"
@@ -72,7 +71,6 @@ void SetOption(console::ReportParams& p, std::uint32_t bit, bool on) {
 }  // namespace
 
 std::int32_t FieldNumber(const FormField& field) {
-    errno = 0;
     const long long value = strtoll(field.value.c_str(), nullptr, 10);
     return static_cast<std::int32_t>(value);
 }

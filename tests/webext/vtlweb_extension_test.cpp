@@ -66,6 +66,13 @@ protected:
     std::unique_ptr<isapi::WebServer> server_;
 };
 
+TEST(VtlHttpLibrary, says_it_is_VTLHTTP_version_4_0_when_loaded) {
+    isapi::ExtensionHost host;
+    ASSERT_TRUE(host.Load(isapi::kExtensionLibrary)) << host.error();
+    EXPECT_EQ(host.version().extension_version, isapi::MakeExtensionVersion(4, 0));
+    EXPECT_STREQ(host.version().description, "VTLHTTP");
+}
+
 TEST_F(VtlwebExtensionTest, each_action_shows_its_message_when_the_engine_answers_0) {
     ScriptedWebRpc engine;
     engine.result = 0;
