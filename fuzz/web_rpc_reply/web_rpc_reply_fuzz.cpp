@@ -3,7 +3,7 @@
 //
 // Input: the bytes a server sends on the connection after the client's bind, as they stand; the
 // stand-in server on run/vtllpc of a private machine root writes them and closes. Invariant: a
-// call that went through wrote a page holding a NUL within its 256 bytes.
+// page the call wrote holds a NUL within its 256 bytes (a server may answer -1 itself).
 
 #include <stdlib.h>
 #include <sys/socket.h>
@@ -79,11 +79,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         char page[webext::kWebPageBufferSize];
         std::memset(page, 'x', sizeof page);
         if (call == 0) {
-            const std::int32_t result = webext::CallWebLogin("client", "password", page, 1);
-            if (result != webext::kWebCallFailed) Check(std::memchr(page, '\0', sizeof page) != nullptr);
-            if (result == webext::kWebCallFailed) {
-                for (const char c : page) Check(c == 'x');
-            }
+            webext::CallWebLogin("client", "password", page, 1);
+            // A server may answer -1 itself, so the result does not tell whether the page was
+            // written: a written page, though, always ends within its 256 bytes.
+            bool written = false;
+            for (const char c : page) written = written || c != 'x';
+            if (written) Check(std::memchr(page, '\0', sizeof page) != nullptr);
         } else {
             webext::CallWebLookupSite("www.example.com");
         }
