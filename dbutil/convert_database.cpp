@@ -130,6 +130,15 @@ bool CVtldbutilApp::ConvertDatabase(const std::string& path, uint32_t version) {
                     made_jet_file = where + ".MDB";
                 }
             }
+            if (destination_major == dblib::kOracleDatabase &&
+                source_major != dblib::kOracleDatabase) {
+                // An empty schema gets its tables at the first open and the access log's last
+                // columns at the next: a read-only open beforehand (which leaves the main file
+                // alone) gives the real one a whole schema to write to.
+                if (std::unique_ptr<dblib::VTLDatabase> schema = maker_(destination_version, true)) {
+                    schema->Open(place.directory, place.base_name);
+                }
+            }
             converted = destination->Open(place.directory, place.base_name);
             WriteLog((converted ? "Open dest DB: " : "Failed to open dest DB: ") + where);
         }
