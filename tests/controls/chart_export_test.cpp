@@ -17,6 +17,7 @@
 
 #include "platform/gdi/image_surface.h"
 #include "platform/gdi/pdf_surface.h"
+#include "platform/process/captured_run.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/event_loop.h"
 #include "platform/ui/messages.h"
@@ -50,29 +51,8 @@ gdi::Rect InkBox(const gdi::ImageSurface& image) {
 
 // The standard output of a program run without a shell; empty when it cannot run or fails.
 std::string Output(const std::string& program, const std::vector<std::string>& args) {
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fds[1], STDOUT_FILENO);
-        close(fds[0]);
-        close(fds[1]);
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execvp(program.c_str(), argv.data());
-        _exit(127);
-    }
-    close(fds[1]);
     std::string out;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<std::size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? out : std::string();
+    return platform::process::RunCaptured(program, args, &out) == 0 ? out : std::string();
 }
 
 // The page count pdfinfo reads; -1 when it cannot.

@@ -14,6 +14,7 @@
 #include "dblib/make_database.h"
 #include "dblib/oracle_library.h"
 #include "tests/dblib/oracle_fixture.h"
+#include "tests/support/scoped_env.h"
 
 namespace dblib_test {
 namespace {
@@ -33,26 +34,6 @@ std::string ReadEntry(VTLOracleDatabase& db, int table, uint32_t id) {
     if (!db.ReadIDEntry(table, id, buffer)) return "(none)";
     return std::string(reinterpret_cast<const char*>(buffer.data()), dblib::IDEntrySize(table));
 }
-
-// Sets an environment variable for the scope, and back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            setenv(name_, old_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 using OracleDatabaseTest = OracleTest;
 
@@ -332,8 +313,8 @@ TEST_F(OracleDatabaseTest, AReadOnlyObjectWritesNothing) {
 }
 
 TEST_F(OracleDatabaseTest, AnEmptyServerLogsTheShortLogonLine) {
-    ScopedEnv host("PGHOST", pg_->Server().socket_dir);
-    ScopedEnv database("PGDATABASE", pg_->Name());
+    test_support::ScopedEnv host("PGHOST", pg_->Server().socket_dir);
+    test_support::ScopedEnv database("PGDATABASE", pg_->Name());
     WriteAccount(user_, password::ScramblePassword(user_.c_str(), kPassword), "");
     Open().reset();
     EXPECT_THAT(LogLines(), ElementsAre("Logon to Oracle as user " + user_ + ": success"));

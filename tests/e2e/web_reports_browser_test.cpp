@@ -35,6 +35,7 @@
 #include "platform/process/captured_run.h"
 #include "tests/e2e/played_capture.h"
 #include "tests/platform/isapi/vtlweb_fixture.h"
+#include "tests/support/chromium.h"
 #include "tests/support/shared_captures.h"
 #include "tests/support/temp_dir.h"
 
@@ -56,22 +57,6 @@ bool BringUpLoopback() {
     return up;
 }
 
-bool HaveChromium() {
-    std::string version;
-    return platform::process::RunCaptured("chromium", {"--version"}, &version) == 0;
-}
-
-// What the page at `url` holds once its scripts (and the navigations they start) have run.
-std::string DumpDom(const std::string& url, const std::string& profile) {
-    std::string dom;
-    const int code = platform::process::RunCaptured(
-        "chromium", {"--headless", "--no-sandbox", "--disable-gpu", "--user-data-dir=" + profile,
-                     "--virtual-time-budget=10000", "--dump-dom", url},
-        &dom);
-    EXPECT_EQ(code, 0) << url;
-    return dom;
-}
-
 // The page with a script that runs when it has loaded: the browser's user at work.
 std::string WithScript(const std::string& page, const std::string& script) {
     return "<HTML><BODY>" + page + "<SCRIPT>window.onload = function () {" + script +
@@ -82,7 +67,7 @@ class WebReportsEndToEnd : public e2e_test::PlayedCaptureTest {
 protected:
     void SetUp() override {
         PlayedCaptureTest::SetUp();
-        if (!HaveChromium()) GTEST_SKIP() << "chromium is not installed";
+        if (!test_support::HaveChromium()) GTEST_SKIP() << "chromium is not installed";
         if (own_network_namespace_) {
             ASSERT_TRUE(BringUpLoopback());
         }
@@ -124,8 +109,8 @@ protected:
     // Serves `page` from the document root and lets Chromium open it.
     std::string Browse(const std::string& name, const std::string& page) {
         std::ofstream(docroot_.Join(name), std::ios::binary) << page;
-        return DumpDom("http://127.0.0.1:" + std::to_string(vtlweb_.port()) + "/" + name,
-                       root().Root() + "/chromium-profile");
+        return test_support::DumpDom("http://127.0.0.1:" + std::to_string(vtlweb_.port()) + "/" + name,
+                                     root().Root() + "/chromium-profile", 10000);
     }
 
     test_support::TempDir docroot_{"vtl-htdocs"};

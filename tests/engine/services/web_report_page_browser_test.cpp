@@ -18,6 +18,7 @@
 #include "platform/process/captured_run.h"
 #include "tests/engine/services/web_report_page_fixture.h"
 #include "tests/rating/python_http_server.h"
+#include "tests/support/chromium.h"
 
 namespace web_page_test {
 namespace {
@@ -26,22 +27,6 @@ constexpr char kHostPayload[] = "<i id=\"pwn1\">x</i>";  // fits a machine name'
 constexpr char kUrlPayload[] = "http://shop.example/<script>document.body.id='pwn2'</script>";
 constexpr char kLinkPayload[] = "javascript:document.body.id='pwn4'";
 constexpr char kSubjectPayload[] = "Hi <img src=x onerror=\"document.body.className='pwn3'\">";
-
-bool HaveChromium() {
-    std::string version;
-    return platform::process::RunCaptured("chromium", {"--version"}, &version) == 0;
-}
-
-// The DOM Chromium has once the page has loaded and its scripts have run.
-std::string DumpDom(const std::string& url, const std::string& profile) {
-    std::string dom;
-    const int code = platform::process::RunCaptured(
-        "chromium", {"--headless", "--no-sandbox", "--disable-gpu", "--user-data-dir=" + profile,
-                     "--virtual-time-budget=3000", "--dump-dom", url},
-        &dom);
-    EXPECT_EQ(code, 0) << url;
-    return dom;
-}
 
 // An 8x6 JPEG of one colour, as the chart's picture stands in here.
 int WriteJpeg(const std::string& path) {
@@ -71,7 +56,7 @@ int WriteJpeg(const std::string& path) {
 class ReportPageInBrowser : public WebReportPageTest {
   protected:
     void SetUp() override {
-        if (!HaveChromium()) GTEST_SKIP() << "chromium is not installed";
+        if (!test_support::HaveChromium()) GTEST_SKIP() << "chromium is not installed";
         InstallTemplates();
         profile_ = site_.root().ProgramDir() + "/chromium-profile";
     }
@@ -116,7 +101,7 @@ TEST_F(ReportPageInBrowser, captured_markup_script_and_javascript_addresses_stay
         // Named as HTML, as the web extension sends it with its text/html header.
         const std::string html = site_.root().ProgramDir() + "/page.htm";
         std::ofstream(html, std::ios::binary) << r.page;
-        const std::string dom = DumpDom("file://" + html, profile_);
+        const std::string dom = test_support::DumpDom("file://" + html, profile_, 3000);
         ASSERT_NE(dom.find("</table>"), std::string::npos) << dom;
         EXPECT_NE(dom.find(c.shows), std::string::npos) << c.shows << "\n" << dom;
         for (const char* marker : {"<i id=\"pwn1\">", "id=\"pwn2\"", "class=\"pwn3\"", "id=\"pwn4\"",
@@ -157,7 +142,7 @@ TEST_F(ReportPageInBrowser, the_chart_page_shows_a_main_jpg_that_decodes) {
            "});</script>";
     rating::test_http::PythonHttpServer server(root);
     ASSERT_TRUE(server.serving());
-    const std::string dom = DumpDom(server.Url("/page.htm"), profile_);
+    const std::string dom = test_support::DumpDom(server.Url("/page.htm"), profile_, 3000);
     EXPECT_NE(dom.find("data-chart=\"8x6\""), std::string::npos) << dom;
     EXPECT_TRUE(std::regex_search(dom, std::regex("<img src=\"/main\\.jpg\\?[0-9]+\" width=\"600\" height=\"300\">")))
         << dom;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/oci/oci.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/pg/pg_server.h"
 
 namespace {
@@ -25,26 +26,6 @@ std::uint16_t ReturnCode(const unsigned char* area) {
 int FunctionCode(const unsigned char* area) { return area[oci::kFunctionCodeOffset]; }
 
 const unsigned char* Text(const std::string& s) { return reinterpret_cast<const unsigned char*>(s.c_str()); }
-
-// Sets an environment variable for the scope, and back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            setenv(name_, old_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 class OciServer : public ::testing::Test {
 protected:
@@ -177,8 +158,8 @@ TEST_F(OciServer, ThePasswordAppearsInNoOutputOfTheLayer) {
 }
 
 TEST_F(OciServer, AnEmptyServerConnectsThroughTheEnvironment) {
-    ScopedEnv host("PGHOST", db_->Server().socket_dir);
-    ScopedEnv database("PGDATABASE", db_->Name());
+    test_support::ScopedEnv host("PGHOST", db_->Server().socket_dir);
+    test_support::ScopedEnv database("PGDATABASE", db_->Name());
     std::memset(lda_, 0, sizeof lda_);
     ASSERT_EQ(olog(lda_, hda_, Text(user_), -1, Text(kPassword), -1, Text(""), -1, 0), 0) << Message();
     logged_on_ = true;
