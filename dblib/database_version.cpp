@@ -7,8 +7,20 @@ namespace dblib {
 namespace {
 
 constexpr char kDatabaseVersionValue[] = "Database Version";
+constexpr std::string_view kMainHeaderMagic = "VTLRDBMF ver-";
 
 }  // namespace
+
+std::optional<uint32_t> MainHeaderSubVersion(std::string_view header) {
+    if (header.size() <= kMainHeaderMagic.size() || header.substr(0, kMainHeaderMagic.size()) != kMainHeaderMagic) {
+        return std::nullopt;
+    }
+    uint32_t sub_version = 0;
+    for (size_t i = kMainHeaderMagic.size(); i < header.size() && header[i] >= '0' && header[i] <= '9'; ++i) {
+        sub_version = sub_version * 10 + static_cast<uint32_t>(header[i] - '0');
+    }
+    return sub_version;
+}
 
 uint32_t DetectDatabaseVersion(std::string_view path) {
     const std::string base(path);

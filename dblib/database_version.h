@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,11 @@ inline constexpr size_t kOldMainRecordSize = 24;
 inline constexpr size_t MainRecordSize(uint32_t sub_version) {
     return sub_version == kCurrentSubVersion ? kMainRecordSize : kOldMainRecordSize;
 }
+
+// The sub-version a main file's header names: the decimal digits after its magic text
+// "VTLRDBMF ver-" (none read as 0). None when `header` (the file's first bytes) does not begin
+// with the magic text and at least one byte after it.
+std::optional<uint32_t> MainHeaderSubVersion(std::string_view header);
 
 // The major version of the database at `path` (directory and base name, no extension): 0 when
 // <path>.VR is missing, 3 when <path>.MDB is there, else 5 when <path>.VRS is missing, else 2.

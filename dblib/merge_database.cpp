@@ -34,9 +34,6 @@ constexpr char kVersionKey[] = "Version";
 constexpr uint32_t kLockRetryMs = 10'000;
 constexpr uint32_t kMarkStep = 900;
 
-constexpr char kMagicPrefix[] = "VTLRDBMF ver-";
-constexpr size_t kMagicPrefixSize = sizeof(kMagicPrefix) - 1;
-
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 std::string IniPath(const DatabasePath& path) { return path.directory + path.base_name + ".INI"; }
@@ -59,15 +56,8 @@ std::optional<uint32_t> MainFileSubVersion(const DatabasePath& path) {
     }
     char text[16] = {};
     size_t done = 0;
-    if (!fs::Succeeded(file.ReadAt(0, text, sizeof text, &done)) || done <= kMagicPrefixSize ||
-        std::string_view(text, kMagicPrefixSize) != kMagicPrefix) {
-        return std::nullopt;
-    }
-    uint32_t sub_version = 0;
-    for (size_t i = kMagicPrefixSize; i < done && text[i] >= '0' && text[i] <= '9'; ++i) {
-        sub_version = sub_version * 10 + static_cast<uint32_t>(text[i] - '0');
-    }
-    return sub_version;
+    if (!fs::Succeeded(file.ReadAt(0, text, sizeof text, &done))) return std::nullopt;
+    return MainHeaderSubVersion(std::string_view(text, done));
 }
 
 // The lock file of a destination, held open unshared for the length of one merge.

@@ -1,6 +1,7 @@
 #include "restart/main_file_cut.h"
 
-#include <cstring>
+#include <optional>
+#include <string_view>
 
 #include "dblib/database_version.h"
 #include "platform/fs/file.h"
@@ -10,23 +11,12 @@ namespace {
 
 namespace fs = platform::fs;
 
-constexpr char kMagicPrefix[] = "VTLRDBMF ver-";
-constexpr size_t kMagicPrefixSize = sizeof(kMagicPrefix) - 1;
-
-// The sub-version written after the magic text, when the file begins with it.
-bool HeaderSubVersion(const fs::File& file, uint32_t* sub_version) {
+// The sub-version the file's header names, when it has one.
+std::optional<uint32_t> HeaderSubVersion(const fs::File& file) {
     char text[16] = {};
     size_t done = 0;
-    if (!fs::Succeeded(file.ReadAt(0, text, sizeof text, &done)) || done < kMagicPrefixSize + 1 ||
-        std::memcmp(text, kMagicPrefix, kMagicPrefixSize) != 0) {
-        return false;
-    }
-    uint32_t value = 0;
-    size_t i = kMagicPrefixSize;
-    for (; i < done && text[i] >= '0' && text[i] <= '9'; ++i) value = value * 10 + (text[i] - '0');
-    if (i == kMagicPrefixSize) return false;
-    *sub_version = value;
-    return true;
+    if (!fs::Succeeded(file.ReadAt(0, text, sizeof text, &done))) return std::nullopt;
+    return dblib::MainHeaderSubVersion(std::string_view(text, done));
 }
 
 bool CutOpenFile(fs::File& file, uint64_t size) {
@@ -44,9 +34,7 @@ bool CutMainFile(std::string_view path, uint32_t fallback_sub_version) {
                                  fs::Disposition::kOpenExisting))) {
         return false;
     }
-    uint32_t sub_version = fallback_sub_version;
-    HeaderSubVersion(file, &sub_version);
-    return CutOpenFile(file, dblib::MainRecordSize(sub_version));
+    return CutOpenFile(file, dblib::MainRecordSize(HeaderSubVersion(file).value_or(fallback_sub_version)));
 }
 
 bool CutFile(std::string_view path, uint64_t size) {

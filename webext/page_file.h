@@ -13,9 +13,6 @@ namespace webext {
 // Pieces in which a page file is read and written to the client.
 inline constexpr std::size_t kPageFilePiece = 255;
 
-// The engine's temporary directory, as the engine computes it, without linking the engine.
-std::string EngineTempDirectory();
-
 enum class PageFileSend {
     kSent,       // opened and sent (and deleted when asked)
     kNotOpened,  // inside the directory but not to be opened: nothing sent

@@ -14,7 +14,7 @@ constexpr mode_t kOwnerOnly = 0700;
 
 }  // namespace
 
-std::string EngineTempDirectory() { return platform::fs::MachineRoot() + "/tmp"; }
+std::string EngineTempDirectory() { return platform::fs::TempDir(); }
 
 bool MakeEngineTempDirectory() {
     const std::string dir = EngineTempDirectory();

@@ -17,6 +17,8 @@ std::string MachineRoot() {
 
 std::string RunDir() { return JoinPath(MachineRoot(), "run"); }
 
+std::string TempDir() { return JoinPath(MachineRoot(), "tmp"); }
+
 std::string ExecutableDir() {
     std::vector<char> buf(4096);
     for (;;) {

@@ -22,6 +22,10 @@ std::string MachineRoot();
 // MachineRoot()/run: the endpoints of devices, RPC interfaces and services.
 std::string RunDir();
 
+// MachineRoot()/tmp: the engine's temporary files, and the only place the web extension sends
+// page files from.
+std::string TempDir();
+
 // The directory of the running program's executable (empty when it cannot be read).
 std::string ExecutableDir();
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/fs/machine_root.h"
 #include "platform/isapi/web_server.h"
 #include "tests/platform/isapi/vtlweb_fixture.h"
 #include "tests/support/machine_root.h"
@@ -26,7 +27,7 @@ constexpr char kScript[] = "/cgi-bin/vtlhttp.dll";
 class VtlwebExtensionTest : public test_support::MachineRootTest {
 protected:
     void SetUp() override {
-        ASSERT_EQ(::mkdir(webext::EngineTempDirectory().c_str(), 0700), 0);
+        ASSERT_EQ(::mkdir(platform::fs::TempDir().c_str(), 0700), 0);
         isapi::WebServerOptions options;
         options.listen_address = "127.0.0.1";
         options.port = 0;
@@ -57,7 +58,7 @@ protected:
     }
 
     std::string TempFile(const std::string& name, const std::string& contents) {
-        const std::string path = webext::EngineTempDirectory() + "/" + name;
+        const std::string path = platform::fs::TempDir() + "/" + name;
         std::ofstream(path, std::ios::binary) << contents;
         return path;
     }
@@ -154,11 +155,11 @@ TEST_F(VtlwebExtensionTest, a_path_outside_the_temporary_directory_is_neither_se
     ASSERT_TRUE(engine.Start());
     engine.result = 2;
     const std::string outside = machine_root_.WriteProgramFile("secret.txt", "not for browsers");
-    const std::string link = webext::EngineTempDirectory() + "/vtl-link.htm";
+    const std::string link = platform::fs::TempDir() + "/vtl-link.htm";
     ASSERT_EQ(::symlink(outside.c_str(), link.c_str()), 0);
     const std::string paths[] = {
         outside,
-        webext::EngineTempDirectory() + "/../program/secret.txt",
+        platform::fs::TempDir() + "/../program/secret.txt",
         link,
         "secret.txt",
     };

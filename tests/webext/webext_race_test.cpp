@@ -14,6 +14,7 @@
 
 #include "engine/core/engine_state.h"
 #include "engine/services/web_rpc_server.h"
+#include "platform/fs/machine_root.h"
 #include "platform/isapi/web_server.h"
 #include "platform/rpc/rpc_client.h"
 #include "tests/engine/services/web_fixture.h"
@@ -76,11 +77,11 @@ class BrowserRace : public test_support::MachineRootTest {};
 
 TEST_F(BrowserRace, eight_browsers_through_vtlweb_each_get_their_own_page) {
     constexpr int kBrowsers = 8;
-    ASSERT_EQ(::mkdir(webext::EngineTempDirectory().c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(platform::fs::TempDir().c_str(), 0700), 0);
     ScriptedWebRpc engine;
     std::atomic<int> serial{0};
     engine.answer = [&serial](const RecordedCall& call, web_rpc::Page& page) {
-        const std::string path = webext::EngineTempDirectory() + "/vtl" + std::to_string(++serial) + ".htm";
+        const std::string path = platform::fs::TempDir() + "/vtl" + std::to_string(++serial) + ".htm";
         std::ofstream(path, std::ios::binary) << "page " << call.number;
         web_rpc::SetPage(page, path);
         return 2;
@@ -112,7 +113,7 @@ TEST_F(BrowserRace, eight_browsers_through_vtlweb_each_get_their_own_page) {
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_EQ(engine.Calls().size(), static_cast<std::size_t>(kBrowsers * kRounds));
     // Every page was deleted once it was sent.
-    EXPECT_TRUE(std::filesystem::is_empty(webext::EngineTempDirectory()));
+    EXPECT_TRUE(std::filesystem::is_empty(platform::fs::TempDir()));
 }
 
 }  // namespace
