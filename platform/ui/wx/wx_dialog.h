@@ -4,8 +4,9 @@
 // disabled meanwhile, an end code from EndDialog, 1 for OK and the default button, 2 for Cancel
 // and Escape) or modeless (made hidden; shown by Show). Controls are reached by id; a class
 // control is a core window of that registered class, so the validating edits sit in dialogs as
-// any control does. A folded dialog opens at its folded height and unfolds with its "&Advanced"
-// button.
+// any control does; an id above wx's range (the programs' command ids, 32768 and up) names its
+// control as any other. A folded dialog opens at its folded height and unfolds with its
+// "&Advanced" button.
 //
 // A modal run may also start hidden (DoModalHidden): a dialog that first waits for something
 // (a server's answer, say) keeps its owner disabled and its loop turning without showing, shows

@@ -11,7 +11,6 @@
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
 #include <wx/timer.h>
-#include <wx/tooltip.h>
 #include <wx/uiaction.h>
 
 #include <string>
