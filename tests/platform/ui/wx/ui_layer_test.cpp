@@ -9,11 +9,15 @@
 #include "platform/ui/wx/application.h"
 #include "platform/ui/wx/command_routing.h"
 #include "platform/ui/wx/common_dialog_logic.h"
+#include "platform/ui/wx/control_font.h"
 #include "platform/ui/wx/dialog_template.h"
 #include "platform/ui/wx/launchers.h"
 #include "platform/ui/wx/message_box.h"
 #include "platform/ui/wx/resources.h"
+#include "platform/gdi/device_context.h"
 #include "platform/gdi/image_surface.h"
+#include "platform/gdi/objects.h"
+#include "platform/gdi/pango_font.h"
 #include "platform/ui/wx/tray_tip.h"
 #include "platform/ui/wx/validation.h"
 #include "tests/support/machine_root.h"
@@ -128,6 +132,62 @@ TEST(DialogLayoutTest, TheSubstituteFontGivesBaseUnitsAndFoldingShortensTheDialo
     EXPECT_TRUE(BelowFold(below, dialog));
     EXPECT_EQ(DialogClientSize(dialog, units, true).cy, DialogYToPixels(90, units));
     EXPECT_EQ(DialogClientSize(dialog, units, false).cy, DialogYToPixels(160, units));
+}
+
+// The width of a text drawn through the gdi layer in a LOGFONT.
+int GdiTextWidth(const gdi::LOGFONT& lf, const std::string& text) {
+    gdi::ImageSurface surface(8, 8);
+    gdi::DeviceContext& dc = surface.BeginPaint();
+    const gdi::Font font = gdi::CreateFontIndirect(lf);
+    const gdi::Font old = dc.Select(font);
+    gdi::Size extent;
+    dc.GetTextExtentPoint32(text, &extent);
+    dc.Select(old);
+    gdi::DeleteObject(font);
+    surface.EndPaint();
+    return extent.cx;
+}
+
+TEST(ControlFontTest, AControlsFontHasTheCharacterHeightTheGdiLayerGivesItsLogFont) {
+    struct Case {
+        std::int32_t height;
+        std::int32_t weight;
+        std::uint8_t italic;
+        const char* face;
+        int pixels;  // 0: worked out from the cell below
+        int weight_shown;
+    } cases[] = {
+        {-9, 400, 0, "MS Sans Serif", 9, 400},  // 7 points: the character height itself
+        {-13, 700, 1, "Arial", 13, 700},
+        {0, 0, 0, "", 16, 400},                 // the default: 12 points
+        {16, 400, 0, "Arial", 0, 400},          // a cell of 16: the character is smaller
+        {-11, 5000, 0, "Courier New", 11, 1000},
+    };
+    for (const Case& c : cases) {
+        gdi::LOGFONT lf;
+        lf.lfHeight = c.height;
+        lf.lfWeight = c.weight;
+        lf.lfItalic = c.italic;
+        lf.SetFaceName(c.face);
+        const ControlFont font = ControlFontOf(lf);
+        EXPECT_EQ(font.family, gdi::ResolveFontFamily(c.face, 0)) << c.height;
+        EXPECT_EQ(font.weight, c.weight_shown) << c.height;
+        EXPECT_EQ(font.italic, c.italic != 0) << c.height;
+        EXPECT_DOUBLE_EQ(font.points, font.pixel_height * 0.75) << c.height;
+        if (c.pixels != 0) {
+            EXPECT_EQ(font.pixel_height, c.pixels) << c.height;
+            continue;
+        }
+        EXPECT_LT(font.pixel_height, c.height);
+        EXPECT_GT(font.pixel_height, c.height * 2 / 3);
+        // Drawn at that character height, a text is as wide as in the LOGFONT of the cell (but
+        // for the rounding of the height to whole pixels).
+        gdi::LOGFONT em = lf;
+        em.lfHeight = -font.pixel_height;
+        const std::string text = "Mail the weekly report";
+        const double ratio = static_cast<double>(GdiTextWidth(em, text)) / GdiTextWidth(lf, text);
+        EXPECT_NEAR(ratio, 1.0, 0.04);
+    }
 }
 
 class Target : public CommandTarget {
