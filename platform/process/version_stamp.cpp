@@ -106,9 +106,9 @@ private:
         return value;
     }
 
-    // Walks one area of notes: each a 12-byte head (owner size, description size, type), then
-    // the owner and the description, each padded to the area's alignment (8 for the areas aligned
-    // so, else 4).
+    // Walks one area of notes: each a 12-byte head (owner size, description size, type), the
+    // owner, and the description; the description and the next note start at the area's
+    // alignment (8 for the areas aligned so, else 4) from the note's start.
     std::optional<VersionStamp> FromNotes(uint64_t offset, uint64_t size, uint64_t align) const {
         if (size < 12 || size > kMaxNoteArea) return std::nullopt;
         std::vector<uint8_t> area(static_cast<std::size_t>(size));
@@ -122,7 +122,7 @@ private:
             const uint64_t description_size = Get(head + 4, 4);
             const uint64_t type = Get(head + 8, 4);
             const uint64_t owner_at = at + 12;
-            const uint64_t description_at = owner_at + padded(owner_size);
+            const uint64_t description_at = at + padded(12 + owner_size);
             if (description_at > size || description_size > size - description_at) return std::nullopt;
             const std::string_view owner(reinterpret_cast<const char*>(area.data() + owner_at),
                                          static_cast<std::size_t>(owner_size));
@@ -131,7 +131,7 @@ private:
                 return VersionStamp{static_cast<uint32_t>(Get(d, 4)), static_cast<uint32_t>(Get(d + 4, 4)),
                                     static_cast<uint32_t>(Get(d + 8, 4))};
             }
-            const uint64_t next = description_at + padded(description_size);
+            const uint64_t next = at + padded(description_at - at + description_size);
             if (next > size) break;
             at = next;
         }

@@ -118,20 +118,23 @@ TEST_F(HostLogTest, AHostsLineWriterGetsTheTextOfEveryLine) {
     dblib::WriteLog("Convert ID tables");
     dblib::WriteLog("elsewhere", "other.log");
     dblib::LogSystemError("dbver", 91, 2);
+    // The scrambler logs the file's name, then the system error.
+    const std::string missing = TempPath("missing/VTLDBASE.VRU");
     records::EncryptFile file(256, 0x1234);
-    EXPECT_FALSE(file.Open(TempPath("missing/VTLDBASE.VRU"), platform::fs::Access::kRead));
+    EXPECT_FALSE(file.Open(missing, platform::fs::Access::kRead));
     // A text with a line break reaches the host as it was given: the host's form decides.
     dblib::WriteLog("two\nlines");
 
-    ASSERT_EQ(lines.size(), 5u);
+    ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[0].text, "Convert ID tables");
     EXPECT_EQ(lines[0].file, "");
     EXPECT_EQ(lines[1].text, "elsewhere");
     EXPECT_EQ(lines[1].file, "other.log");
     EXPECT_EQ(lines[2].text, "dbver line 91 " + platform::fs::ErrorText(2));
     EXPECT_EQ(lines[2].file, "");
-    EXPECT_EQ(lines[3].text.rfind("ENCRYPT line ", 0), 0u) << lines[3].text;
-    EXPECT_EQ(lines[4].text, "two\nlines");
+    EXPECT_EQ(lines[3].text, missing);
+    EXPECT_EQ(lines[4].text.rfind("ENCRYPT line ", 0), 0u) << lines[4].text;
+    EXPECT_EQ(lines[5].text, "two\nlines");
     EXPECT_EQ(ReadFile(log_), "") << "the engine's form wrote nothing";
 
     dblib::SetHostLineWriter({});
