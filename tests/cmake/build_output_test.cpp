@@ -81,7 +81,9 @@ TEST(VersionStampTest, every_program_and_shared_library_of_the_build_carries_its
     }
     // Nothing in bin/ carries another version.
     for (const auto& [path, stamp] : found) {
-        if (stamp) EXPECT_EQ(*stamp, kBuildVersion) << path;
+        if (stamp) {
+            EXPECT_EQ(*stamp, kBuildVersion) << path;
+        }
     }
 }
 
