@@ -39,6 +39,46 @@ function(vtl_add_subdirectories)
   endforeach()
 endfunction()
 
+# The build's version as an ELF note (platform/process/version_note.h) in one small object,
+# compiled again only when the project's version changes and linked into every program and
+# shared library by vtl_version_stamp. It holds data only: no sanitizer touches it, so the note
+# section holds the note and nothing else.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/version_note.c.in ${CMAKE_BINARY_DIR}/version_note.c @ONLY)
+add_library(vtl_version_note OBJECT ${CMAKE_BINARY_DIR}/version_note.c)
+target_include_directories(vtl_version_note PRIVATE ${CMAKE_SOURCE_DIR})
+target_compile_options(vtl_version_note PRIVATE ${VANTREL_WARNINGS} -fno-sanitize=all)
+
+# vtl_version_stamp(target)
+# Puts the build's version note into a program or shared library. vtl_program and the shared
+# libraries of vtl_library call it; a deliverable made with add_library calls it itself. The
+# stamped targets are listed in the global property VANTREL_STAMPED_TARGETS.
+function(vtl_version_stamp target)
+  target_sources(${target} PRIVATE $<TARGET_OBJECTS:vtl_version_note>)
+  set_property(GLOBAL APPEND PROPERTY VANTREL_STAMPED_TARGETS ${target})
+endfunction()
+
+# vtl_resource_images(program folder [NO_INSTALL])
+# A GUI program's images by resource id: the <id>.png and <id>.bmp files of `folder`, as they
+# are when the build is configured, copied to resources/<program>/ beside the programs (where
+# platform::ui::LoadResourceImage looks) and installed there unless NO_INSTALL (a test's
+# images). A folder without images copies nothing. Target: <program>_images.
+function(vtl_resource_images program folder)
+  cmake_parse_arguments(A "NO_INSTALL" "" "" ${ARGN})
+  file(GLOB images CONFIGURE_DEPENDS ${folder}/*.png ${folder}/*.bmp)
+  set(outputs)
+  foreach(image ${images})
+    get_filename_component(name ${image} NAME)
+    set(output ${VANTREL_BIN_DIR}/resources/${program}/${name})
+    add_custom_command(OUTPUT ${output} COMMAND ${CMAKE_COMMAND} -E copy ${image} ${output}
+      DEPENDS ${image} VERBATIM)
+    list(APPEND outputs ${output})
+  endforeach()
+  add_custom_target(${program}_images ALL DEPENDS ${outputs})
+  if(images AND NOT A_NO_INSTALL)
+    install(FILES ${images} DESTINATION bin/resources/${program})
+  endif()
+endfunction()
+
 # vtl_library(name [STATIC|SHARED] SOURCES ... [LIBS ...])
 function(vtl_library name)
   cmake_parse_arguments(A "STATIC;SHARED" "" "SOURCES;LIBS" ${ARGN})
@@ -52,6 +92,9 @@ function(vtl_library name)
   if(A_LIBS)
     target_link_libraries(${name} PUBLIC ${A_LIBS})
   endif()
+  if(A_SHARED)
+    vtl_version_stamp(${name})
+  endif()
 endfunction()
 
 # vtl_program(name SOURCES ... [LIBS ...])
@@ -63,6 +106,7 @@ function(vtl_program name)
   if(A_LIBS)
     target_link_libraries(${name} PRIVATE ${A_LIBS})
   endif()
+  vtl_version_stamp(${name})
 endfunction()
 
 if(NOT TARGET race_tests)

@@ -405,5 +405,24 @@ TEST(ResourcesTest, ImagesAreFoundByIdAsPngOrBmp) {
     SetResourceFolder({});
 }
 
+// The images of this folder's resource_images/, copied by the build's helper into
+// resources/ui_resource_test/ beside the test programs as it copies each program's: found there
+// with no folder set.
+TEST(ResourcesTest, ImagesCopiedBesideTheProgramsAreFoundWithoutAFolderSet) {
+    SetResourceFolder({});
+    const gdi::Bitmap png = LoadResourceImage("ui_resource_test", 1);
+    const gdi::Bitmap bmp = LoadResourceImage("ui_resource_test", 2);
+    ASSERT_TRUE(static_cast<bool>(png));
+    ASSERT_TRUE(static_cast<bool>(bmp));
+    EXPECT_EQ(gdi::GetBitmapSize(png).cx, 3);
+    EXPECT_EQ(gdi::GetBitmapSize(png).cy, 2);
+    EXPECT_EQ(gdi::GetBitmapSize(bmp).cx, 2);
+    EXPECT_EQ(gdi::GetBitmapSize(bmp).cy, 4);
+    gdi::DeleteObject(png);
+    gdi::DeleteObject(bmp);
+    EXPECT_FALSE(static_cast<bool>(LoadResourceImage("ui_resource_test", 3)));
+    EXPECT_FALSE(static_cast<bool>(LoadResourceImage("vtl_no_such_program", 1)));
+}
+
 }  // namespace
 }  // namespace platform::ui
