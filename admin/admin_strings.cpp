@@ -20,7 +20,7 @@ constexpr platform::strings::StringEntry kStrings[] = {
     {kIdsStopTimedOut, "The Monitor service did not finish stopping within %s seconds."},
     {kIdsConsoleDidNotExit, "Vantrel did not exit within %s seconds."},
     {kIdsErrorNumber, "Error %u."},
-    {kIdsAboutNotice, "Vantrel Administrator, version %s.\nSettings of the Vantrel LAN usage monitor."},
+    {kIdsAboutNotice, "Vantrel Administrator, version %s.\nSettings and control of the Vantrel LAN usage monitor."},
     {kIdsAboutAcknowledgement,
      "The Vantrel web reports are served with GNU libmicrohttpd, used under the GNU Lesser "
      "General Public License, version 2.1 or later."},

@@ -12,7 +12,7 @@ platform::ui::DialogTemplate AboutDialogTable() {
     table.id = IDD_ABOUTBOX;
     table.caption = "About Vantrel Admin";
     table.cx = 230;
-    table.cy = 98;
+    table.cy = 84;
     AddControl(table, ControlKind::kStatic, "Vantrel Admin %s", IDC_VERSION, 10, 10, 150, 9);
     AddControl(table, ControlKind::kStatic, "", IDC_NOTICE, 10, 24, 210, 20);
     AddControl(table, ControlKind::kStatic, LoadAdminString(kIdsAboutAcknowledgement), IDC_STATIC, 10, 50, 210, 26);
@@ -22,9 +22,9 @@ platform::ui::DialogTemplate AboutDialogTable() {
 
 CAdminAboutDlg::CAdminAboutDlg(wxWindow* owner) : dialog_(AboutDialogTable(), owner) {
     dialog_.on_init = [](platform::ui::Dialog& d) {
-        const std::string version = ProgramVersionText();
-        d.SetText(IDC_VERSION, FillPrintfInserts(d.Table().controls.front().text, {version}));
-        d.SetText(IDC_NOTICE, AdminStringWith(kIdsAboutNotice, {version}));
+        const auto stamp = ProgramVersion();
+        d.SetText(IDC_VERSION, FillPrintfInserts(d.Table().controls.front().text, {VersionText(stamp)}));
+        d.SetText(IDC_NOTICE, AdminStringWith(kIdsAboutNotice, {ReleaseText(stamp)}));
     };
 }
 

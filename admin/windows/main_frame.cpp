@@ -49,6 +49,9 @@ platform::ui::MainFrame::Options CMainFrame::FrameOptions(platform::ui::CommandT
     options.height = 420;
     options.application = application;
     options.single_document = true;
+    // Keys that no menu item carries: help, context help, and the next and previous pane.
+    options.accelerators = {{"F1", ID_HELP}, {"Shift+F1", ID_CONTEXT_HELP}, {"F6", ID_NEXT_PANE},
+                            {"Shift+F6", ID_PREV_PANE}};
     return options;
 }
 
