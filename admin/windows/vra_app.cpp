@@ -155,7 +155,10 @@ bool CVraApp::CallSeam(CommandAction action, SeamCall call) {
         case CommandAction::kPassword: return PasswordCommand(*this, call);
         case CommandAction::kImportGroup: return ImportGroupCommand(*this, call);
         case CommandAction::kOracleLogin: return OracleLoginCommand(*this, call);
-        case CommandAction::kAutoRate: return autorate_ == nullptr && AutoRateCommand(*this, call);
+        case CommandAction::kAutoRate:
+            // Nothing happens while an AutoRate window exists (a posted command may come anyway).
+            if (call == SeamCall::kRun && autorate_ != nullptr) return true;
+            return AutoRateCommand(*this, call);
         case CommandAction::kOptions: return OptionsCommand(*this, call);
         case CommandAction::kBackupOptions: return BackupOptionsCommand(*this, call);
         case CommandAction::kCategories: return CategoryEditorCommand(*this, call);

@@ -182,5 +182,22 @@ TEST_F(MonitorServiceTest, a_service_that_stays_pending_ends_at_the_bound_with_i
     EXPECT_NE(shown[1].log_when_shown.find(shown[1].text), std::string::npos) << "logged before it is shown";
 }
 
+TEST_F(MonitorServiceTest, in_service_mode_the_monitor_starts_only_from_stopped_and_stops_the_service) {
+    AdminSetup setup;
+    setup.components = {'1', 0, 0, 0};
+    FakeMonitorService running;
+    MonitorControl control(setup, running);
+    RunUnderClock([&] { control.StartMonitor(); });
+    EXPECT_EQ(running.starts, 0);
+    EXPECT_TRUE(boxes_.Boxes().empty()) << "nothing to do, nothing said";
+    RunUnderClock([&] { control.StopMonitor(); });
+    EXPECT_EQ(running.stops, 1);
+    EXPECT_EQ(running.status.current_state, scm::kServiceStopped);
+    RunUnderClock([&] { control.StartMonitor(); });
+    EXPECT_EQ(running.starts, 1);
+    EXPECT_EQ(running.status.current_state, scm::kServiceRunning);
+    EXPECT_EQ(boxes_.Texts(), (std::vector<std::string>{"Monitor service stopped.", "Monitor service started."}));
+}
+
 }  // namespace
 }  // namespace admin
