@@ -6,12 +6,12 @@
 namespace admin {
 namespace {
 
-bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool IsAddressBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 // One number as "%u" reads it (blanks, a sign, decimal digits), refused above 255.
 std::optional<uint8_t> ReadOctet(std::string_view text, size_t* at) {
     size_t i = *at;
-    while (i < text.size() && IsBlank(text[i])) ++i;
+    while (i < text.size() && IsAddressBlank(text[i])) ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     const size_t digits = i;
@@ -40,7 +40,7 @@ std::optional<IpAddress> ReadAddress(std::string_view text) {
         address[n] = *octet;
     }
     for (; at < text.size(); ++at) {
-        if (!IsBlank(text[at])) return std::nullopt;
+        if (!IsAddressBlank(text[at])) return std::nullopt;
     }
     return address;
 }

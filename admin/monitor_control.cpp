@@ -22,13 +22,13 @@ namespace scm = platform::scm;
 // The line of the source unit "service" that logs a close request the console did not take.
 constexpr int kConsoleCloseLine = 180;
 
-void Show(const std::string& text) {
+void ShowMessage(const std::string& text) {
     platform::ui::MessageBox(text, LoadAdminString(kIdsProgramTitle), platform::ui::MB_OK);
 }
 
-int64_t Now() { return rt::CurrentClock()->Monotonic(); }
+int64_t ClockNow() { return rt::CurrentClock()->Monotonic(); }
 
-int64_t DeadlineAfter(uint32_t ms) { return Now() + static_cast<int64_t>(ms) * rt::kTicksPerMillisecond; }
+int64_t DeadlineAfter(uint32_t ms) { return ClockNow() + static_cast<int64_t>(ms) * rt::kTicksPerMillisecond; }
 
 std::string Seconds(uint32_t ms) { return std::to_string(ms / 1000); }
 
@@ -40,7 +40,7 @@ uint32_t PollWhilePending(MonitorService& service, uint32_t pending, scm::Servic
     const int64_t deadline = DeadlineAfter(kStopWindowMs);
     *timed_out = false;
     while (status->current_state == pending) {
-        if (Now() >= deadline) {
+        if (ClockNow() >= deadline) {
             *timed_out = true;
             return 0;
         }
@@ -59,7 +59,7 @@ std::string FormatServiceError(uint32_t message_id, uint32_t error, uint32_t ser
 }
 
 void ShowServiceError(uint32_t message_id, uint32_t error, uint32_t service_specific_code) {
-    Show(FormatServiceError(message_id, error, service_specific_code));
+    ShowMessage(FormatServiceError(message_id, error, service_specific_code));
 }
 
 void StartMonitorService(MonitorService& service) {
@@ -76,18 +76,18 @@ void StartMonitorService(MonitorService& service) {
         if (error == 0) error = PollWhilePending(service, scm::kServiceStartPending, &status, &timed_out);
         if (timed_out) {
             const std::string text = AdminStringWith(kIdsStartTimedOut, {Seconds(kStopWindowMs)});
-            Show(text);
+            ShowMessage(text);
             dblib::WriteLog(text);
             return;
         }
         if (error == 0 && status.current_state != scm::kServiceRunning) error = status.win32_exit_code;
     }
     if (error == 0) {
-        Show(LoadAdminString(kIdsServiceStarted));
+        ShowMessage(LoadAdminString(kIdsServiceStarted));
         return;
     }
     const std::string text = FormatServiceError(kIdsStartFailed, error, status.service_specific_exit_code);
-    Show(text);
+    ShowMessage(text);
     if (error != kErrorBrokenPipe) dblib::WriteLog(text);
 }
 
@@ -105,18 +105,18 @@ void StopMonitorService(MonitorService& service) {
         if (timed_out) {
             const std::string text = AdminStringWith(kIdsStopTimedOut, {Seconds(kStopWindowMs)});
             dblib::WriteLog(text);
-            Show(text);
+            ShowMessage(text);
             return;
         }
         if (error == 0 && status.current_state != scm::kServiceStopped) error = status.win32_exit_code;
     }
     if (error == 0) {
-        Show(LoadAdminString(kIdsServiceStopped));
+        ShowMessage(LoadAdminString(kIdsServiceStopped));
         return;
     }
     const std::string text = FormatServiceError(kIdsStopFailed, error, status.service_specific_exit_code);
     dblib::WriteLog(text);
-    if (error != kErrorBrokenPipe) Show(text);
+    if (error != kErrorBrokenPipe) ShowMessage(text);
 }
 
 MonitorControl::MonitorControl(const AdminSetup& setup, MonitorService& service)
@@ -158,7 +158,7 @@ void MonitorControl::StopMonitor() {
     const std::string text =
         AdminStringWith(kIdsConsoleDidNotExit, {Seconds(static_cast<uint32_t>(console_wait_ms_))});
     dblib::WriteLog(text);
-    Show(text);
+    ShowMessage(text);
 }
 
 }  // namespace admin
