@@ -13,10 +13,10 @@
 #include "engine/ratings/site_ratings.h"
 #include "engine/reports/format_id_name.h"
 #include "engine/services/console_connection.h"
-#include "engine/services/next_token.h"
 #include "engine/services/reply_stream.h"
 #include "engine/services/request_frames.h"
 #include "include/console/console_request.h"
+#include "include/console/next_token.h"
 #include "include/console/record_fields.h"
 
 namespace engine {
@@ -50,7 +50,7 @@ int ReplyU32(ConsoleConnection& connection, std::uint32_t value) {
 // The next token as a number; false when the data holds none.
 bool ReadToken(char** cursor, std::size_t* left, std::uint32_t* value) {
     char* token = nullptr;
-    if (*left == 0 || NextToken(cursor, left, &token) < 0) return false;
+    if (*left == 0 || console::NextToken(cursor, left, &token) < 0) return false;
     *value = HexTokenValue(token);
     return true;
 }

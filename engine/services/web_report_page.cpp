@@ -21,11 +21,11 @@
 #include "engine/reports/template_file.h"
 #include "engine/reports/template_text.h"
 #include "engine/services/date_helpers.h"
-#include "engine/services/normalize_report_params.h"
 #include "engine/services/report_limits.h"
 #include "engine/services/web_login_list.h"
 #include "engine/services/web_pages.h"
 #include "engine/services/web_template_copy.h"
+#include "include/console/report_normalizers.h"
 #include "platform/fs/file.h"
 #include "platform/fs/file_system.h"
 
@@ -303,7 +303,7 @@ std::int32_t WebRunRequest(const std::string& request, web_rpc::Page& page,
         ReportQueryContext context(params);
         context.login_group = group;
         UseTextWriter(context, &writer);
-        NormalizeReportParams(&context.params);
+        console::NormalizeReportParams(&context.params);
         RunReport(context);
         written = written && Put(writer.output, tail_text);
     }

@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <span>
 
-namespace engine {
+namespace console {
 
 enum RuleType : int32_t {
     kRuleAnySite = 0,
@@ -83,4 +83,4 @@ static_assert(rule_info_offset::kName + kRuleNameSize == kRuleInfoSize);
 // outside 0-23 or a minute outside 0-59.
 bool IsTimeBlocked(const uint8_t* bitmap, int hour, int minute);
 
-}  // namespace engine
+}  // namespace console

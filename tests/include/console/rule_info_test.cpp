@@ -1,4 +1,4 @@
-#include "engine/rules/rule_info.h"
+#include "include/console/rule_info.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 
 namespace {
 
-using engine::IsTimeBlocked;
-using engine::kRuleInfoSize;
-using engine::RuleInfo;
+using console::IsTimeBlocked;
+using console::kRuleInfoSize;
+using console::RuleInfo;
 
 // A record written field by field at the offsets of the stored form.
 std::array<uint8_t, kRuleInfoSize> Fixture() {
@@ -36,7 +36,7 @@ TEST(RuleInfo, ReadsEveryFieldAtItsOffset) {
     EXPECT_EQ(info.reserved[1], 0xCD);
     EXPECT_EQ(info.range, 1);
     EXPECT_EQ(info.port, 80);
-    EXPECT_EQ(info.type, engine::kRuleSiteAddress);
+    EXPECT_EQ(info.type, console::kRuleSiteAddress);
     const uint8_t address[4] = {10, 1, 2, 3};
     uint32_t expected;
     std::memcpy(&expected, address, 4);
@@ -51,7 +51,7 @@ TEST(RuleInfo, WritesBackTheSameBytes) {
     EXPECT_EQ(RuleInfo::FromBytes(bytes).ToBytes(), bytes);
 
     RuleInfo info;
-    info.type = engine::kRuleCategory;
+    info.type = console::kRuleCategory;
     info.SetValueNumber(0x12345678);
     info.name.fill('x');  // a full name has no NUL
     const auto written = info.ToBytes();

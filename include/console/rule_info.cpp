@@ -1,8 +1,8 @@
-#include "engine/rules/rule_info.h"
+#include "include/console/rule_info.h"
 
 #include <cstring>
 
-namespace engine {
+namespace console {
 namespace {
 
 uint32_t LoadLe32(const uint8_t* p) {
@@ -79,4 +79,4 @@ bool IsTimeBlocked(const uint8_t* bitmap, int hour, int minute) {
     return (bitmap[m / 120] >> (q % 8)) & 1;
 }
 
-}  // namespace engine
+}  // namespace console

@@ -1,6 +1,6 @@
 // The corrections applied to every report's parameters before it runs.
 
-#include "engine/services/normalize_report_params.h"
+#include "include/console/report_normalizers.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ TEST(NormalizeReportParams, styles_outside_their_range_get_the_report_kinds_defa
         p.BaseCode = c.base_code;
         p.ColorBy = c.color_by;
         p.Flags = c.flags;
-        engine::NormalizeReportParams(&p);
+        console::NormalizeReportParams(&p);
         EXPECT_EQ(p.BaseCode, c.want_base_code) << c.break_by << ' ' << c.base_code;
         EXPECT_EQ(p.ColorBy, c.want_color_by) << c.break_by << ' ' << c.color_by;
         EXPECT_EQ(p.Flags, c.want_flags) << c.break_by << ' ' << c.flags;

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "engine/services/next_token.h"
+#include "include/console/next_token.h"
 
-namespace engine {
+namespace console {
 namespace {
 
 TEST(NextToken, EachDelimiterEndsATokenAndBecomesANul) {
@@ -72,4 +72,4 @@ TEST(NextToken, CodePageBytesAboveSevenBitsAreTokenCharacters) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace console

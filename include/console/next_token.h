@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-namespace engine {
+namespace console {
 
 // Scans at most *remaining bytes from *cursor for a delimiter. When it finds one it writes a NUL
 // over it, stores it in *delimiter (0 for a NUL; when delimiter is given), points *token at the
@@ -14,4 +14,4 @@ namespace engine {
 // cursor. With no delimiter within *remaining bytes it returns -1 and changes nothing.
 int NextToken(char** cursor, std::size_t* remaining, char** token, char* delimiter = nullptr);
 
-}  // namespace engine
+}  // namespace console

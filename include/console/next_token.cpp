@@ -1,8 +1,8 @@
-#include "engine/services/next_token.h"
+#include "include/console/next_token.h"
 
 #include <cstring>
 
-namespace engine {
+namespace console {
 namespace {
 
 bool IsDelimiter(char c) { return c == '\0' || std::strchr("=,;:>\n", c) != nullptr; }
@@ -27,4 +27,4 @@ int NextToken(char** cursor, std::size_t* remaining, char** token, char* delimit
     return -1;
 }
 
-}  // namespace engine
+}  // namespace console
