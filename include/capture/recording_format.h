@@ -20,7 +20,7 @@
 
 #include "include/vtldata/vtldata.h"
 
-namespace engine {
+namespace capture {
 
 inline constexpr std::size_t kRecordingMarkerSize = 8;
 inline constexpr std::array<std::uint8_t, kRecordingMarkerSize> kHeaderMarker = {'^', '^', '^', '^', '^', '^', '^', '^'};
@@ -45,4 +45,4 @@ std::array<std::uint8_t, kBlockItemHeadSize> EncodeBlockItemHead(std::uint32_t b
 // The subnets of a header's entries, `count` x 12 bytes.
 std::vector<Subnet> DecodeRecordedSubnets(std::span<const std::uint8_t> entries);
 
-}  // namespace engine
+}  // namespace capture

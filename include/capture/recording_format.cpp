@@ -1,10 +1,10 @@
-#include "engine/capture/recording_format.h"
+#include "include/capture/recording_format.h"
 
 #include <algorithm>
 
 #include "include/capture/little_endian.h"
 
-namespace engine {
+namespace capture {
 
 std::vector<std::uint8_t> EncodeRecordingHeader(std::span<const Subnet> subnets) {
     std::vector<std::uint8_t> bytes(kRecordingHeaderHeadSize + subnets.size() * kRecordedSubnetSize);
@@ -40,4 +40,4 @@ std::vector<Subnet> DecodeRecordedSubnets(std::span<const std::uint8_t> entries)
     return subnets;
 }
 
-}  // namespace engine
+}  // namespace capture
