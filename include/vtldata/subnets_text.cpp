@@ -1,9 +1,9 @@
-#include "engine/net/subnets_text.h"
+#include "include/vtldata/subnets_text.h"
 
 #include <cctype>
 #include <cstring>
 
-namespace engine {
+namespace vtldata {
 namespace {
 
 // Reads one unsigned number as the C library's scanf does for %u or %x: leading blanks, an
@@ -68,4 +68,4 @@ std::vector<Subnet> ParseSubnetsText(const std::string& text) {
     return entries;
 }
 
-}  // namespace engine
+}  // namespace vtldata

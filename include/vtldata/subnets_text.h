@@ -8,7 +8,7 @@
 
 #include "include/vtldata/vtldata.h"
 
-namespace engine {
+namespace vtldata {
 
 constexpr size_t kMaxSubnetsInText = 199;
 constexpr uint32_t kDetectSubnetsFlag = 666;  // as the first entry's flag: detect the subnets
@@ -17,4 +17,4 @@ constexpr uint32_t kDetectSubnetsFlag = 666;  // as the first entry's flag: dete
 // after the last entry, at an empty text after a comma, or after kMaxSubnetsInText entries.
 std::vector<Subnet> ParseSubnetsText(const std::string& text);
 
-}  // namespace engine
+}  // namespace vtldata

@@ -1,12 +1,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/net/subnets_text.h"
+#include "include/vtldata/subnets_text.h"
 #include "tests/engine/net/subnet_test_util.h"
 
 namespace {
 
-using engine::ParseSubnetsText;
+using vtldata::ParseSubnetsText;
 using engine_test::Net;
 
 struct ParseCase {
