@@ -1,6 +1,7 @@
 #include "include/vtldata/subnets_text.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 namespace vtldata {
@@ -53,6 +54,13 @@ bool ReadEntry(const char* p, Subnet* entry) {
     return true;
 }
 
+// The memory form's bytes (first octet first) read as a little-endian number.
+uint32_t LittleEndianValue(uint32_t memory_form) {
+    uint8_t b[4];
+    std::memcpy(b, &memory_form, 4);
+    return uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
+}
+
 }  // namespace
 
 std::vector<Subnet> ParseSubnetsText(const std::string& text) {
@@ -66,6 +74,19 @@ std::vector<Subnet> ParseSubnetsText(const std::string& text) {
         p = comma + 1;
     }
     return entries;
+}
+
+std::string FormatSubnetsText(std::span<const Subnet> entries) {
+    std::string text;
+    for (const Subnet& entry : entries) {
+        char item[40];
+        std::snprintf(item, sizeof item, "%u:%lx:%lx", entry.flag,
+                      static_cast<unsigned long>(LittleEndianValue(entry.address)),
+                      static_cast<unsigned long>(LittleEndianValue(entry.mask)));
+        if (!text.empty()) text += ',';
+        text += item;
+    }
+    return text;
 }
 
 }  // namespace vtldata

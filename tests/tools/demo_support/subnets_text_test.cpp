@@ -18,6 +18,7 @@ struct Case {
 
 TEST(SubnetsTextTest, networks_become_flag_0_entries_of_little_endian_hexadecimal) {
     const Case cases[] = {
+        {"192.0.2.0/24", "0:200c0:ffffff"},  // the demo's own office LAN
         {"192.168.1.0/24", "0:1a8c0:ffffff"},
         {"192.0.2.0/24,198.51.100.0/25", "0:200c0:ffffff,0:6433c6:80ffffff"},
         {"10.1.2.3/16", "0:10a:ffff"},  // host bits go
