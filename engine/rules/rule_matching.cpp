@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "engine/groups/address_order.h"
+#include "common/user_groups/address_order.h"
 #include "engine/rules/rule_calls.h"
 
 namespace engine {
@@ -104,7 +104,7 @@ bool MatchRuleUsers(const Rule& rule, uint32_t id, uint32_t group, bool exclusiv
 bool MatchRuleRange(const Rule& rule, uint32_t address) {
     const std::vector<uint32_t>& pairs = rule.members;
     for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
-        if (AddressInRange(pairs[i], pairs[i + 1], address)) return true;
+        if (user_groups::AddressInRange(pairs[i], pairs[i + 1], address)) return true;
     }
     return false;
 }

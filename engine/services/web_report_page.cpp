@@ -5,13 +5,13 @@
 #include <string_view>
 #include <vector>
 
+#include "common/user_groups/user_groups.h"
 #include "engine/core/engine_log.h"
 #include "engine/core/engine_settings.h"
 #include "engine/core/engine_strings.h"
 #include "engine/core/html_escape.h"
 #include "engine/core/temp_directory.h"
 #include "engine/core/time_now.h"
-#include "engine/groups/user_groups.h"
 #include "engine/identity/endpoint_id.h"
 #include "engine/netmap/traffic_types.h"
 #include "engine/reports/report_query_context.h"
@@ -72,7 +72,7 @@ bool IsUserGroupLogin(std::uint32_t group) {
 
 std::string GroupName(std::uint32_t id) {
     char name[kGroupNameSize] = {};
-    GetUserGroupName(id, name, sizeof name);
+    user_groups::GetUserGroupName(id, name, sizeof name);
     return name;
 }
 

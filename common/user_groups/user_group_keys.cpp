@@ -1,10 +1,10 @@
-#include "engine/groups/user_group_keys.h"
+#include "common/user_groups/user_group_keys.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <unordered_set>
 
-namespace engine {
+namespace user_groups {
 namespace {
 
 int HexDigit(char c) {
@@ -111,4 +111,4 @@ bool ReduceMachineMembers(std::vector<uint32_t>& list) {
     return unchanged;
 }
 
-}  // namespace engine
+}  // namespace user_groups

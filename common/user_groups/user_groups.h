@@ -12,7 +12,7 @@
 #include <span>
 #include <vector>
 
-namespace engine {
+namespace user_groups {
 
 // The number of keys in [UserGroups]; 0 when the file cannot be read.
 int GetUserGroupCount();
@@ -55,4 +55,4 @@ int UserGroupHasIPRange(uint32_t id);
 // Writes "1" for a nonzero flag, else "0". False for id 0 or a failed write.
 bool SetUserGroupHasIPRange(uint32_t id, int flag);
 
-}  // namespace engine
+}  // namespace user_groups

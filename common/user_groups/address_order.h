@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace engine {
+namespace user_groups {
 
 // The stored address as a number that orders like the dotted text.
 constexpr uint32_t AddressOrderKey(uint32_t stored) {
@@ -26,4 +26,4 @@ constexpr uint32_t StoredAddress(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
     return uint32_t{a} | uint32_t{b} << 8 | uint32_t{c} << 16 | uint32_t{d} << 24;
 }
 
-}  // namespace engine
+}  // namespace user_groups

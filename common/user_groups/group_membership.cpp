@@ -1,14 +1,14 @@
-#include "engine/groups/group_membership.h"
+#include "common/user_groups/group_membership.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "engine/groups/address_order.h"
-#include "engine/groups/node_address_seam.h"
-#include "engine/groups/user_group_keys.h"
-#include "engine/groups/user_groups.h"
+#include "common/user_groups/address_order.h"
+#include "common/user_groups/node_address.h"
+#include "common/user_groups/user_group_keys.h"
+#include "common/user_groups/user_groups.h"
 
-namespace engine {
+namespace user_groups {
 namespace {
 
 constexpr uint32_t kRemoteBit = 0x80000000;
@@ -31,7 +31,7 @@ struct MachineGroup {
 
 bool IsUserGroupMember(uint32_t id, std::span<const uint32_t> members, bool has_range) {
     if (has_range) {
-        const uint32_t address = NodeAddressSeam().GetIDAddress(id);
+        const uint32_t address = NodeAddress(id);
         if (address == 0) return false;
         for (size_t i = 0; i + 1 < members.size(); i += 2) {
             if (AddressInRange(members[i], members[i + 1], address)) return true;
@@ -87,4 +87,4 @@ bool RemoveDuplicateGroupMembers() {
     return clean;
 }
 
-}  // namespace engine
+}  // namespace user_groups

@@ -7,7 +7,7 @@
 #include "tests/support/machine_root.h"
 #include "tests/support/temp_dir.h"
 
-namespace engine::testing {
+namespace user_groups::testing {
 
 class ProgramDirTest : public test_support::MachineRootTest {
   protected:
@@ -18,4 +18,4 @@ class ProgramDirTest : public test_support::MachineRootTest {
     test_support::ScopedCurrentDirectory current_directory_{machine_root_.ProgramDir()};
 };
 
-}  // namespace engine::testing
+}  // namespace user_groups::testing

@@ -1,15 +1,15 @@
 // User groups in the settings file: ids, names, member keys byte for byte, deletion with the
 // group's password record.
-#include "engine/groups/user_groups.h"
+#include "common/user_groups/user_groups.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "tests/engine/groups/program_dir_test.h"
+#include "tests/common/user_groups/program_dir_test.h"
 
-namespace engine {
+namespace user_groups {
 namespace {
 
 using UserGroupsTest = testing::ProgramDirTest;
@@ -216,4 +216,4 @@ TEST_F(UserGroupsTest, ADamagedPasswordFileFailsTheDeletion) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace user_groups

@@ -1,11 +1,11 @@
 // Group ids, member keys and machine-list reduction, without the settings file.
-#include "engine/groups/user_group_keys.h"
+#include "common/user_groups/user_group_keys.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace engine {
+namespace user_groups {
 namespace {
 
 struct IdCase {
@@ -99,4 +99,4 @@ TEST(ReduceMachineMembers, CutsToMachineNumbersAndDropsRepeats) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace user_groups

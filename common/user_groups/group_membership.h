@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-namespace engine {
+namespace user_groups {
 
 // Whether `id` belongs to the member list: for a range list, whether the node's address (never
 // 0) lies in one of the pairs (low, high); for a machine list, whether an entry equals the id or,
@@ -22,4 +22,4 @@ uint32_t FindUserGroup(uint32_t id);
 // no machine was in two groups; false when some were removed or a store failed.
 bool RemoveDuplicateGroupMembers();
 
-}  // namespace engine
+}  // namespace user_groups

@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-namespace engine {
+namespace user_groups {
 
 // The group whose members the console's node filter takes out; no member-list rule covers them.
 inline constexpr uint32_t NodeFilterGroup = 0x7FFFFFFF;
@@ -62,4 +62,4 @@ std::vector<std::pair<std::string, std::string>> FormatMemberKeys(std::span<cons
 // later repeat of an earlier entry set to 0. False when a repeat was dropped.
 bool ReduceMachineMembers(std::vector<uint32_t>& list);
 
-}  // namespace engine
+}  // namespace user_groups

@@ -1,30 +1,30 @@
 // Which group holds a node: machine lists, address ranges, the node-filter group first, and the
 // removal of machines listed in two groups.
-#include "engine/groups/group_membership.h"
+#include "common/user_groups/group_membership.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <vector>
 
-#include "engine/groups/address_order.h"
-#include "engine/groups/node_address_seam.h"
-#include "engine/groups/user_groups.h"
-#include "tests/engine/groups/program_dir_test.h"
+#include "common/user_groups/address_order.h"
+#include "common/user_groups/node_address.h"
+#include "common/user_groups/user_groups.h"
+#include "tests/common/user_groups/program_dir_test.h"
 
-namespace engine {
+namespace user_groups {
 namespace {
 
 // Node addresses answered from a map while it lives.
 class ScopedNodeAddresses {
   public:
     explicit ScopedNodeAddresses(std::map<uint32_t, uint32_t> addresses) {
-        NodeAddressSeam().GetIDAddress = [addresses = std::move(addresses)](uint32_t id) {
+        SetNodeAddressCall([addresses = std::move(addresses)](uint32_t id) {
             const auto it = addresses.find(id);
             return it == addresses.end() ? 0u : it->second;
-        };
+        });
     }
-    ~ScopedNodeAddresses() { NodeAddressSeam() = DefaultNodeAddressCalls(); }
+    ~ScopedNodeAddresses() { SetNodeAddressCall({}); }
 };
 
 TEST(IsUserGroupMember, MachineListsMatchTheMachineOfLocalIds) {
@@ -96,13 +96,18 @@ TEST_F(GroupMembershipTest, TheNodeFilterGroupComesFirstThenTheSmallestId) {
 }
 
 TEST_F(GroupMembershipTest, RangeGroupsAreFoundByTheNodesAddress) {
-    ScopedNodeAddresses addresses({{0x00010003, StoredAddress(192, 168, 1, 40)}});
     machine_root_.WriteSettings(
         "[UserGroups]\r\n7fff0001=\r\n7fff0002=\r\n"
         "[UserGroup7fff0001]\r\nHasIPRange=1\r\nUsers=101a8c0,1401a8c0,\r\nnUsers=2\r\n"
         "[UserGroup7fff0002]\r\nHasIPRange=1\r\nUsers=101a8c0,ff01a8c0,\r\nnUsers=2\r\n");
-    EXPECT_EQ(FindUserGroup(0x00010003), 0x7FFF0002u);
-    EXPECT_EQ(FindUserGroup(0x00010004), 0u);
+    {
+        ScopedNodeAddresses addresses({{0x00010003, StoredAddress(192, 168, 1, 40)}});
+        EXPECT_EQ(FindUserGroup(0x00010003), 0x7FFF0002u);
+        EXPECT_EQ(FindUserGroup(0x00010004), 0u);
+    }
+    // Until a program puts its call in force every node answers 0, which no range holds.
+    EXPECT_EQ(NodeAddress(0x00010003), 0u);
+    EXPECT_EQ(FindUserGroup(0x00010003), 0u);
 }
 
 TEST_F(GroupMembershipTest, DuplicatesStayOnlyInTheSmallestGroup) {
@@ -145,4 +150,4 @@ TEST_F(GroupMembershipTest, ALaterGroupLosingMachinesKeepsItsStoredCount) {
 }
 
 }  // namespace
-}  // namespace engine
+}  // namespace user_groups

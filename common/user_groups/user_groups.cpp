@@ -1,17 +1,17 @@
-#include "engine/groups/user_groups.h"
+#include "common/user_groups/user_groups.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "engine/categories/engine_settings_file.h"
-#include "engine/groups/user_group_keys.h"
+#include "common/user_groups/engine_settings_file.h"
+#include "common/user_groups/user_group_keys.h"
 #include "include/password/group_password_file.h"
 #include "platform/fs/locked_update.h"
 #include "platform/profile/ini_document.h"
 #include "platform/profile/profile.h"
 
-namespace engine {
+namespace user_groups {
 namespace {
 
 using platform::fs::Error;
@@ -150,4 +150,4 @@ bool SetUserGroupHasIPRange(uint32_t id, int flag) {
            Error::kSuccess;
 }
 
-}  // namespace engine
+}  // namespace user_groups
