@@ -1,4 +1,4 @@
-#include "restart/restart_strings.h"
+#include "restart/monitor_service/restart_strings.h"
 
 #include <mutex>
 

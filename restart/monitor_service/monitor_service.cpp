@@ -1,11 +1,11 @@
-#include "restart/monitor_service.h"
+#include "restart/monitor_service/monitor_service.h"
 
 #include "platform/fs/error.h"
 #include "platform/log/log_file.h"
 #include "platform/runtime/clock.h"
 #include "platform/runtime/waitable.h"
 #include "platform/scm/service_manager.h"
-#include "restart/restart_strings.h"
+#include "restart/monitor_service/restart_strings.h"
 #include "service/service_host.h"
 
 namespace restart {
