@@ -19,7 +19,7 @@
 #include <string>
 
 #include "admin/admin_setup.h"
-#include "restart/monitor_service.h"
+#include "restart/monitor_service/monitor_service.h"
 
 namespace admin {
 

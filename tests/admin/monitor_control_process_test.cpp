@@ -27,7 +27,7 @@
 #include "platform/ui/headless_host.h"
 #include "platform/ui/wx/single_instance.h"
 #include "tests/admin/admin_fixture.h"
-#include "tests/restart/restart_fixture.h"
+#include "tests/restart/monitor_service/fake_monitor_service.h"
 
 namespace admin {
 namespace {

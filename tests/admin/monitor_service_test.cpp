@@ -12,7 +12,7 @@
 #include "platform/runtime/clock.h"
 #include "platform/runtime/fake_clock.h"
 #include "tests/admin/admin_fixture.h"
-#include "tests/restart/restart_fixture.h"
+#include "tests/restart/monitor_service/fake_monitor_service.h"
 #include "tests/support/time_zone.h"
 
 namespace admin {
