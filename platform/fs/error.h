@@ -47,8 +47,9 @@ Error ErrorFromErrno(int err);
 inline constexpr int ErrorCode(Error e) { return static_cast<int>(e); }
 
 // A short English text for a code the layers return: the Error values above, the broken pipe
-// (109) a service control may end with, the service control numbers 1052-1073 of the scm layer, and the C library's text of the errno a code
-// carrying kErrnoBit holds. An unknown number gives an empty text.
+// (109) a service control may end with, the service control numbers 1052-1073 of the scm layer,
+// and the C library's text of the errno a code carrying kErrnoBit holds. An unknown number gives
+// an empty text.
 std::string ErrorText(std::uint32_t code);
 inline std::string ErrorText(Error e) { return ErrorText(static_cast<std::uint32_t>(e)); }
 
