@@ -46,10 +46,9 @@ Error ErrorFromErrno(int err);
 // The code as a plain number, for logs ("%s line %d error %d").
 inline constexpr int ErrorCode(Error e) { return static_cast<int>(e); }
 
-// A short English text for a code the layers return: the Error values above, the broken pipe
-// (109) a service control may end with, the service control numbers 1052-1073 of the scm layer,
-// and the C library's text of the errno a code carrying kErrnoBit holds. An unknown number gives
-// an empty text.
+// A short English text for a code the layers return: the Error values above, the service
+// control numbers 1052-1073 of the scm layer, and the C library's text of the errno a code
+// carrying kErrnoBit holds. An unknown number gives an empty text.
 std::string ErrorText(std::uint32_t code);
 inline std::string ErrorText(Error e) { return ErrorText(static_cast<std::uint32_t>(e)); }
 
