@@ -45,7 +45,7 @@ bool Separated(const TextBox& a, const TextBox& b, const TextBox& edges) {
         if (length == 0) continue;
         const auto [a_low, a_high] = Project(a, ax / length, ay / length);
         const auto [b_low, b_high] = Project(b, ax / length, ay / length);
-        if (std::min(a_high, b_high) - std::max(a_low, b_low) <= kSlack) return true;
+        if (a_high <= b_low + kSlack || b_high <= a_low + kSlack) return true;
     }
     return false;
 }
@@ -68,6 +68,23 @@ std::string Describe(const TextBox& box) {
     char where[96];
     std::snprintf(where, sizeof where, " at (%.0f,%.0f)-(%.0f,%.0f)", left, top, right, bottom);
     return "\"" + box.text + "\"" + where;
+}
+
+// The device points of a drawing line: "x,y" pairs between " D[" and "]".
+std::vector<std::array<double, 2>> DevicePoints(const std::string& line) {
+    std::vector<std::array<double, 2>> points;
+    const std::size_t open = line.find(" D[");
+    const std::size_t close = open == std::string::npos ? open : line.find(']', open);
+    if (close == std::string::npos) return points;
+    std::size_t at = open + 3;
+    while (at < close) {
+        int x = 0, y = 0;
+        std::size_t end = 0;
+        if (!IntAfter(line, "", at, &x, &end) || line[end] != ',' || !IntAfter(line, ",", end, &y, &end)) break;
+        points.push_back({static_cast<double>(x), static_cast<double>(y)});
+        at = end + 1;
+    }
+    return points;
 }
 
 }  // namespace
@@ -96,17 +113,23 @@ std::vector<TextBox> RecordedTextBoxes(const std::vector<std::string>& lines) {
         if (comma == std::string::npos || !IntAfter(line, ",", comma, &escapement) || !IntAfter(line, " cell=", close, &cell))
             continue;
         // The recording font: every character half the cell wide, the ascent three quarters of it.
-        const double width = static_cast<double>(box.text.size()) * std::max(1, cell / 2);
+        // Blanks at either end show nothing: the box covers the characters between them.
+        const double char_width = std::max(1, cell / 2);
+        const double width = static_cast<double>(box.text.size()) * char_width;
         const double height = cell;
         const double ascent = cell - cell / 4;
         double u = 0, v = 0;
         if (line.find(" align=center") != std::string::npos) u = -width / 2;
         if (line.find(" align=right") != std::string::npos) u = -width;
+        const std::size_t first = box.text.find_first_not_of(' ');
+        const std::size_t last = box.text.find_last_not_of(' ');
+        u += static_cast<double>(first) * char_width;
+        const double shown = static_cast<double>(last - first + 1) * char_width;
         if (line.find(",baseline ") != std::string::npos) v = -ascent;
         if (line.find(",bottom ") != std::string::npos) v = -height;
         const double angle = escapement * 3.14159265358979 / 1800;
         const double cs = std::cos(angle), sn = std::sin(angle);
-        const double text_space[4][2] = {{u, v}, {u + width, v}, {u + width, v + height}, {u, v + height}};
+        const double text_space[4][2] = {{u, v}, {u + shown, v}, {u + shown, v + height}, {u, v + height}};
         for (int i = 0; i < 4; ++i) {
             const double tu = text_space[i][0], tv = text_space[i][1];
             // Screen y runs down: a positive escapement turns the text counter-clockwise.
@@ -127,6 +150,39 @@ std::vector<TextBox> RecordedTextBoxes(const std::vector<std::string>& lines) {
 bool BoxesOverlap(const TextBox& a, const TextBox& b) { return !Separated(a, b, a) && !Separated(a, b, b); }
 
 bool BoxInside(const TextBox& box, const platform::gdi::Rect& area) { return InsideRect(box, area); }
+
+// The box grown by `by` pixels on every side, along its own edges.
+TextBox Grown(const TextBox& box, double by) {
+    const auto& c = box.corners;
+    const double l1 = std::hypot(c[1][0] - c[0][0], c[1][1] - c[0][1]), l2 = std::hypot(c[3][0] - c[0][0], c[3][1] - c[0][1]);
+    if (by == 0 || l1 == 0 || l2 == 0) return box;
+    const double ax = (c[1][0] - c[0][0]) / l1 * by, ay = (c[1][1] - c[0][1]) / l1 * by;
+    const double bx = (c[3][0] - c[0][0]) / l2 * by, by2 = (c[3][1] - c[0][1]) / l2 * by;
+    TextBox grown = box;
+    grown.corners = {{{c[0][0] - ax - bx, c[0][1] - ay - by2},
+                      {c[1][0] + ax - bx, c[1][1] + ay - by2},
+                      {c[2][0] + ax + bx, c[2][1] + ay + by2},
+                      {c[3][0] - ax + bx, c[3][1] - ay + by2}}};
+    return grown;
+}
+
+std::vector<std::string> TextsCrossedByLines(const std::vector<std::string>& lines, int clearance) {
+    std::vector<std::string> faults;
+    const std::vector<TextBox> boxes = RecordedTextBoxes(lines);
+    for (const std::string& line : lines) {
+        if (line.rfind("LineTo ", 0) != 0 && line.rfind("Polyline ", 0) != 0) continue;
+        const auto points = DevicePoints(line);
+        for (std::size_t k = 0; k + 1 < points.size(); ++k) {
+            // A segment is a box of no width: the same test of separating directions applies.
+            TextBox segment;
+            segment.corners = {points[k], points[k + 1], points[k + 1], points[k]};
+            for (const TextBox& box : boxes)
+                if (BoxesOverlap(Grown(box, clearance), segment))
+                    faults.push_back(Describe(box) + " is crossed by " + line.substr(0, line.find(" pen=")));
+        }
+    }
+    return faults;
+}
 
 std::vector<std::string> TextLayoutFaults(const std::vector<std::string>& lines, const platform::gdi::Rect& area) {
     std::vector<std::string> faults;

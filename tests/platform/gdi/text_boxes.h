@@ -24,13 +24,18 @@ struct TextBox {
 };
 
 // The boxes of every TextOut line of a listing whose text shows something (blank texts are
-// left out).
+// left out, and a text's box leaves out the blanks at its ends).
 std::vector<TextBox> RecordedTextBoxes(const std::vector<std::string>& lines);
 
 // Whether the insides of two boxes meet (boxes that only touch do not).
 bool BoxesOverlap(const TextBox& a, const TextBox& b);
 // Whether a box lies wholly inside the area.
 bool BoxInside(const TextBox& box, const platform::gdi::Rect& area);
+
+// One message per text of the listing that a line (LineTo, Polyline) of it runs through, or
+// passes closer than `clearance` pixels; lines that only touch a text's box (at clearance 0) do
+// not.
+std::vector<std::string> TextsCrossedByLines(const std::vector<std::string>& lines, int clearance = 0);
 
 // One message per fault of the listing's texts: a box outside `area`, a box outside its own
 // clip (the text is cut), two boxes that overlap. Empty when every text can be read.

@@ -13,6 +13,7 @@ namespace {
 
 using test_support::RecordedTextBoxes;
 using test_support::TextLayoutFaults;
+using test_support::TextsCrossedByLines;
 
 Font Arial12(int escapement) {
     LOGFONT lf;
@@ -83,10 +84,13 @@ TEST(GdiTextBoxes, faults_of_texts_over_texts_outside_the_picture_and_cut_by_the
              dc.Select(turned);
              dc.TextOut(25, 70, "Bytes");
          }, 1, "meets \"Bytes\""},
-        {"blank texts cover nothing", [](DeviceContext& dc, Font flat, Font) {
+        {"blank texts cover nothing, blanks at a text's ends neither", [](DeviceContext& dc, Font flat, Font) {
              dc.Select(flat);
              dc.TextOut(0, 0, "ab");
              dc.TextOut(0, 0, "  ");
+             dc.TextOut(0, 12, "  cd ");  // shows from 12 to 24
+             dc.TextOut(24, 12, "ef");
+             dc.TextOut(0, 12, "gh");
          }, 0, ""},
         {"past the right edge", [](DeviceContext& dc, Font flat, Font) {
              dc.Select(flat);
@@ -106,6 +110,24 @@ TEST(GdiTextBoxes, faults_of_texts_over_texts_outside_the_picture_and_cut_by_the
             EXPECT_NE(faults[0].find(c.fault), std::string::npos) << faults[0];
         }
     }
+}
+
+TEST(GdiTextBoxes, lines_through_a_text_are_found_and_lines_along_its_edge_pass) {
+    const auto lines = Recorded([](DeviceContext& dc, Font flat, Font) {
+        dc.Select(flat);
+        dc.TextOut(50, 20, "Total");  // 30 x 12 from (50, 20)
+        dc.MoveTo(40, 20);            // along its top edge
+        dc.LineTo(90, 20);
+        dc.MoveTo(40, 32);            // along its bottom edge
+        dc.LineTo(90, 32);
+        const Point through[] = {{10, 10}, {60, 26}, {100, 26}};
+        dc.Polyline(through);
+    });
+    const auto faults = TextsCrossedByLines(lines);
+    ASSERT_EQ(faults.size(), 2u);  // both segments of the polyline enter the text
+    EXPECT_NE(faults[0].find("\"Total\" at (50,20)-(80,32) is crossed by Polyline"), std::string::npos) << faults[0];
+    // Asked to keep two pixels clear, the lines along the edges are too close as well.
+    EXPECT_EQ(TextsCrossedByLines(lines, 2).size(), 4u);
 }
 
 }  // namespace
