@@ -1,16 +1,32 @@
 // The ui layer's logic without a window: message box styles, field checks, dialog layout in
-// dialog units, command routing with its hook, the URL launcher's table, the per-user profile.
+// dialog units, command routing with its hook, accelerator key texts, a view's own scroll bars,
+// the URL launcher's table, the per-user profile, and the termination signals in the headless
+// host.
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <signal.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "platform/ui/event_loop.h"
+#include "platform/ui/host.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/wx/accelerator_keys.h"
 #include "platform/ui/wx/app_profile.h"
 #include "platform/ui/wx/application.h"
 #include "platform/ui/wx/command_routing.h"
 #include "platform/ui/wx/common_dialog_logic.h"
 #include "platform/ui/wx/control_font.h"
 #include "platform/ui/wx/dialog_template.h"
+#include "platform/ui/wx/doc_view.h"
 #include "platform/ui/wx/launchers.h"
 #include "platform/ui/wx/message_box.h"
 #include "platform/ui/wx/resources.h"
@@ -20,6 +36,7 @@
 #include "platform/gdi/pango_font.h"
 #include "platform/ui/wx/tray_tip.h"
 #include "platform/ui/wx/validation.h"
+#include "tests/support/headless_ui.h"
 #include "tests/support/machine_root.h"
 
 namespace platform::ui {
@@ -355,6 +372,129 @@ TEST(ApplicationTest, ExitHooksRunOnceInReverseOrderAndAFailedStartStillRunsThem
     EXPECT_EQ(log, (std::vector<std::string>{"start1", "start2", "exit2", "exit1"}));
 }
 
+// SIGTERM from a shutdown, SIGINT from Ctrl+C, SIGHUP from the terminal going: each posts the
+// main window's close once to the GUI thread.
+class TerminationSignalTest : public test_support::HeadlessUiTest {
+protected:
+    // Runs the loop until `done`, or until a watchdog wakes it at a generous deadline.
+    bool LoopUntil(const std::function<bool()>& done) {
+        std::atomic<bool> expired{false};
+        std::mutex mutex;
+        std::condition_variable finished_cv;
+        bool finished = false;
+        std::thread watchdog([&] {
+            std::unique_lock lock(mutex);
+            if (!finished_cv.wait_for(lock, std::chrono::seconds(30), [&] { return finished; })) {
+                expired = true;
+                PostToGuiThread([] {});
+            }
+        });
+        RunLoopUntil([&] { return done() || expired; });
+        {
+            std::lock_guard lock(mutex);
+            finished = true;
+        }
+        finished_cv.notify_one();
+        watchdog.join();
+        return done();
+    }
+};
+
+TEST_F(TerminationSignalTest, EachSignalRunsTheCloseOnceOnTheGuiThread) {
+    Application app("Vantrel Software", "vtl", "Vantrel");
+    int closes = 0;
+    bool on_gui_thread = true;
+    app.SetCloseMainWindow([&] {
+        ++closes;
+        on_gui_thread = on_gui_thread && IsGuiThread();
+    });
+    ASSERT_TRUE(app.HandleTerminationSignal());
+    for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(::strsignal(signal_number));
+        closes = 0;
+        ASSERT_EQ(::raise(signal_number), 0);
+        ASSERT_TRUE(LoopUntil([&] { return closes > 0; }));
+        host_.RunUntilIdle();
+        EXPECT_EQ(closes, 1);
+    }
+    EXPECT_TRUE(on_gui_thread);
+}
+
+TEST(AcceleratorKeyTest, KeyTextsReadAsKeyAndModifiers) {
+    const struct {
+        const char* text;
+        std::optional<AcceleratorKey> key;
+    } cases[] = {
+        {"F1", AcceleratorKey{VK_F1, 0}},
+        {"Shift+F1", AcceleratorKey{VK_F1, kModShift}},
+        {"F6", AcceleratorKey{VK_F1 + 5, 0}},
+        {"Shift+F6", AcceleratorKey{VK_F1 + 5, kModShift}},
+        {"Ctrl+Alt+U", AcceleratorKey{'U', kModControl | kModAlt}},
+        {"Ctrl+Alt+T", AcceleratorKey{'T', kModControl | kModAlt}},
+        {"Alt+Ctrl+t", AcceleratorKey{'T', kModControl | kModAlt}},
+        {"CONTROL+p", AcceleratorKey{'P', kModControl}},
+        {"F12", AcceleratorKey{VK_F12, 0}},
+        {"Del", AcceleratorKey{VK_DELETE, 0}},
+        {"Shift+PgDn", AcceleratorKey{VK_NEXT, kModShift}},
+        {"Ctrl+5", AcceleratorKey{'5', kModControl}},
+        {"", std::nullopt},
+        {"Ctrl+", std::nullopt},
+        {"+U", std::nullopt},
+        {"Hyper+U", std::nullopt},
+        {"Ctrl+Keypad", std::nullopt},
+        {"F13", std::nullopt},
+        {"F0", std::nullopt},
+        {"F01", std::nullopt},
+        {"Ctrl+Ctrl+U", std::nullopt},
+        {"Ctrl+U+Alt", std::nullopt},
+        {"Ctrl Alt U", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParseAcceleratorKey(c.text), c.key) << '"' << c.text << '"';
+}
+
+class BlankView : public View {
+public:
+    void OnDraw(gdi::DeviceContext&) override {}
+};
+
+TEST(ViewTest, ScrollBarSettingsMadeBeforeAWindowAreKeptAndReadBack) {
+    BlankView view;
+    EXPECT_FALSE(view.ScrollsItself());
+    EXPECT_FALSE(view.IsScrollBarShown(SB_VERT));
+
+    EXPECT_TRUE(view.SetScrollRange(SB_VERT, 0, 40));
+    EXPECT_EQ(view.SetScrollPos(SB_VERT, 55), 0);
+    EXPECT_EQ(view.GetScrollPos(SB_VERT), 40) << "kept within the range";
+    EXPECT_TRUE(view.IsScrollBarShown(SB_VERT)) << "a range shows the bar";
+    EXPECT_TRUE(view.ScrollsItself());
+    EXPECT_TRUE(view.SetScrollRange(SB_VERT, 0, 10));
+    EXPECT_EQ(view.GetScrollPos(SB_VERT), 10) << "a narrower range moves the position in";
+
+    EXPECT_TRUE(view.SetScrollRange(SB_HORZ, 5, 95));
+    EXPECT_EQ(view.GetScrollPos(SB_HORZ), 5);
+    EXPECT_TRUE(view.ShowScrollBar(SB_HORZ, false));
+    EXPECT_FALSE(view.IsScrollBarShown(SB_HORZ));
+    int min = 0, max = 0;
+    ASSERT_TRUE(view.GetScrollRange(SB_HORZ, &min, &max));
+    EXPECT_EQ(min, 5);
+    EXPECT_EQ(max, 95) << "hiding keeps the range";
+    EXPECT_TRUE(view.ShowScrollBar(SB_HORZ, true));
+    EXPECT_TRUE(view.IsScrollBarShown(SB_HORZ));
+    EXPECT_TRUE(view.SetScrollRange(SB_HORZ, 0, 0));
+    EXPECT_FALSE(view.IsScrollBarShown(SB_HORZ)) << "an empty range hides the bar";
+
+    EXPECT_FALSE(view.SetScrollRange(SB_VERT, 10, 9));
+    EXPECT_FALSE(view.SetScrollRange(2, 0, 10)) << "no such bar";
+    EXPECT_EQ(view.GetScrollPos(SB_VERT), 10);
+
+    // The window, once there, hears of each later change of a bar.
+    std::vector<int> changed;
+    view.scroll_bar_hook = [&](int bar) { changed.push_back(bar); };
+    view.SetScrollPos(SB_VERT, 3);
+    view.ShowScrollBar(SB_HORZ, false);
+    EXPECT_EQ(changed, (std::vector<int>{SB_VERT, SB_HORZ}));
+}
+
 TEST(TrayTipTest, ATipKeepsAtMost63Characters) {
     EXPECT_EQ(TrayTip("Vantrel: monitoring"), "Vantrel: monitoring");
     const std::string long_tip(80, 'x');
@@ -403,6 +543,25 @@ TEST(ResourcesTest, ImagesAreFoundByIdAsPngOrBmp) {
     EXPECT_FALSE(static_cast<bool>(LoadResourceImage("vtl", 131)));
     if (found) gdi::DeleteObject(found);
     SetResourceFolder({});
+}
+
+// The images of this folder's resource_images/, copied by the build's helper into
+// resources/ui_resource_test/ beside the test programs as it copies each program's: found there
+// with no folder set.
+TEST(ResourcesTest, ImagesCopiedBesideTheProgramsAreFoundWithoutAFolderSet) {
+    SetResourceFolder({});
+    const gdi::Bitmap png = LoadResourceImage("ui_resource_test", 1);
+    const gdi::Bitmap bmp = LoadResourceImage("ui_resource_test", 2);
+    ASSERT_TRUE(static_cast<bool>(png));
+    ASSERT_TRUE(static_cast<bool>(bmp));
+    EXPECT_EQ(gdi::GetBitmapSize(png).cx, 3);
+    EXPECT_EQ(gdi::GetBitmapSize(png).cy, 2);
+    EXPECT_EQ(gdi::GetBitmapSize(bmp).cx, 2);
+    EXPECT_EQ(gdi::GetBitmapSize(bmp).cy, 4);
+    gdi::DeleteObject(png);
+    gdi::DeleteObject(bmp);
+    EXPECT_FALSE(static_cast<bool>(LoadResourceImage("ui_resource_test", 3)));
+    EXPECT_FALSE(static_cast<bool>(LoadResourceImage("vtl_no_such_program", 1)));
 }
 
 }  // namespace
