@@ -16,9 +16,9 @@ using namespace platform::gdi;
 namespace {
 
 // Boxes that share less than this much of a pixel only touch.
-constexpr double kSlack = 0.01;
+constexpr double kTouchSlack = 0.01;
 
-std::pair<double, double> Project(const TextBox& box, double ax, double ay) {
+std::pair<double, double> ProjectOnAxis(const TextBox& box, double ax, double ay) {
     double low = std::numeric_limits<double>::max(), high = std::numeric_limits<double>::lowest();
     for (int i = 0; i < 4; ++i) {
         const double p = box.x[i] * ax + box.y[i] * ay;
@@ -29,35 +29,35 @@ std::pair<double, double> Project(const TextBox& box, double ax, double ay) {
 }
 
 // Whether an edge direction of `edges` separates the two boxes.
-bool Separated(const TextBox& a, const TextBox& b, const TextBox& edges) {
+bool SeparatedAlongEdges(const TextBox& a, const TextBox& b, const TextBox& edges) {
     for (int i = 0; i < 2; ++i) {
         const double ax = -(edges.y[i + 1] - edges.y[i]), ay = edges.x[i + 1] - edges.x[i];
         const double length = std::hypot(ax, ay);
         if (length == 0) continue;
-        const auto [a_low, a_high] = Project(a, ax / length, ay / length);
-        const auto [b_low, b_high] = Project(b, ax / length, ay / length);
-        if (a_high <= b_low + kSlack || b_high <= a_low + kSlack) return true;
+        const auto [a_low, a_high] = ProjectOnAxis(a, ax / length, ay / length);
+        const auto [b_low, b_high] = ProjectOnAxis(b, ax / length, ay / length);
+        if (a_high <= b_low + kTouchSlack || b_high <= a_low + kTouchSlack) return true;
     }
     return false;
 }
 
 // The axis-title font turned by an escapement, selected while it lives. The state's title font
 // keeps the escapement it was last drawn with.
-class TurnedTitleFont {
+class PlanTitleFont {
 public:
-    TurnedTitleFont(HDC dc, ChartState& s, int escapement) : dc_(dc) {
+    PlanTitleFont(HDC dc, ChartState& s, int escapement) : dc_(dc) {
         s.AxisTitleFont.lfEscapement = escapement;
         font_ = CreateFontIndirect(s.AxisTitleFont);
         if (font_) old_ = dc_->Select(font_);
     }
-    ~TurnedTitleFont() {
+    ~PlanTitleFont() {
         if (font_) {
             dc_->Select(old_);
             ChartDeleteObject(font_);
         }
     }
-    TurnedTitleFont(const TurnedTitleFont&) = delete;
-    TurnedTitleFont& operator=(const TurnedTitleFont&) = delete;
+    PlanTitleFont(const PlanTitleFont&) = delete;
+    PlanTitleFont& operator=(const PlanTitleFont&) = delete;
 
 private:
     HDC dc_;
@@ -100,12 +100,12 @@ TextBox RectBox(const RECT& r) {
     return box;
 }
 
-bool BoxesMeet(const TextBox& a, const TextBox& b) { return !Separated(a, b, a) && !Separated(a, b, b); }
+bool BoxesMeet(const TextBox& a, const TextBox& b) { return !SeparatedAlongEdges(a, b, a) && !SeparatedAlongEdges(a, b, b); }
 
 bool BoxInside(const TextBox& box, const RECT& area) {
     for (int i = 0; i < 4; ++i)
-        if (box.x[i] < area.left - kSlack || box.x[i] > area.right + kSlack || box.y[i] < area.top - kSlack ||
-            box.y[i] > area.bottom + kSlack)
+        if (box.x[i] < area.left - kTouchSlack || box.x[i] > area.right + kTouchSlack || box.y[i] < area.top - kTouchSlack ||
+            box.y[i] > area.bottom + kTouchSlack)
             return false;
     return true;
 }
@@ -113,7 +113,7 @@ bool BoxInside(const TextBox& box, const RECT& area) {
 int AxisTextPlan::MeasureWidth(const std::string& text, int escapement, int* height) {
     Size size;
     if (escapement != kInLabelFont) {
-        TurnedTitleFont font(dc_, s_, escapement);
+        PlanTitleFont font(dc_, s_, escapement);
         dc_->GetTextExtentPoint32(text, &size);
     } else {
         dc_->GetTextExtentPoint32(text, &size);
@@ -245,7 +245,7 @@ void AxisTextPlan::Draw() {
     for (const Item& item : items_) {
         if (!item.shown) continue;
         if (item.escapement != kInLabelFont) {
-            TurnedTitleFont font(dc_, s_, item.escapement);
+            PlanTitleFont font(dc_, s_, item.escapement);
             if (item.draw_text) {
                 Rect rect = item.rect;
                 dc_->DrawText(item.text, &rect, item.format);

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 
 #include "controls/chart_labels.h"
@@ -191,21 +190,14 @@ TEST_F(ConsoleChartTest, AxesListingInParallelProjection) {
     const int px = std::abs(end.x - r0.x) / 10, pp = std::abs(end.y - r0.y) / 10;
     EXPECT_TRUE(Has(lines, "TextOut L[" + std::to_string(r0.x - 3 * 6 - px / 2) + "," + std::to_string(r0.y + pp / 2 - 6) + "] " +
                                "D[" + std::to_string(r0.x - 3 * 6 - px / 2) + "," + std::to_string(r0.y + pp / 2 - 6) + "] \"r0\""));
-    // The category title follows the axis (VERTTITLE): its escapement is the axis angle. It
-    // starts three lines below the first row's label, moved away from the axis a character at a
-    // time until it is clear of the labels.
+    // The category title follows the axis (VERTTITLE): its escapement is the axis angle.
     POINT last, dummy;
     ProjectSegment(s, {9 * SlotWidth(s), 0, depth}, {0, 0, 0}, &last, &dummy);
     const int escapement = static_cast<int>(std::trunc(std::atan(static_cast<double>(r0.y - last.y) / (last.x - r0.x)) * 1800 / 3.1415926535));
-    const auto hour = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
-        return l.find("\"Hour\" font=Arial,12,400," + std::to_string(escapement) + " ") != std::string::npos;
-    });
-    ASSERT_NE(hour, lines.end());
-    int x = 0, y = 0;
-    ASSERT_EQ(std::sscanf(hour->c_str(), "TextOut L[%d,%d]", &x, &y), 2) << *hour;
-    EXPECT_EQ(y, r0.y + 3 * 13);
-    EXPECT_LE(x, r0.x - 3 * 6);
-    EXPECT_EQ((r0.x - 3 * 6 - x) % 6, 0);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+        return l.find("\"Hour\" font=Arial,12,400," + std::to_string(escapement) + " ") != std::string::npos &&
+               l.rfind("TextOut L[" + std::to_string(r0.x - 3 * 6) + "," + std::to_string(r0.y + 3 * 13) + "]", 0) == 0;
+    }));
 }
 
 TEST_F(ConsoleChartTest, PicturesOfPaintedCharts) {
