@@ -368,20 +368,27 @@ void DrawPieLabels(HWND hwnd, HDC dc, ChartState& s, int cx, int cy) {
             return Point{cx + TruncToInt(std::cos(mid) * distance) + off.x,
                          cy + off.y - TruncToInt(std::sin(mid) * distance * squash)};
         };
+        // A label stands on its slice only where the slice is as wide as the label across its
+        // middle line: a thin slice's label would be drawn over its neighbours' colours and edges.
+        const double across = std::abs(size.cx * std::sin(mid)) + std::abs(size.cy * std::cos(mid));
+        const auto slice_holds = [&](double distance) {
+            return a1 - a0 >= kPi || 2 * distance * std::sin((a1 - a0) / 2) >= across;
+        };
         const Point at = along(d);
         Rect rect = CentredRect(at.x, at.y, size);
-        bool placed = LabelFits(rect, client, taken);
+        bool placed = slice_holds(d) && LabelFits(rect, client, taken);
         bool off_slice = false;
-        // A label that meets another one, the legend or the title, or leaves the window, moves
-        // outward along its slice's middle angle, half a line at a time: on its slice while it
-        // can, else wholly off the pie, where a line leads to it.
+        // A label that meets another one, the legend or the title, leaves the window or finds its
+        // slice too thin moves outward along its slice's middle angle, half a line at a time: on
+        // its slice while it can, else wholly off the pie, where a line leads to it.
         const int step = std::max(2, size.cy / 2);
         for (double distance = d + step; !placed; distance += step) {
             const Point p = along(distance);
             rect = CentredRect(p.x, p.y, size);
             if (!BoxInside(RectBox(rect), client)) break;
             off_slice = distance > r;
-            placed = LabelFits(rect, client, taken) && (!off_slice || ClearOfPie(rect, cx, cy, reach, squash, thickness));
+            placed = LabelFits(rect, client, taken) &&
+                     (off_slice ? ClearOfPie(rect, cx, cy, reach, squash, thickness) : slice_holds(distance));
         }
         // Else it stands in a column beside the pie on its slice's side, stacked above or below
         // the labels already there.

@@ -80,10 +80,11 @@ TEST_F(PieChartTest, AnExplodedSliceAndItsLabelMoveOutAlongTheMiddleAngle) {
     EXPECT_EQ(LinesStarting(moved, "Arc")[1], LinesStarting(still, "Arc")[1]);
 }
 
-// The labels of thin neighbouring slices (a row of 1, 1, 1, 1 and 60) would stand on each other:
-// they move out along their slices' middle angles, or beside the pie, each with a line from its
-// slice's rim to its box in the text colour; roomy labels (1, 1 and 2) stay where they were,
-// without lines. Both pies, with their legend and title.
+// The labels of thin neighbouring slices (a row of 1, 1, 1, 1 and 60) would stand on each other
+// and on their neighbours' colours: every one of them moves off the pie, along its slice's middle
+// angle or beside the pie, with a line from its slice's rim to its box in the text colour; roomy
+// labels (1, 1 and 2, and the wide slice of 60) stay on their slices, without lines. Both pies,
+// with their legend and title.
 TEST_F(PieChartTest, CrowdedLabelsMoveOffTheirSlicesWithALeaderLine) {
     struct Case {
         int type, series;
@@ -106,7 +107,7 @@ TEST_F(PieChartTest, CrowdedLabelsMoveOffTheirSlicesWithALeaderLine) {
         std::vector<std::string> leaders;
         for (const std::string& line : LinesStarting(data, "LineTo"))
             if (line.find(SolidPen(platform::gdi::Rgb(0, 0, 128))) != std::string::npos) leaders.push_back(line);
-        EXPECT_EQ(!leaders.empty(), c.leaders);
+        EXPECT_EQ(leaders.size(), c.leaders ? static_cast<std::size_t>(c.series - 1) : 0u);
         if (c.leaders) {
             EXPECT_TRUE(SaveChartPicture("crowded_pie_type_" + std::to_string(c.type)));
         }
