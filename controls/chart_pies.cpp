@@ -368,11 +368,11 @@ void DrawPieLabels(HWND hwnd, HDC dc, ChartState& s, int cx, int cy) {
             return Point{cx + TruncToInt(std::cos(mid) * distance) + off.x,
                          cy + off.y - TruncToInt(std::sin(mid) * distance * squash)};
         };
-        // A label stands on its slice only where the slice is as wide as the label across its
-        // middle line: a thin slice's label would be drawn over its neighbours' colours and edges.
-        const double across = std::abs(size.cx * std::sin(mid)) + std::abs(size.cy * std::cos(mid));
+        // A label stands on its slice only where the slice is at least a line of text wide
+        // across its middle line: a thin slice's label would lie over its neighbours' colours
+        // and edges.
         const auto slice_holds = [&](double distance) {
-            return a1 - a0 >= kPi || 2 * distance * std::sin((a1 - a0) / 2) >= across;
+            return a1 - a0 >= kPi || 2 * distance * std::sin((a1 - a0) / 2) >= size.cy;
         };
         const Point at = along(d);
         Rect rect = CentredRect(at.x, at.y, size);
