@@ -228,6 +228,23 @@ bool PlayedCaptureTest::StopVtlsrv() {
 }
 
 EngineOutcome PlayedCaptureTest::RunEngine() {
+    EngineOutcome outcome = TakeCapture();
+    engine::StopEngine();
+    outcome.stats = ReadStatsFile();
+    return outcome;
+}
+
+std::vector<records::StatsRecord> PlayedCaptureTest::ReadStatsFile() {
+    std::vector<records::StatsRecord> stats;
+    const Bytes file = capture_test::ReadBytes(StatsFilePath());
+    for (std::size_t at = records::kStatsHeaderSize; at + records::kStatsRecordSize <= file.size();
+         at += records::kStatsRecordSize) {
+        stats.push_back(records::DecodeStatsRecord(file.data() + at));
+    }
+    return stats;
+}
+
+EngineOutcome PlayedCaptureTest::TakeCapture() {
     EngineOutcome outcome;
     if (!Load() || ServeInit() != 1) return outcome;
     const std::uint32_t interval = engine::Settings().DBTimeInterval;
@@ -259,13 +276,6 @@ EngineOutcome PlayedCaptureTest::RunEngine() {
     // update: the table no longer holds the whole capture.
     outcome.slice_ended_during_run = engine::SliceStart(engine::GetTimeNow(), interval) != first_slice;
     outcome.running_after_sentinel = !engine::StopEvent().IsSet() && !engine::ShutdownCompleted();
-
-    engine::StopEngine();
-    const Bytes file = capture_test::ReadBytes(StatsFilePath());
-    for (std::size_t at = records::kStatsHeaderSize; at + records::kStatsRecordSize <= file.size();
-         at += records::kStatsRecordSize) {
-        outcome.stats.push_back(records::DecodeStatsRecord(file.data() + at));
-    }
     return outcome;
 }
 

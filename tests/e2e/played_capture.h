@@ -71,6 +71,10 @@ protected:
     // With vtlsrv serving: starts the engine, waits for the sentinel, takes the engine's tables,
     // stops the engine and reads the statistics file.
     EngineOutcome RunEngine();
+    // The same up to the engine's tables: the engine keeps running (no statistics read).
+    EngineOutcome TakeCapture();
+    // The records of the statistics file as it stands.
+    std::vector<records::StatsRecord> ReadStatsFile();
 
     // Frames the engine wrote to the offline adapter, as its recording holds them.
     std::vector<PcapFrame> FramesWritten() const;

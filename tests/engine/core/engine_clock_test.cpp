@@ -1,5 +1,6 @@
-// The engine's time under the injected clock: GetTimeNow's one reading per tick window, and the
-// resolving loop's slices with a clock that goes back.
+// The engine's time under the injected clock: GetTimeNow's one reading per tick window, the
+// resolving loop's slices with a clock that goes back, and the minutes it writes by the clock
+// when no analysis thread gets control back to post them.
 
 #include <condition_variable>
 #include <memory>
@@ -63,6 +64,70 @@ protected:
     std::vector<UpdateCall> updates_;
     std::vector<UpdateCall> truncates_;
 };
+
+// The analysis threads wait in their capture source's read (a played capture at its end, a LAN
+// at night) and post nothing: the loop writes each minute when it ends by the clock, once, and
+// ends the slice by the clock too.
+TEST_F(ResolvingLoopClock, EachMinuteIsWrittenOnceWhenItEndsByTheClockWithoutAMessage) {
+    auto clock = std::make_shared<rt::FakeClock>();
+    rt::ScopedClock in_force(clock);
+    engine::ForgetTimeNow();
+    root().SetSetupString("Subnets", "0:1a8c0:ffffff");
+    ASSERT_TRUE(Load());
+    engine::EngineDatabaseSeam().Update = [&](DBTime s, bool ended) {
+        Record(&updates_, {s, ended});
+        return true;
+    };
+    engine::AnalysisSeam().AnalyzePackets = [](int) {
+        engine::StopEvent().Wait(rt::kInfinite);
+        return 0;
+    };
+    ASSERT_EQ(ServeInit(), 1);
+    WaitUntil([] { return engine::PostToResolvingLoop(0); });  // the loop is running
+
+    // The loop wakes a second after the minute's turn, when the time's reading has moved on.
+    clock->AdvanceMilliseconds(61'000);
+    WaitFor(updates_, 1);
+    // Sixteen more minutes, one at a time: the slice that began at the start ends in the last.
+    for (int minute = 2; minute <= 16; ++minute) {
+        clock->AdvanceMilliseconds(60'000);
+        WaitFor(updates_, static_cast<size_t>(minute));
+    }
+    engine::StopEngine();
+
+    ASSERT_EQ(updates_.size(), 16u);
+    for (size_t i = 0; i + 1 < updates_.size(); ++i) {
+        EXPECT_EQ(updates_[i].slice, kFakeStart) << i;
+        EXPECT_FALSE(updates_[i].ended) << i;
+    }
+    EXPECT_EQ(updates_.back().slice, kFakeStart);
+    EXPECT_TRUE(updates_.back().ended);
+}
+
+TEST_F(ResolvingLoopClock, InBlockOnlyModeNoMinuteIsWrittenByTheClock) {
+    auto clock = std::make_shared<rt::FakeClock>();
+    rt::ScopedClock in_force(clock);
+    engine::ForgetTimeNow();
+    root().SetSetupString("Subnets", "0:1a8c0:ffffff");
+    root().WriteSettings("[VTLDATA]\nBlockOnlyMode=1\n");
+    ASSERT_TRUE(Load());
+    engine::EngineDatabaseSeam().Update = [&](DBTime s, bool ended) {
+        Record(&updates_, {s, ended});
+        return true;
+    };
+    engine::AnalysisSeam().AnalyzePackets = [](int) {
+        engine::StopEvent().Wait(rt::kInfinite);
+        return 0;
+    };
+    ASSERT_EQ(ServeInit(), 1);
+    WaitUntil([] { return engine::PostToResolvingLoop(0); });
+    clock->AdvanceMilliseconds(5 * 61'000);
+    // A message still gets its update, and is the only one.
+    ASSERT_TRUE(engine::PostToResolvingLoop(engine::kMinuteMessage));
+    WaitFor(updates_, 1);
+    engine::StopEngine();
+    EXPECT_EQ(updates_.size(), 1u);
+}
 
 TEST_F(ResolvingLoopClock, ClockSetBackCutsTheStatisticsFileAtTheNewSlice) {
     auto clock = std::make_shared<rt::FakeClock>();
