@@ -58,9 +58,10 @@ std::vector<std::string> SplitLines(const std::string& text) {
 std::string FormatMailDate() {
     const tm local = LocalNow();
     char text[64];
-    std::snprintf(text, sizeof(text), "%s, %02d %s %02d %02d:%02d:%02d %s",
+    // A four-digit year: readers take a two-digit one for a year of the first century.
+    std::snprintf(text, sizeof(text), "%s, %02d %s %04d %02d:%02d:%02d %s",
                   kWeekdays[local.tm_wday % 7], local.tm_mday, kMonths[local.tm_mon % 12],
-                  local.tm_year % 100, local.tm_hour, local.tm_min, local.tm_sec,
+                  local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec,
                   tzname[local.tm_isdst > 0 ? 1 : 0]);
     return text;
 }
@@ -127,6 +128,8 @@ bool ComposeMailMessage(const std::string& message_file, std::string_view recipi
     message << "To: " << recipients << '\n';
     if (GetReturnReceipt() != 0 && !admin.empty()) message << "Return-receipt-to: " << admin << '\n';
     message << "Message-ID: <" << MakeMessageId() << ">\n";
+    // Without MIME-Version readers ignore the encoding and show its "=20" and soft breaks.
+    message << "MIME-Version: 1.0\n";
     message << "Content-Type: text/plain; charset=iso-8859-1\n";
     message << "Content-Transfer-Encoding: quoted-printable\n";
     message << '\n';
@@ -158,7 +161,10 @@ int MailReport(std::string_view recipients, std::string_view subject, std::strin
     }
     int result = 0;
     if (ComposeMailMessage(message_file, recipients, subject, kind, report_file)) {
-        result = SendMail(GetMailServer(), GetAdminEmail(), recipients, message_file, kSmtpPort);
+        std::string failure;
+        result = SendMail(GetMailServer(), GetAdminEmail(), recipients, message_file, kSmtpPort, &failure);
+        // The caller's next line says where the report went instead.
+        if (result != 1) WriteLog("Mail to " + std::string(recipients) + " not sent: " + failure);
     }
     (void)platform::fs::DeleteFile(message_file);
     return result;

@@ -12,8 +12,8 @@
 
 namespace engine {
 
-// The current local time as "Sun, 07 Mar 99 13:05:09 CET": weekday, day, month, year modulo
-// 100, time and the C library's name of the standard or daylight time zone.
+// The current local time as "Sun, 07 Mar 1999 13:05:09 CET": weekday, day, month, year, time
+// and the C library's name of the standard or daylight time zone.
 std::string FormatMailDate();
 
 // "MMDDYYYhhmmss.N@host": month, day, year from 1900, hour, minute and second of the local
@@ -35,7 +35,8 @@ bool ComposeMailMessage(const std::string& message_file, std::string_view recipi
 
 // Composes the message in a temporary "msg" file of the engine's temporary directory, sends it
 // to `MailServer` on port 25 and deletes the file: 1 delivered, 0 not. kind is "alert" or
-// "report"; the report file may be empty (none).
+// "report"; the report file may be empty (none). A message that was composed and not delivered
+// logs "Mail to <recipients> not sent: <why>" (SendMail's failure).
 int MailReport(std::string_view recipients, std::string_view subject, std::string_view kind,
                const std::string& report_file);
 

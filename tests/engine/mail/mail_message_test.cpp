@@ -59,9 +59,9 @@ unsigned CounterOf(const std::string& id) {
 
 TEST_F(MailClockTest, date_names_the_standard_or_daylight_zone_of_the_local_time) {
     SetTime(920808309);  // 1999-03-07 12:05:09 UTC, winter
-    EXPECT_EQ(engine::FormatMailDate(), "Sun, 07 Mar 99 13:05:09 CET");
+    EXPECT_EQ(engine::FormatMailDate(), "Sun, 07 Mar 1999 13:05:09 CET");
     SetTime(1783168496);  // 2026-07-04 12:34:56 UTC, summer
-    EXPECT_EQ(engine::FormatMailDate(), "Sat, 04 Jul 26 14:34:56 CEST");
+    EXPECT_EQ(engine::FormatMailDate(), "Sat, 04 Jul 2026 14:34:56 CEST");
 }
 
 TEST_F(MailClockTest, message_ids_count_up_and_carry_the_host_name) {
@@ -173,12 +173,13 @@ TEST_F(MailClockTest, a_composed_message_has_the_headers_in_order_and_an_encoded
     const std::size_t id_at = text.find("Message-ID: <") + 13;
     const std::string id = text.substr(id_at, text.find('>', id_at) - id_at);
     EXPECT_EQ(text,
-              "Date: Sat, 04 Jul 26 14:34:56 CEST\n"
+              "Date: Sat, 04 Jul 2026 14:34:56 CEST\n"
               "From: admin@example.org\n"
               "Subject: Daily\n"
               "To: a@example.org, b@example.org\n"
               "Return-receipt-to: admin@example.org\n"
               "Message-ID: <0704126143456." + std::to_string(CounterOf(id)) + "@" + HostName() + ">\n"
+              "MIME-Version: 1.0\n"
               "Content-Type: text/plain; charset=iso-8859-1\n"
               "Content-Transfer-Encoding: quoted-printable\n"
               "\n"
