@@ -54,11 +54,14 @@ int ResolvePackets() {
         LogSystemError(kSpineUnit, __LINE__, EEXIST);
         return 1;
     }
-    run.resolving_thread = queue->Owner();
-
     const EngineSettings& settings = Settings();
+    // Without minute messages (BlockOnlyMode) there is no minute to take by the clock either.
+    const bool minutes = settings.BlockOnlyMode == 0;
+    // The minutes count from the loop's start: the mark is set before anyone can post to it.
+    if (minutes) SharedDecoderState().TakeNewMinute(GetTimeNow());
     const uint32_t interval = settings.DBTimeInterval;
     DBTime s = SliceStart(GetTimeNow(), interval);
+    run.resolving_thread = queue->Owner();
 
     ConnectionTablesSeam().SizeRuleMaskCache(settings.NetSize);
 
@@ -72,24 +75,18 @@ int ResolvePackets() {
         run.analysis_threads.push_back(std::move(analysis));
     }
 
-    // Without minute messages (BlockOnlyMode) there is no minute to take by the clock either.
-    const bool minutes = settings.BlockOnlyMode == 0;
-    if (minutes) SharedDecoderState().TakeNewMinute(GetTimeNow());  // starts the mark
-
     for (;;) {
         if (run.stopping || run.stop.IsSet()) break;
-        const rt::WaitResult woke =
-            rt::WaitAny({queue.get(), &run.stop}, minutes ? MillisecondsToMinuteEnd() : rt::kInfinite);
-        bool minute_ended = false;
+        // A minute that ended while the loop was busy is taken before it waits again.
+        const bool minute_ended = minutes && SharedDecoderState().TakeNewMinute(GetTimeNow());
         rt::Message message;
-        if (woke.TimedOut()) {
-            minute_ended = SharedDecoderState().TakeNewMinute(GetTimeNow());
-        } else if (!woke.Signaled(0)) {
-            break;
-        } else if (!queue->TryGet(message)) {
-            continue;
-        } else if (message.id == rt::kQuitMessage) {
-            break;
+        if (!minute_ended) {
+            const rt::WaitResult woke =
+                rt::WaitAny({queue.get(), &run.stop}, minutes ? MillisecondsToMinuteEnd() : rt::kInfinite);
+            if (woke.TimedOut()) continue;  // the minute's end: taken above
+            if (!woke.Signaled(0)) break;
+            if (!queue->TryGet(message)) continue;
+            if (message.id == rt::kQuitMessage) break;
         }
 
         DBTime t = GetTimeNow();
@@ -100,7 +97,7 @@ int ResolvePackets() {
             s = SliceStart(t, interval);
             EngineDatabaseSeam().TruncateAfter(s);
         }
-        if (minute_ended || (!woke.TimedOut() && message.id == kMinuteMessage)) {
+        if (minute_ended || message.id == kMinuteMessage) {
             const bool ended = t - s > interval;
             EngineDatabaseSeam().Update(s, ended);
             if (ended) s = SliceStart(t, interval);

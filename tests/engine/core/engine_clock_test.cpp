@@ -11,6 +11,7 @@
 #include "engine/core/engine_state.h"
 #include "engine/core/time_now.h"
 #include "engine/decode/analysis_seam.h"
+#include "engine/decode/decoder_state.h"
 #include "platform/runtime/fake_clock.h"
 #include "tests/engine/support/engine_fixture.h"
 
@@ -48,6 +49,12 @@ struct UpdateCall {
 
 class ResolvingLoopClock : public EngineTest {
 protected:
+    // The minute mark as a fresh load of the library has it: set at the loop's start.
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine::SharedDecoderState().Reset();
+    }
+
     void Record(std::vector<UpdateCall>* into, UpdateCall call) {
         {
             std::lock_guard<std::mutex> hold(lock_);
@@ -141,7 +148,7 @@ TEST_F(ResolvingLoopClock, ClockSetBackCutsTheStatisticsFileAtTheNewSlice) {
     };
     engine::EngineDatabaseSeam().TruncateAfter = [&](DBTime t) { Record(&truncates_, {t, false}); };
     // The analysis threads post their own minute messages when they see the clock move on: the
-    // loop gets only this test's messages, so each makes exactly one update.
+    // loop gets only this test's messages, and the minutes it takes by the clock itself.
     engine::AnalysisSeam().AnalyzePackets = [](int) {
         engine::StopEvent().Wait(rt::kInfinite);
         return 0;
@@ -150,12 +157,13 @@ TEST_F(ResolvingLoopClock, ClockSetBackCutsTheStatisticsFileAtTheNewSlice) {
     ASSERT_EQ(ServeInit(), 1);
     WaitUntil([] { return engine::PostToResolvingLoop(0); });  // the loop is running
 
-    clock->AdvanceMilliseconds(60'000);
-    ASSERT_TRUE(engine::PostToResolvingLoop(engine::kMinuteMessage));
+    // The first minute, by the clock.
+    clock->AdvanceMilliseconds(61'000);
     WaitFor(updates_, 1);
 
-    // An hour back, then the next minute.
-    clock->SetSystemTime(rt::UnixSecondsToFileTime(kFakeStart + 60 - 3600));
+    // An hour back, then the next minute: the clock's minutes stay behind the last one taken, so
+    // only a message makes the update.
+    clock->SetSystemTime(rt::UnixSecondsToFileTime(kFakeStart + 61 - 3600));
     clock->AdvanceMilliseconds(60'000);
     ASSERT_TRUE(engine::PostToResolvingLoop(engine::kMinuteMessage));
     WaitFor(updates_, 2);
@@ -166,7 +174,7 @@ TEST_F(ResolvingLoopClock, ClockSetBackCutsTheStatisticsFileAtTheNewSlice) {
     WaitFor(updates_, 3);
     engine::StopEngine();
 
-    const DBTime back = kFakeStart + 120 - 3600;  // the clock's reading at the second message
+    const DBTime back = kFakeStart + 121 - 3600;  // the clock's reading at the second message
     ASSERT_EQ(truncates_.size(), 1u);
     EXPECT_EQ(truncates_[0].slice, engine::SliceStart(back, 900));
     ASSERT_EQ(updates_.size(), 3u);

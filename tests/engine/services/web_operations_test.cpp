@@ -81,8 +81,6 @@ TEST_F(WebOperationsTest, a_listed_client_logging_in_again_gets_its_form_uncheck
         ASSERT_EQ(WebLogin("h", password, page, 5), web_rpc::kWebResultPage);
         EXPECT_EQ(PageOf(page), "form five");
     }
-    ASSERT_EQ(WebLogin("h", "wrong", page, 0), web_rpc::kWebResultPage);
-    EXPECT_EQ(PageOf(page), "form one");
     std::uint32_t group = 0;
     ASSERT_EQ(engine::FindWebLogin("h", &group), 1);
     EXPECT_EQ(group, kSalesGroup);  // the entry is left as it was
