@@ -42,6 +42,9 @@ class MinuteByTheClock : public e2e_test::PlayedCaptureTest {
 protected:
     void SetUp() override {
         PlayedCaptureTest::SetUp();
+        if (own_network_namespace_) {
+            ASSERT_TRUE(e2e_test::BringUpLoopback());
+        }
         // The engine's own console listener, on a loopback port of the test's.
         engine::ServicesSeam().GetRPC = engine::DefaultServicesCalls().GetRPC;
         engine::SetConsoleListenPoint({platform::net::LoopbackAddress(), 0});

@@ -1,6 +1,8 @@
 #include "tests/e2e/played_capture.h"
 
+#include <net/if.h>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -101,6 +103,17 @@ void AddOrdered(StatsTotals& totals, std::uint32_t id1, std::uint32_t id2, std::
 }
 
 }  // namespace
+
+bool BringUpLoopback() {
+    const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (s < 0) return false;
+    ifreq request{};
+    std::strcpy(request.ifr_name, "lo");
+    const bool up = ::ioctl(s, SIOCGIFFLAGS, &request) == 0 &&
+                    ((request.ifr_flags |= IFF_UP), ::ioctl(s, SIOCSIFFLAGS, &request) == 0);
+    ::close(s);
+    return up;
+}
 
 const std::vector<LocalNet>& PlayedSubnets() {
     static const std::vector<LocalNet> subnets = {

@@ -31,6 +31,10 @@ const std::vector<LocalNet>& PlayedSubnets();
 // The same in the registry value Subnets' form.
 std::string SubnetsValue(const std::vector<LocalNet>& subnets);
 
+// The test's own network namespace starts with its loopback down: brought up, so that clients of
+// the test's own reach the engine's listeners there. True when it is up.
+bool BringUpLoopback();
+
 // The sentinel: a UDP frame between two documentation addresses, and its key.
 Bytes SentinelFrame();
 PairKey SentinelKey();

@@ -166,7 +166,7 @@ TEST_F(RestartProcessTest, any_argument_only_says_what_the_program_does) {
     const std::string vr = test_support::ReadFile(ProgramFile("VTLDBASE.VR"));
     const std::string mdb = test_support::ReadFile(ProgramFile("VTLDBASE.MDB"));
     for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"-h"}, {"/?"}, {"now", "please"}}) {
-        const test_support::ProgramRun run = test_support::RunProgram(staged_->InstallDir() + "/vrrestrt", args);
+        const test_support::ProgramRun run = test_support::RunProgram(platform::fs::BesideExecutable("vrrestrt"), args);
         EXPECT_EQ(run.exit_code, 2) << args[0];
         EXPECT_NE(run.err.find("vrrestrt stops the monitor, backs up and resets the database, starts the monitor."),
                   std::string::npos)
@@ -180,7 +180,7 @@ TEST_F(RestartProcessTest, any_argument_only_says_what_the_program_does) {
 }
 
 TEST_F(RestartProcessTest, a_missing_program_directory_or_machine_root_is_named_in_one_line) {
-    const std::string program = staged_->InstallDir() + "/vrrestrt";
+    const std::string program = platform::fs::BesideExecutable("vrrestrt");
     machine_root_.SetupKey().DeleteValue("Program Directory");
     test_support::ProgramRun run = test_support::RunProgram(program, {});
     EXPECT_EQ(run.exit_code, 1);
