@@ -141,10 +141,20 @@ TEST_F(ServedDemoTest, serves_the_web_reports_and_the_console_until_ctrl_c_stops
         EXPECT_EQ(names.count(program), 1u) << program << " among " << testing::PrintToString(names);
     }
 
-    // The console: every byte of the capture, once the minute of the capture has ended.
+    // The console: every byte of the capture, once the minute of the capture has ended. Each
+    // machine's row holds all its traffic, so a conversation between two of the LAN's machines
+    // (the name queries, the leases) stands in both their rows.
     const office_lan::OfficeLanCapture capture = office_lan::BuildOfficeLanCapture();
+    const auto local = [](const office_lan::Ip4& a) {
+        const bool lan = a[0] == 192 && a[1] == 0 && a[2] == 2;  // the demo's --subnets 192.0.2.0/24
+        const bool none = a == office_lan::Ip4{0, 0, 0, 0};
+        const bool broadcast = a == office_lan::Ip4{255, 255, 255, 255};
+        return lan || none || broadcast ? 1u : 0u;
+    };
     std::uint64_t all_bytes = 0;
-    for (const office_lan::PairTraffic& pair : capture.pairs) all_bytes += pair.bytes_from_first + pair.bytes_from_second;
+    for (const office_lan::PairTraffic& pair : capture.pairs) {
+        all_bytes += (pair.bytes_from_first + pair.bytes_from_second) * (local(pair.first) + local(pair.second));
+    }
     std::optional<std::uint64_t> reported;
     const auto deadline = Clock::now() + std::chrono::seconds(150);
     while ((reported = TopMachinesBytes(console_port)) != all_bytes && Clock::now() < deadline) {
@@ -198,6 +208,7 @@ TEST_F(ServedDemoTest, serves_the_web_reports_and_the_console_until_ctrl_c_stops
 TEST_F(ServedDemoTest, a_console_port_held_by_another_program_ends_the_demo_with_a_failure) {
     platform::net::TcpSocket holder;
     ASSERT_EQ(platform::net::TcpSocket::Open(&holder), 0);
+    holder.SetReuseAddress();  // connections of an earlier demo may linger closed on the port
     if (holder.Bind(platform::net::AnyAddress(), 16233) != 0 || holder.Listen(1) != 0) {
         GTEST_SKIP() << "port 16233 is held by another program already";
     }
