@@ -14,6 +14,7 @@
 #include "platform/net/tcp_socket.h"
 #include "platform/scm/service_manager.h"
 #include "platform/scm/service_status.h"
+#include "platform/scm/status_file.h"
 #include "tools/demo_support/machine_setup.h"
 
 namespace demo {
@@ -56,12 +57,36 @@ bool StartAndWait(const char* service, std::string* error) {
     return false;
 }
 
+// Whether the process has ended: gone, or a zombie nobody has collected yet.
+bool ProcessEnded(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const std::size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+
+// Stops the service and waits for its process to end too: a service reports STOPPED a moment
+// before its process exits.
 bool StopService(const char* service, std::string* error) {
+    scm::StatusFileRecord record;
+    const pid_t pid = scm::ReadStatusFile(service, &record) == platform::fs::Error::kSuccess ? record.pid : 0;
     scm::ServiceStatus status;
     const std::uint32_t stopped = scm::StopService(service, &status);
-    if (stopped == 0 || stopped == scm::kErrorServiceNotActive || stopped == scm::kErrorServiceDoesNotExist) return true;
-    if (error->empty()) *error = std::string("cannot stop the service ") + service + " (error " + std::to_string(stopped) + ")";
-    return false;
+    if (stopped != 0 && stopped != scm::kErrorServiceNotActive && stopped != scm::kErrorServiceDoesNotExist) {
+        if (error->empty()) *error = std::string("cannot stop the service ") + service + " (error " + std::to_string(stopped) + ")";
+        return false;
+    }
+    if (stopped != 0) return true;  // it did not run: its recorded id may be another's by now
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kStartWaitMs);
+    while (pid > 0 && !ProcessEnded(pid)) {
+        if (Clock::now() > deadline) {
+            if (error->empty()) *error = std::string("the process of the service ") + service + " did not end";
+            return false;
+        }
+        std::this_thread::sleep_for(kPoll);
+    }
+    return true;
 }
 
 std::string EngineLogPath() { return platform::fs::ResolvePath(ProgramDirectory() + "/" + kEngineLog); }
