@@ -113,6 +113,23 @@ bool InstallWebFiles(const std::string& program_directory, std::string* error) {
     return true;
 }
 
+// The port and card maker lists from beside this program into the program directory, where the
+// engine's reports and the console read them; a kept machine's own lists stay as they are.
+bool InstallDataFiles(const std::string& program_directory, std::string* error) {
+    for (const char* name : {"ipport.ini", "ipxport.ini", "advendor.ini"}) {
+        const std::string source = fs::BesideExecutable(name);
+        std::error_code ec;
+        if (source.empty() || !std::filesystem::is_regular_file(source, ec)) {
+            *error = std::string("cannot find ") + name + " beside demo_machine";
+            return false;
+        }
+        std::filesystem::copy_file(source, Join(program_directory, name),
+                                   std::filesystem::copy_options::skip_existing, ec);
+        if (ec) return Failed(error, std::string("cannot copy ") + name, ec.value());
+    }
+    return true;
+}
+
 }  // namespace
 
 bool WriteDemoSettings(const std::string& program_directory, std::string* error) {
@@ -204,6 +221,7 @@ bool SetUpMachine(const MachineSetup& setup, std::string* error) {
     const bool settings = setup.monitor ? WriteMonitorSettings(setup.program_directory, error)
                                         : WriteDemoSettings(setup.program_directory, error);
     if (!settings || !InstallWebFiles(setup.program_directory, error) ||
+        !InstallDataFiles(setup.program_directory, error) ||
         !WriteWebServerSettings(setup.program_directory, setup.web_port, error)) {
         return false;
     }

@@ -54,9 +54,10 @@ bool WriteWebServerSettings(const std::string& program_directory, std::optional<
 // A TCP port that no socket of this machine holds now (0 when none could be had).
 std::uint16_t FreeTcpPort();
 
-// The whole machine, with the web reports' templates in the program directory and their images
-// and pages under its document root htdocs/. False with a reason when a part of it cannot be
-// made.
+// The whole machine, with the web reports' templates and the port and card maker lists
+// (ipport.ini, ipxport.ini, advendor.ini) in the program directory and the templates' images and
+// pages under its document root htdocs/; files a kept machine already has stay as they are. False
+// with a reason when a part of it cannot be made.
 bool SetUpMachine(const MachineSetup& setup, std::string* error);
 
 // The recording's path, from the Setup key's program directory.
