@@ -21,11 +21,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr char kSettingsFile[] = "vtldata.ini";
-constexpr char kStatsFile[] = "VTLDBASE.VR";
-constexpr char kWebServerProgram[] = "vtlweb";
+constexpr char kServedIni[] = "vtldata.ini";
+constexpr char kServedStats[] = "VTLDBASE.VR";
+constexpr char kServedWebServerProgram[] = "vtlweb";
 
-std::string ProgramFile(const std::string& directory, const char* name) {
+std::string ServedFile(const std::string& directory, const char* name) {
     return platform::fs::ResolvePath(directory + "/" + name);
 }
 
@@ -44,12 +44,13 @@ ServedMachine DescribeServedMachine() {
     machine.machine_root = platform::fs::MachineRoot();
     machine.program_directory = ProgramDirectory();
     machine.console_port = kConsolePort;
-    const platform::profile::Profile settings(ProgramFile(machine.program_directory, kSettingsFile));
+    const platform::profile::Profile settings(ServedFile(machine.program_directory, kServedIni));
     if (settings.GetInt("VTLDATA", "RunApache", 0) != 0) {
         const std::int32_t port = settings.GetInt("VTLDATA", "Port", 80);
         machine.web_port = port > 0 && port <= 65535 ? static_cast<std::uint16_t>(port) : 80;
     }
-    machine.password_empty = EmptyPasswordDigest(ProgramFile(machine.program_directory, kStatsFile));
+    machine.password_empty =
+        EmptyPasswordDigest(ServedFile(machine.program_directory, kServedStats));
     return machine;
 }
 
@@ -62,11 +63,11 @@ bool IsWebServer(std::uint32_t pid) {
     std::string path(target, static_cast<std::size_t>(n));
     constexpr std::string_view kDeleted = " (deleted)";
     if (path.ends_with(kDeleted)) path.resize(path.size() - kDeleted.size());
-    return path.substr(path.rfind('/') + 1) == kWebServerProgram;
+    return path.substr(path.rfind('/') + 1) == kServedWebServerProgram;
 }
 
 std::uint32_t StartedWebServer(const ServedMachine& machine) {
-    const platform::profile::Profile settings(ProgramFile(machine.program_directory, kSettingsFile));
+    const platform::profile::Profile settings(ServedFile(machine.program_directory, kServedIni));
     return static_cast<std::uint32_t>(settings.GetInt("VTLDATA", "ApacheID", 0));
 }
 
