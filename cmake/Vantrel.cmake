@@ -23,6 +23,8 @@ if(VANTREL_MOLD)
   add_link_options(-fuse-ld=mold)
 endif()
 
+include(${CMAKE_CURRENT_LIST_DIR}/Compile.cmake)
+
 # Adds every immediate subfolder that has a CMakeLists.txt, so folders can be added
 # without touching their parent.
 function(vtl_add_subdirectories)
@@ -79,9 +81,10 @@ function(vtl_resource_images program folder)
   endif()
 endfunction()
 
-# vtl_library(name [STATIC|SHARED] SOURCES ... [LIBS ...])
+# vtl_library(name [STATIC|SHARED] [WX] SOURCES ... [LIBS ...])
+# WX: the sources include wx headers (see Compile.cmake).
 function(vtl_library name)
-  cmake_parse_arguments(A "STATIC;SHARED" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "STATIC;SHARED;WX" "" "SOURCES;LIBS" ${ARGN})
   set(kind STATIC)
   if(A_SHARED)
     set(kind SHARED)
@@ -95,11 +98,12 @@ function(vtl_library name)
   if(A_SHARED)
     vtl_version_stamp(${name})
   endif()
+  vtl_compile_setup(${name} WX ${A_WX})
 endfunction()
 
-# vtl_program(name SOURCES ... [LIBS ...])
+# vtl_program(name [WX] SOURCES ... [LIBS ...])
 function(vtl_program name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "WX" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${VANTREL_WARNINGS})
@@ -107,17 +111,18 @@ function(vtl_program name)
     target_link_libraries(${name} PRIVATE ${A_LIBS})
   endif()
   vtl_version_stamp(${name})
+  vtl_compile_setup(${name} WX ${A_WX})
 endfunction()
 
 if(NOT TARGET race_tests)
   add_custom_target(race_tests)
 endif()
 
-# vtl_test(name SOURCES ... [LIBS ...] LABELS unit|integration|gui|pg|race [TIMEOUT s])
+# vtl_test(name [WX] SOURCES ... [LIBS ...] LABELS unit|integration|gui|pg|race [TIMEOUT s])
 # One GoogleTest program; each of its tests becomes a ctest test with the labels given.
 # Programs labelled race are also built by the race_tests target (the tsan build).
 function(vtl_test name)
-  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "WX" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT A_LABELS)
     message(FATAL_ERROR "vtl_test(${name}) needs LABELS")
   endif()
@@ -128,7 +133,12 @@ function(vtl_test name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${VANTREL_WARNINGS})
   target_link_libraries(${name} PRIVATE ${A_LIBS} vtl_test_support GTest::gtest GTest::gmock GTest::gtest_main)
-  target_precompile_headers(${name} REUSE_FROM vtl_test_pch)
+  # The programs compiled with wx's flags can't take the shared precompiled header (compiled
+  # without them); one of their own would cost more than their few unity batches save.
+  if(NOT A_WX)
+    target_precompile_headers(${name} REUSE_FROM vtl_test_pch)
+  endif()
+  vtl_compile_setup(${name} WX ${A_WX})
   # The gui tests share one display, whose pointer, keyboard focus and stacking they drive:
   # they run one at a time.
   set(lock "")
