@@ -27,6 +27,7 @@
 #include "include/capture/block_walker.h"
 #include "platform/capture/offline_settings.h"
 #include "platform/fs/machine_root.h"
+#include "platform/net/interfaces.h"
 #include "platform/registry/registry.h"
 #include "platform/scm/service_manager.h"
 #include "tests/platform/capture/pcap_fixture.h"
@@ -37,6 +38,13 @@ namespace diag_test {
 
 using Bytes = std::vector<std::uint8_t>;
 namespace scm = platform::scm;
+
+// A dotted address as the net layer holds it.
+inline std::uint32_t Ip(const char* text) {
+    std::uint32_t address = 0;
+    platform::net::ParseIpv4(text, &address);
+    return address;
+}
 
 inline std::string ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -53,6 +53,14 @@ TEST_F(DriverCaptureTest, the_report_restarts_vtlsrv_in_the_diagnostic_mode_and_
     const std::vector<Bytes> frames = diag_test::FixtureFrames();
     RegisterVtlsrv(frames);
     StartDriverService();  // running in its normal mode, as on a monitor machine
+    // Links planted at both names: each is replaced, its target untouched.
+    const std::string target = machine_root_.Root() + "/elsewhere";
+    std::ofstream(target) << "kept";
+    for (const std::string& link : {ReportPath(), PacketPath()}) {
+        std::filesystem::remove(link);
+        std::filesystem::create_symlink(target, link);
+    }
+    ASSERT_TRUE(report_.Open(diag::kReportFileName));
 
     diag::DiagSession session(report_, view_.View());
     session.WriteReport();
@@ -81,6 +89,7 @@ TEST_F(DriverCaptureTest, the_report_restarts_vtlsrv_in_the_diagnostic_mode_and_
     EXPECT_EQ(view_.shown_total, session.Total());
     EXPECT_EQ(FileMode(PacketPath()), 0600u);
     EXPECT_EQ(FileMode(ReportPath()), 0600u);
+    EXPECT_EQ(diag_test::ReadText(target), "kept");
     const auto lines = ReportLines();
     EXPECT_FALSE(Contains(lines, "Subnets not found"));
     for (const std::string& line : lines) {

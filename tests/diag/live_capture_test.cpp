@@ -31,7 +31,7 @@ constexpr char kMonitorAddress[] = "10.233.1.1";
 constexpr char kPeerAddress[] = "10.233.1.2";
 constexpr std::uint16_t kPort = 47011;
 // 10.233.1.0/24 as the Subnets value writes it.
-constexpr char kSubnets[] = "0:1e90a:ffffff";
+constexpr char kLiveSubnets[] = "0:1e90a:ffffff";
 
 // A thread in a network namespace of its own: what the tasks it runs make (sockets, the service's
 // process) belongs to that namespace.
@@ -124,7 +124,7 @@ protected:
             return;
         }
         machine_root_.SetSetupString("AdapterName", "vdiag0");
-        machine_root_.SetSetupString("Subnets", kSubnets);
+        machine_root_.SetSetupString("Subnets", kLiveSubnets);
         ASSERT_EQ(scm::CreateService(diag::kDriverServiceName, platform::fs::BesideExecutable("vtlsrv")), 0u);
         ASSERT_TRUE(report_.Open(diag::kReportFileName));
     }

@@ -5,10 +5,12 @@
 #include "diag/network_section.h"
 #include "diag/system_section.h"
 #include "platform/net/interfaces.h"
+#include "tests/diag/diag_fixture.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
+using diag_test::Ip;
 
 TEST(SystemSection, versions_come_from_the_kernel_release) {
     struct Case {
@@ -63,12 +65,6 @@ TEST(SystemSection, lines_in_the_order_support_reads_them) {
     EXPECT_EQ(lines[3], "Plain");
     facts.os_release.clear();
     EXPECT_EQ(diag::SystemSectionLines(facts)[3], "");
-}
-
-std::uint32_t Ip(const char* text) {
-    std::uint32_t address = 0;
-    platform::net::ParseIpv4(text, &address);
-    return address;
 }
 
 TEST(NetworkSection, every_interface_is_listed_loopback_and_down_ones_marked) {

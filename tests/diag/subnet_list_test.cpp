@@ -13,13 +13,8 @@
 namespace {
 
 using diag_test::DiagTest;
+using diag_test::Ip;
 using diag_test::ReadText;
-
-std::uint32_t Ip(const char* text) {
-    std::uint32_t address = 0;
-    platform::net::ParseIpv4(text, &address);
-    return address;
-}
 
 platform::net::Interface Iface(const char* name, std::vector<std::pair<const char*, const char*>> addresses) {
     platform::net::Interface i;
