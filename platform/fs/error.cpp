@@ -55,6 +55,7 @@ std::string ErrorText(std::uint32_t code) {
         case 38: return "Reached the end of the file.";
         case 80: return "The file exists.";
         case 87: return "The parameter is incorrect.";
+        case 109: return "The pipe has been ended.";
         case 112: return "There is not enough space on the disk.";
         case 131: return "An attempt was made to move the file pointer before the beginning of the file.";
         case 145: return "The directory is not empty.";

@@ -1,0 +1,92 @@
+#include "admin/admin_strings.h"
+
+#include <mutex>
+
+#include "platform/strings/string_table.h"
+
+namespace admin {
+namespace {
+
+// Sorted by identifier.
+constexpr platform::strings::StringEntry kStrings[] = {
+    {kIdsMainTitle, "Vantrel Administrator"},
+    {kIdsSocketError, "Socket error %d in file %s line %d"},
+    {kIdsCannotOpenService, "Unable to open monitor service - %s"},
+    {kIdsStartFailed, "Failed to start Monitor service - %s"},
+    {kIdsStopFailed, "Failed to stop Monitor service - %s"},
+    {kIdsServiceStarted, "Monitor service started."},
+    {kIdsServiceStopped, "Monitor service stopped."},
+    {kIdsStartTimedOut, "The Monitor service did not finish starting within %s seconds."},
+    {kIdsStopTimedOut, "The Monitor service did not finish stopping within %s seconds."},
+    {kIdsConsoleDidNotExit, "Vantrel did not exit within %s seconds."},
+    {kIdsErrorNumber, "Error %u."},
+    {kIdsAboutNotice, "Vantrel Administrator, version %s.\nSettings and control of the Vantrel LAN usage monitor."},
+    {kIdsAboutAcknowledgement,
+     "The Vantrel web reports are served with GNU libmicrohttpd, used under the GNU Lesser "
+     "General Public License, version 2.1 or later."},
+    {kIdsStopServiceFirst, "You must stop the Vantrel Monitor service before editing categories."},
+    {kIdsExitConsoleFirst, "You must exit from Vantrel before editing categories."},
+    {kIdsSocketErrorNumber, "Socket error %d."},
+    {kIdsConnectionRefused, "Connection refused"},
+    {kIdsUnknownMachine, "Unknown machine name."},
+    {kIdsRequestErrorBase + 0, "No Error"},
+    {kIdsRequestErrorBase + 1, "Request incorrectly formatted"},
+    {kIdsRequestErrorBase + 2, "Server out of memory"},
+    {kIdsRequestErrorBase + 3, "Function not supported"},
+    {kIdsRequestErrorBase + 4, "Unknown error in server"},
+    {kIdsRequestErrorBase + 5, "Function not implemented"},
+    {kIdsRequestErrorBase + 6, "Vantrel Monitor is busy. Please try again later."},
+    {kIdsRequestErrorBase + 7, "Password is already in use."},
+    {kIdsRequestErrorBase + 11, "Lost connection to server"},
+    {kIdsRequestErrorBase + 12, "Response incorrectly formatted"},
+    {kIdsRequestErrorBase + 13, "Out of memory"},
+    {kIdsRequestErrorBase + 14, "Response incorrectly formatted (contains extra data)"},
+    {kIdsRequestErrorBase + 15, "Response incomplete"},
+    {kIdsRequestErrorBase + 16, "Unable to connect to server"},
+    {kIdsRequestErrorBase + 17, "Password is invalid"},
+    {kIdsRequestErrorBase + 18, "Operation cancelled by user"},
+    {kIdsRequestErrorBase + 19, "Permission to change Vantrel settings denied."},
+    {kIdsRequestErrorBase + 20, "Another user is modifying Vantrel settings. Please try again later."},
+    {kIdsRequestErrorBase + 21, "Internal Error - Client does not have write lock."},
+    {kIdsUnknownError, "Unknown error"},
+    {kIdsProgramTitle, "Vantrel Admin"},
+    {kIdsIdleMessage, "Ready"},
+    {kIdsProfileKey, "Orbisal"},
+};
+
+bool IsInsert(std::string_view text, size_t at) {
+    return at + 1 < text.size() && text[at] == '%' &&
+           (text[at + 1] == 's' || text[at + 1] == 'd' || text[at + 1] == 'u');
+}
+
+}  // namespace
+
+void RegisterAdminStrings() {
+    static std::once_flag once;
+    std::call_once(once, [] { platform::strings::RegisterStringTable(kAdminStrings, kStrings); });
+}
+
+std::string LoadAdminString(uint32_t id) {
+    RegisterAdminStrings();
+    return std::string(platform::strings::LoadString(kAdminStrings, id).value_or(""));
+}
+
+std::string FillPrintfInserts(std::string_view text, std::initializer_list<std::string_view> inserts) {
+    std::string out;
+    auto next = inserts.begin();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (next != inserts.end() && IsInsert(text, i)) {
+            out += *next++;
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::string AdminStringWith(uint32_t id, std::initializer_list<std::string_view> inserts) {
+    return FillPrintfInserts(LoadAdminString(id), inserts);
+}
+
+}  // namespace admin

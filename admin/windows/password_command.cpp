@@ -1,0 +1,9 @@
+// The Group Access Password dialog: not built yet, so its command stays disabled. The part that builds it replaces this file.
+
+#include "admin/windows/command_seams.h"
+
+namespace admin {
+
+bool PasswordCommand(CVraApp&, SeamCall) { return false; }
+
+}  // namespace admin
