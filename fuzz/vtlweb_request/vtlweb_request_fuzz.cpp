@@ -95,6 +95,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     ::close(client);
     if (!answer.empty()) Check(answer.rfind("HTTP/1.", 0) == 0);
-    Check(answer.find(kSecret) == std::string::npos);
+    // The file outside the root is never sent (a request that names the text itself may get it
+    // back, in a header the probe echoes).
+    const std::string_view request(reinterpret_cast<const char*>(data), size);
+    if (request.find(kSecret) == std::string_view::npos) Check(answer.find(kSecret) == std::string::npos);
     return 0;
 }
