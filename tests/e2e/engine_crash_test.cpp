@@ -5,14 +5,17 @@
 // equal to the slice of a run that was not killed, and the identity tables hold every row that was
 // committed before a kill.
 //
-// The capture is made for the wall clock the engine's slices follow (DBTimeInterval 60): in each
-// minute of the capture a datagram of a pair of machines of its own, then, 27 seconds later, a
-// burst of UDP datagrams between three machines and a remote site, all at one instant, which the
-// device hands over in one block. The first run starts a few seconds after a minute begins, and
-// the paced playback keeps its time from that first open of the device, so the bursts fall in the
-// middle of the minutes, far from where the engine ends a slice. A slice ends at the first minute
-// that is more than 60 seconds past its start, which may be its second minute: a slice counts one
-// or two whole bursts, each the same.
+// The capture is made for the wall clock the engine's slices follow (DBTimeInterval 60): every
+// second a datagram of a pair of machines of its own (the tick), and once a minute, 27 seconds
+// into it, a burst of UDP datagrams between three machines and a remote site, all at one instant,
+// which the device hands over in one block. The engine ends a slice at the first frame it decodes
+// in a new minute; a tick is always that frame, also for an engine whose device opened late in a
+// minute, so a burst is never cut by the end of a slice. The first run starts a few seconds after
+// a minute begins, and the paced playback keeps its time from that first open of the device, so
+// the bursts fall in the middle of the minutes. A slice ends at the first minute that is more than
+// 60 seconds past its start, which may be its second minute: a slice counts one or two whole
+// bursts, each the same. The ticks are counted in one slice or the next as the minute's first
+// frame falls, and are left out where slices are compared.
 //
 // The kills: in every other run at a random moment in the 75 seconds after the start; in the
 // others right (0 to 5 ms) after the engine begins a write of the statistics file, so that the
@@ -114,9 +117,7 @@ constexpr std::uint32_t kSite = 0xC000020A;  // 192.0.2.10, past the router
 // The bytes of one burst's frames (each its UDP payload, 8 + 20 + 14 bytes of headers).
 constexpr std::int64_t kBurstBytes = (200 + 42) + (300 + 42) + (120 + 42) + (400 + 42) + (800 + 42);
 
-// The minute's first frame, whose decoding starts the engine's minute: a datagram of its own
-// pair of machines and port, which is counted in one slice or the next as the start of the
-// minute falls, and so is left out where slices are compared.
+// The ticks' port, by which their records are told apart.
 constexpr std::uint16_t kTickPort = 7;
 
 std::vector<PcapFrame> CaptureFrames() {
@@ -129,10 +130,17 @@ std::vector<PcapFrame> CaptureFrames() {
     std::vector<PcapFrame> frames;
     const std::uint32_t base = 1'000'000'000;
     for (std::uint32_t minute = 0; minute < kCaptureMinutes; ++minute) {
-        frames.push_back({base + minute * kSlice, 0, tick, 0});
+        const std::uint32_t at = base + minute * kSlice;
+        for (std::uint32_t second = 0; second < kSlice; ++second) {
+            if (second == kBurstOffset) continue;
+            frames.push_back({at + second, 0, tick, 0});
+            // Half a second before the burst, so that the burst is never the first frame of a
+            // minute for an engine whose device opened just then.
+            if (second == kBurstOffset - 1) frames.push_back({at + second, 500'000, tick, 0});
+        }
         for (std::size_t i = 0; i < burst.size(); ++i) {
             // One instant for the whole burst: the device hands it to the engine in one block.
-            frames.push_back({base + minute * kSlice + kBurstOffset, 0, burst[i], 0});
+            frames.push_back({at + kBurstOffset, 0, burst[i], 0});
         }
     }
     return frames;
@@ -398,6 +406,7 @@ TEST_F(EngineCrashTest, killed_at_random_moments_the_engine_keeps_every_finished
         std::set<std::string> rows;
     };
     std::vector<Snapshot> snapshots;
+    std::vector<Clock::time_point> kills;
     for (int run = 0; run < kKilledRuns; ++run) {
         SCOPED_TRACE("killed run " + std::to_string(run));
         ASSERT_TRUE(Start("Vtldbase")) << EngineLog();
@@ -415,6 +424,7 @@ TEST_F(EngineCrashTest, killed_at_random_moments_the_engine_keeps_every_finished
             std::this_thread::sleep_for(std::chrono::microseconds(random() % 5000));
         }
         snapshots.push_back({ReadFile(StatsFile()), IdentityRows(Mdb())});
+        kills.push_back(Clock::now());
         ASSERT_EQ(::kill(pid, SIGKILL), 0);
         ASSERT_TRUE(WaitUntil([&] { return !Alive(pid); }, 30s));
     }
@@ -466,12 +476,22 @@ TEST_F(EngineCrashTest, killed_at_random_moments_the_engine_keeps_every_finished
         if (!w.ended) continue;
         ++ended;
         const std::optional<Shape> shape = ShapeOf(w.recs);
-        ASSERT_TRUE(shape) << "slice " << w.slice << Describe(w.recs);
+        if (!shape) {
+            ADD_FAILURE() << "slice " << w.slice << " holds part of a burst" << Describe(w.recs);
+            continue;
+        }
         if (shape->bursts == 0) continue;
         EXPECT_EQ(shape->each, reference->each) << "slice " << w.slice << Describe(w.recs);
     }
     // The reference run's slice had ended before every kill.
     EXPECT_GE(finished.size(), 1u);
+    if (HasFailure()) {
+        std::cout << "the kills (wall time in milliseconds):";
+        for (const Clock::time_point& at : kills) {
+            std::cout << " " << std::chrono::duration_cast<std::chrono::milliseconds>(at.time_since_epoch()).count();
+        }
+        std::cout << "\nthe file's records:" << Describe(all) << "\n";
+    }
     std::cout << "slices ended before the kills: " << finished.size() << ", ended slices in the file: " << ended
               << "\n";
 }
