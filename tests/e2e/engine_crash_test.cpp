@@ -17,7 +17,7 @@
 // bursts, each the same. The ticks are counted in one slice or the next as the minute's first
 // frame falls, and are left out where slices are compared.
 //
-// The kills: in every other run at a random moment in the 75 seconds after the start; in the
+// The kills: in every other run at a random moment in the 135 seconds after the start; in the
 // others right (0 to 5 ms) after the engine begins a write of the statistics file, so that the
 // kill often interrupts one.
 
@@ -413,8 +413,9 @@ TEST_F(EngineCrashTest, killed_at_random_moments_the_engine_keeps_every_finished
         const pid_t pid = ServicePid("Vtldbase");
         ASSERT_TRUE(Alive(pid));
         if (run % 2 == 0) {
-            // A moment anywhere in the next 75 seconds.
-            std::this_thread::sleep_for(std::chrono::milliseconds(1000 + random() % 74000));
+            // A moment anywhere in the next 135 seconds: often after a slice of the run has
+            // ended (at the first minute more than 60 seconds past the start).
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000 + random() % 134000));
         } else {
             // Right after the engine begins a write of a slice: the first one after its start's
             // own mark, a few seconds on.
