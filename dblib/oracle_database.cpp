@@ -258,17 +258,32 @@ bool VTLOracleDatabase::WriteIDRow(int table, uint32_t id, std::span<const uint8
     OracleIDCursor& cursor = id_cursors_[static_cast<size_t>(table)];
     if (cursor.read_only || IsReadOnly()) return false;
     if (!cursor.open || id == 0 || entry.size() < IDEntrySize(table)) return false;
-    const OracleCalls& c = Oci();
-    const bool exists = id <= cursor.row_count;
     SetIDRow(cursor, entry);
     cursor.walking = false;
     cursor.prepared = OracleStatement::kWrite;
     cursor.current_id = id;
 
-    const OracleTable& schema = SchemaOfIDTable(table);
+    // An ID inside the numbering is updated; one the table lacks (past the numbering, or a row
+    // another program removed) is inserted.
+    bool touched = false;
+    bool ok = id > cursor.row_count || RunIDWrite(cursor, true, &touched);
+    if (ok && !touched) ok = RunIDWrite(cursor, false, &touched);
+    // The row written becomes the current one, so that reading it back needs no fetch; a row that
+    // was not written is not kept as if it were.
+    if (!ok) {
+        cursor.current_id = 0;
+        return false;
+    }
+    if (id > cursor.row_count) cursor.row_count = id;
+    return true;
+}
+
+bool VTLOracleDatabase::RunIDWrite(OracleIDCursor& cursor, bool update, bool* touched) {
+    const OracleCalls& c = Oci();
+    const OracleTable& schema = SchemaOfIDTable(cursor.table);
     const size_t columns = schema.expected;
     std::string sql;
-    if (exists) {
+    if (update) {
         sql = std::string("update ") + schema.name + " set ";
         for (size_t i = 1; i < columns; ++i) {
             if (i > 1) sql += ", ";
@@ -287,33 +302,28 @@ bool VTLOracleDatabase::WriteIDRow(int table, uint32_t id, std::span<const uint8
         }
         sql = std::string("insert into ") + schema.name + " (" + names + ") values (" + values + ")";
     }
-    bool ok = Parse(cursor.cda, sql, false, __LINE__);
-    if (ok) {
-        const auto number = [&](int position, void* value, int type) {
-            return c.obndrn(cursor.cda, position, static_cast<unsigned char*>(value), 4, type, -1,
-                            nullptr, nullptr, -1, -1) == 0;
-        };
-        bool bound = number(1, &cursor.current_id, oci::kTypeUnsigned) &&
-                     c.obndrn(cursor.cda, 2, Bytes(cursor.name), sizeof cursor.name,
-                              oci::kTypeString, -1, nullptr, nullptr, -1, -1) == 0;
-        if (table != kUserTable) bound = bound && number(3, &cursor.address, oci::kTypeUnsigned);
-        if (table == kMachineTable) {
-            bound = bound && number(4, &cursor.mac_vendor, oci::kTypeUnsigned) &&
-                    number(5, &cursor.mac_adapter, oci::kTypeUnsigned) &&
-                    number(6, &cursor.ipx_network, oci::kTypeUnsigned) &&
-                    number(7, &cursor.last_user, oci::kTypeUnsigned) &&
-                    number(8, &cursor.source, oci::kTypeInteger);
-        }
-        ok = bound && c.oexec(cursor.cda) == 0;
-        if (!ok) LogOracleError(cursor.cda, kSource, __LINE__);
+    *touched = false;
+    if (!Parse(cursor.cda, sql, false, __LINE__)) return false;
+    const auto number = [&](int position, void* value, int type) {
+        return c.obndrn(cursor.cda, position, static_cast<unsigned char*>(value), 4, type, -1,
+                        nullptr, nullptr, -1, -1) == 0;
+    };
+    bool bound = number(1, &cursor.current_id, oci::kTypeUnsigned) &&
+                 c.obndrn(cursor.cda, 2, Bytes(cursor.name), sizeof cursor.name,
+                          oci::kTypeString, -1, nullptr, nullptr, -1, -1) == 0;
+    if (cursor.table != kUserTable) bound = bound && number(3, &cursor.address, oci::kTypeUnsigned);
+    if (cursor.table == kMachineTable) {
+        bound = bound && number(4, &cursor.mac_vendor, oci::kTypeUnsigned) &&
+                number(5, &cursor.mac_adapter, oci::kTypeUnsigned) &&
+                number(6, &cursor.ipx_network, oci::kTypeUnsigned) &&
+                number(7, &cursor.last_user, oci::kTypeUnsigned) &&
+                number(8, &cursor.source, oci::kTypeInteger);
     }
-    // The row written becomes the current one, so that reading it back needs no fetch; a row that
-    // was not written is not kept as if it were.
-    if (!ok) {
-        cursor.current_id = 0;
+    if (!bound || c.oexec(cursor.cda) != 0) {
+        LogOracleError(cursor.cda, kSource, __LINE__);
         return false;
     }
-    if (id > cursor.row_count) cursor.row_count = id;
+    *touched = OracleRowsProcessed(cursor.cda) != 0;
     return true;
 }
 

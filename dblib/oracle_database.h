@@ -134,6 +134,9 @@ private:
     // Parses `sql` on `cda`; a failure logs the error and the statement.
     bool Parse(unsigned char* cda, const std::string& sql, bool deferred, int line);
     bool PrepareIDSelect(OracleIDCursor& cursor, bool walking);
+    // Runs the update (or insert) of the cursor's row; *touched tells whether a row was written.
+    // A failure is logged.
+    bool RunIDWrite(OracleIDCursor& cursor, bool update, bool* touched);
     bool FetchIDRow(OracleIDCursor& cursor);
     void CopyIDRow(const OracleIDCursor& cursor, std::span<uint8_t> entry) const;
     void SetIDRow(OracleIDCursor& cursor, std::span<const uint8_t> entry) const;

@@ -165,6 +165,12 @@ uint16_t OracleReturnCode(const unsigned char* area) {
     return code;
 }
 
+uint32_t OracleRowsProcessed(const unsigned char* area) {
+    uint32_t rows = 0;
+    if (area != nullptr) std::memcpy(&rows, area + platform::oci::kRowsProcessedOffset, sizeof rows);
+    return rows;
+}
+
 void LogOracleError(const unsigned char* area, const char* source, int line) {
     const int function = OracleFunctionCode(area);
     const bool named = source != nullptr && *source != '\0';

@@ -70,8 +70,10 @@ void LogOracleError(const unsigned char* area, const char* source, int line);
 // statement is logged on its own.
 std::string OracleMessageLine(std::string_view message);
 
-// The function code and return code recorded in a cursor or login area.
+// The function code and return code recorded in a cursor or login area, and the rows its last
+// execute touched (or its fetches delivered).
 int OracleFunctionCode(const unsigned char* area);
 uint16_t OracleReturnCode(const unsigned char* area);
+uint32_t OracleRowsProcessed(const unsigned char* area);
 
 }  // namespace dblib

@@ -4,8 +4,10 @@
 // the destination is destroyed after a conversion that succeeded.
 
 #include <array>
+#include <cstdint>
 #include <exception>
 #include <memory>
+#include <string>
 
 #include "dblib/access_log_schema.h"
 #include "dblib/database_version.h"
@@ -52,6 +54,13 @@ bool PrepareJetDestination(const std::string& path, bool subject) {
     }
     if (hr != dao::kOk) dblib::LogDaoFailure("Error creating the access log of " + path, hr);
     return made;
+}
+
+// Whether the row after the table's highest ID can be read.
+bool SourceHoldsRowsPast(dblib::VTLDatabase& source, int table, uint32_t highest) {
+    if (highest == UINT32_MAX) return false;
+    std::array<uint8_t, dblib::kMaxIDEntrySize> entry{};
+    return source.ReadIDEntry(table, highest + 1, entry);
 }
 
 }  // namespace
@@ -155,13 +164,25 @@ bool CVtldbutilApp::ConvertDatabase(const std::string& path, uint32_t version) {
                 const size_t size = dblib::IDEntrySize(table);
                 for (uint32_t id = 1; id <= count; ++id) {
                     std::array<uint8_t, dblib::kMaxIDEntrySize> entry{};
-                    if (!source->ReadIDEntry(table, id, entry) ||
-                        !destination->WriteIDEntry(table, id,
+                    if (!source->ReadIDEntry(table, id, entry)) {
+                        WriteLog("Failed to read ID " + std::to_string(id) + " of " +
+                                 source->GetIDTableName(table));
+                        converted = false;
+                        break;
+                    }
+                    if (!destination->WriteIDEntry(table, id,
                                                    std::span<const uint8_t>(entry.data(), size))) {
                         converted = false;
                         break;
                     }
                     dialog->SetPos(id - 1);
+                }
+                // A source whose highest ID misses rows it holds (a table of another program's
+                // making, read otherwise than it is stored) would lose them unseen.
+                if (converted && SourceHoldsRowsPast(*source, table, count)) {
+                    WriteLog(source->GetIDTableName(table) + " holds rows past its highest ID " +
+                             std::to_string(count));
+                    converted = false;
                 }
             }
         }

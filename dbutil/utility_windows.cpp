@@ -11,6 +11,7 @@
 #include "platform/ui/wx/message_box.h"
 #include "platform/ui/wx/wx_application.h"
 #include "platform/ui/wx/wx_host.h"
+#include "platform/ui/wx/wx_message_box.h"
 
 namespace dbutil {
 
@@ -66,8 +67,17 @@ ProgressViewMaker WindowProgress() {
 }
 
 void MessageBoxes::Show(std::string_view text) {
+    if (ending_) {
+        standard_error_.Show(text);
+        return;
+    }
     platform::ui::MessageBox(text, kUtilityTitle,
                              platform::ui::MB_OK | platform::ui::MB_ICONEXCLAMATION);
+}
+
+void MessageBoxes::EndWaiting() {
+    ending_ = true;
+    if (wxDialog* box = platform::ui::OpenMessageBox()) box->EndModal(platform::ui::IDOK);
 }
 
 int RunWithWindows(int argc, char** argv, const std::vector<std::string>& words) {
@@ -87,9 +97,18 @@ int RunWithWindows(int argc, char** argv, const std::vector<std::string>& words)
                 // The utility has no main window: its work runs in the loop, so that its dialog
                 // and boxes are served, behind a frame that is never shown and ends the loop.
                 auto* hidden = new wxFrame(nullptr, wxID_ANY, kUtilityTitle);
+                // SIGTERM and the session's end close this frame. The work is not cut short
+                // (a conversion has no safe point to stop at), but no message waits for a user
+                // any more, and the frame goes, ending the program, once the work returns.
+                hidden->Bind(wxEVT_CLOSE_WINDOW, [&](wxCloseEvent& event) {
+                    boxes.EndWaiting();
+                    event.Veto();
+                });
                 platform::ui::PostToGuiThread([&, hidden] {
-                    CVtldbutilApp utility(displays);
-                    code = utility.Run(words);
+                    if (!boxes.ending()) {
+                        CVtldbutilApp utility(displays);
+                        code = utility.Run(words);
+                    }
                     ran = true;
                     hidden->Destroy();
                 });

@@ -42,10 +42,18 @@ private:
 // Makes a DialogProgressView for each progress dialog.
 ProgressViewMaker WindowProgress();
 
-// Each message in a box with an OK button under the program's title.
+// Each message in a box with an OK button under the program's title. Once the program is told to
+// end (SIGTERM, the session's end) no box waits any more: the one open is closed, and later
+// messages go to standard error.
 class MessageBoxes : public MessageDisplay {
 public:
     void Show(std::string_view text) override;
+    void EndWaiting();
+    bool ending() const { return ending_; }
+
+private:
+    bool ending_ = false;
+    StandardErrorMessages standard_error_;
 };
 
 // The program's title, the caption of its boxes.

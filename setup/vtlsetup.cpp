@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -40,9 +41,19 @@ SETUP_EXPORT int DecryptPwd(const char* key, const char* scrambled, char* out) {
 
 SETUP_EXPORT std::uint32_t HexToNum(const char* text) {
     if (text == nullptr) return 0;
-    const unsigned long value = std::strtoul(text, nullptr, 16);
-    // The other platform's unsigned long has 32 bits: a larger number reads as its largest value.
-    return value > 0xFFFFFFFFul ? 0xFFFFFFFFu : static_cast<std::uint32_t>(value);
+    // The other platform's unsigned long has 32 bits: the magnitude is read whole and a larger
+    // one reads as the largest value, whatever its sign; a negative text gives the 32-bit
+    // negation of its magnitude ("-2" is 0xFFFFFFFE).
+    const char* p = text;
+    while (std::isspace(static_cast<unsigned char>(*p))) ++p;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    // After the sign a digit or "0x" must follow at once, or nothing is read.
+    if (!std::isxdigit(static_cast<unsigned char>(*p))) return 0;
+    const unsigned long long magnitude = std::strtoull(p, nullptr, 16);
+    if (magnitude > 0xFFFFFFFFull) return 0xFFFFFFFFu;
+    const auto value = static_cast<std::uint32_t>(magnitude);
+    return negative ? 0u - value : value;
 }
 
 SETUP_EXPORT int NumToIP(std::uint32_t address, char* out) {

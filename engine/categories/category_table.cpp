@@ -52,6 +52,7 @@ bool CategoryTable::Load(const std::string& settings_file, std::string_view rati
     count_ = static_cast<int>(section.named.size());
     version_ = section.version;
 
+    rating_names_ = {};
     SplitInto(rating_names->substr(0, kMaxRatingNamesChars), ';', rating_names_);
 
     const std::string levels = ini.GetString(kRatingsSection, RatingsKey(ratings_key));
@@ -61,6 +62,8 @@ bool CategoryTable::Load(const std::string& settings_file, std::string_view rati
         levels_[n].store(level, std::memory_order_relaxed);
     }
 
+    traffic_kind_names_ = {};
+    direction_names_ = {};
     if (const std::optional<std::string_view> text = texts_(kTrafficKindNamesText)) {
         SplitInto(text->substr(0, kMaxKindNamesChars), '/', traffic_kind_names_);
     }

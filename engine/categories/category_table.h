@@ -4,10 +4,10 @@
 // 3 "Productive") and its place among the named categories sorted by name, with the display
 // names of the three traffic kinds and the two traffic directions.
 //
-// Filled once from the settings file ([Categories], [Ratings]) while the engine library loads;
-// only the rating levels change afterwards, from the console, while every thread reads them, so
-// each level is an atomic byte. The rest is written by Load alone, before the engine's threads
-// start, and read without a lock.
+// Filled from the settings file ([Categories], [Ratings]) while the engine library loads, and
+// marked unloaded at the engine's stop; only the rating levels change in between, from the
+// console, while every thread reads them, so each level is an atomic byte. The rest is written by
+// Load alone, before the engine's threads start, and read without a lock.
 
 #include <array>
 #include <atomic>
@@ -36,6 +36,10 @@ class CategoryTable {
     // left empty for another try, when text 32 is missing.
     bool Load(const std::string& settings_file, std::string_view ratings_key = {});
     bool Loaded() const { return loaded_.load(std::memory_order_acquire); }
+    // The engine's stop: the next Load reads the settings file again, so that an engine started
+    // anew in the same process takes the categories as they are then. The contents stay until
+    // that Load, for a thread the stop left behind.
+    void Unload() { loaded_.store(false, std::memory_order_release); }
 
     // The number n stands for: itself when named, its target when an alias, 0 when not mentioned
     // and from 128 up.

@@ -5,9 +5,11 @@
 namespace engine {
 
 CategoryTableCalls DefaultCategoryTableCalls() {
-    return CategoryTableCalls{[](const std::string& settings_file, const std::string& ratings_key) {
-        return EngineCategoryTable().Load(settings_file, ratings_key);
-    }};
+    return CategoryTableCalls{
+        [](const std::string& settings_file, const std::string& ratings_key) {
+            return EngineCategoryTable().Load(settings_file, ratings_key);
+        },
+        [] { EngineCategoryTable().Unload(); }};
 }
 
 CategoryTableCalls& CategoryTableSeam() {

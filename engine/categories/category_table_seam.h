@@ -1,7 +1,7 @@
 #pragma once
-// Where the library load meets the category table: `CategoryTable::Load` (settings file, ratings
-// key, empty = "Default") runs once while the library loads. The call in force can be replaced
-// (tests); the default is what the engine has built.
+// Where the library load and the engine's stop meet the category table: `CategoryTable::Load`
+// (settings file, ratings key, empty = "Default") runs while the library loads, `Unload` at the
+// stop. The calls in force can be replaced (tests); the default is what the engine has built.
 
 #include <functional>
 #include <string>
@@ -10,6 +10,7 @@ namespace engine {
 
 struct CategoryTableCalls {
     std::function<bool(const std::string& settings_file, const std::string& ratings_key)> Load;
+    std::function<void()> Unload;
 };
 
 CategoryTableCalls& CategoryTableSeam();

@@ -3,6 +3,7 @@
 
 #include "engine/capture/capture_recording.h"
 #include "engine/capture/capture_source_seam.h"
+#include "engine/categories/category_table_seam.h"
 #include "engine/core/engine_lifecycle.h"
 #include "engine/core/engine_run.h"
 #include "engine/core/engine_threads.h"
@@ -66,6 +67,8 @@ void ShutdownEngine() {
     EngineDatabaseSeam().Close();
     ReleaseEndedAnalysisCaches();
     FreeLocalAddressList();
+    // The categories were the library load's; an engine started again reads them anew.
+    if (const auto& unload = CategoryTableSeam().Unload) unload();
 
     run.shutdown_completed = true;
     run.shutdown_done.Set();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/ratings/site_ratings.h"
+#include "fuzz/support/scratch_folder.h"
 #include "include/password/builtin_values.h"
 #include "include/records/encrypt_file.h"
 #include "include/records/key_scrambler.h"
@@ -27,16 +28,8 @@ void Check(bool condition) {
     if (!condition) std::abort();
 }
 
-// A folder of this process for the files, made once.
-const std::string& Folder() {
-    static const std::string folder = [] {
-        char name[] = "/tmp/vtl-fuzz-ratings.XXXXXX";
-        const char* made = ::mkdtemp(name);
-        if (made == nullptr) std::abort();
-        return std::string(made);
-    }();
-    return folder;
-}
+// A folder of this process for the files, removed when it ends.
+const std::string& Folder() { return fuzz_support::ScratchFolder("vtl-fuzz-ratings."); }
 
 void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

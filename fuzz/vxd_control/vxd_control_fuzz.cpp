@@ -21,6 +21,7 @@
 #include <span>
 #include <vector>
 
+#include "fuzz/support/scratch_folder.h"
 #include "include/capture/block_walker.h"
 #include "include/capture/little_endian.h"
 #include "platform/net/interfaces.h"
@@ -70,12 +71,11 @@ private:
     platform::capture::FrameSink* mine_ = nullptr;
 };
 
-// The process's machine root (no registry: no offline adapter) and its one interface, made once.
+// The process's machine root (no registry: no offline adapter), removed when it ends, and its one
+// interface, made once.
 void SetUpProcess() {
     static const bool done = [] {
-        char root[] = "/tmp/vtl-fuzz-vxd.XXXXXX";
-        if (::mkdtemp(root) == nullptr) std::abort();
-        ::setenv("VANTREL_ROOT", root, 1);
+        ::setenv("VANTREL_ROOT", fuzz_support::ScratchFolder("vtl-fuzz-vxd.").c_str(), 1);
         platform::net::Interface eth;
         eth.index = 2;
         eth.name = "eth0";

@@ -221,6 +221,7 @@ void DeviceClient::Call(RequestKind kind, std::uint32_t length, std::span<const 
         waiter.status = kStatusInvalidHandle;
         return;
     }
+    waiter.length = length;
     const std::uint32_t tag = NextTagLocked();
     waiters_.emplace(tag, &waiter);
     ++calls_in_flight_;
@@ -344,6 +345,8 @@ bool DeviceClient::DeliverLocked(Buffer& message, std::size_t size, bool& kept) 
     Waiter& waiter = *found->second;
     if (waiter.kind != reply->header.kind) return false;
     if (reply->payload.size() > waiter.buffer.size()) return false;
+    // A device that says it wrote more than the frame it was given breaks the protocol.
+    if (waiter.kind == RequestKind::kWrite && reply->header.information > waiter.length) return false;
     if (!reply->payload.empty()) std::memcpy(waiter.buffer.data(), reply->payload.data(), reply->payload.size());
     waiter.status = reply->header.status;
     waiter.information = reply->header.information;

@@ -132,13 +132,16 @@ void ParseDeclaredType(const char* declared, int* type, int* size) {
     for (const char* p = declared ? declared : ""; *p; ++p) {
         d.push_back(static_cast<char>((*p >= 'a' && *p <= 'z') ? *p - 'a' + 'A' : *p));
     }
+    const auto has = [&d](const char* part) { return d.find(part) != std::string::npos; };
+    const bool short_number = has("SMALLINT") || has("SHORT") || has("INT2");
     *size = 0;
-    if (d.find("SMALLINT") != std::string::npos || d.find("SHORT") != std::string::npos ||
-        d.find("INT2") != std::string::npos) {
-        *type = kDbInteger;
-        *size = 2;
-    } else if (d.find("CHAR") != std::string::npos || d.find("TEXT") != std::string::npos ||
-               d.find("CLOB") != std::string::npos) {
+    *type = 0;
+    // SQLite's own affinity rules, in their order: a column reads as what SQLite stores in it,
+    // so "INTEXT" or "POINT" holds integers and "LONGTEXT" text, whatever the other words say.
+    if (has("INT")) {
+        *type = short_number ? kDbInteger : kDbLong;
+        *size = short_number ? 2 : 4;
+    } else if (has("CHAR") || has("CLOB") || has("TEXT")) {
         *type = kDbText;
         *size = kMaxTextSize;
         const std::size_t open = d.find('(');
@@ -146,11 +149,15 @@ void ParseDeclaredType(const char* declared, int* type, int* size) {
             const int n = std::atoi(d.c_str() + open + 1);
             if (n > 0 && n <= kMaxTextSize) *size = n;
         }
-    } else if (d.find("INT") != std::string::npos || d.find("LONG") != std::string::npos) {
+    } else if (d.empty() || has("BLOB") || has("REAL") || has("FLOA") || has("DOUB")) {
+        // No type, or a floating one the layer does not have: values are read as stored.
+    } else if (short_number) {
+        // Numeric affinity: numbers are stored as numbers.
+        *type = kDbInteger;
+        *size = 2;
+    } else if (has("LONG")) {
         *type = kDbLong;
         *size = 4;
-    } else {
-        *type = 0;
     }
 }
 

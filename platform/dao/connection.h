@@ -75,7 +75,7 @@ private:
 HRESULT SqliteFailure(int rc, const Connection& conn, const std::string& source);
 
 // The DAO column type (kDbInteger, kDbLong, kDbText, or 0 for another declared type) and text
-// size of a declared SQLite column type.
+// size of a declared SQLite column type, decided as SQLite decides the column's affinity.
 void ParseDeclaredType(const char* declared, int* type, int* size);
 // The declared type that keeps a DAO column type; Text columns compare without case, as Jet's
 // general sort order does.

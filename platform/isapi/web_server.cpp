@@ -270,16 +270,22 @@ bool WebServer::Start() {
         LogServerEvent(kEventCannotListen, error_);
         return false;
     }
+    const unsigned int flags = MHD_USE_THREAD_PER_CONNECTION | MHD_USE_INTERNAL_POLLING_THREAD |
+                               MHD_USE_POLL | MHD_USE_ERROR_LOG |
+                               (options_.listen ? 0u : static_cast<unsigned int>(MHD_USE_NO_LISTEN_SOCKET));
+    // The address only where the server listens.
+    MHD_OptionItem where[] = {
+        {options_.listen ? MHD_OPTION_SOCK_ADDR : MHD_OPTION_END, 0, &address},
+        {MHD_OPTION_END, 0, nullptr},
+    };
     daemon_ = MHD_start_daemon(
-        MHD_USE_THREAD_PER_CONNECTION | MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_POLL |
-            MHD_USE_ERROR_LOG,
-        options_.port, nullptr, nullptr, &Handlers::Access, this,
-        MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&address),
+        flags, options_.port, nullptr, nullptr, &Handlers::Access, this,
         MHD_OPTION_CONNECTION_LIMIT, kConnectionLimit,
         MHD_OPTION_CONNECTION_TIMEOUT, 60u,
         MHD_OPTION_URI_LOG_CALLBACK, &Handlers::RequestStarted, nullptr,
         MHD_OPTION_NOTIFY_COMPLETED, &Handlers::RequestEnded, nullptr,
         MHD_OPTION_EXTERNAL_LOGGER, &Handlers::Logger, nullptr,
+        MHD_OPTION_ARRAY, where,
         MHD_OPTION_END);
     if (daemon_ == nullptr) {
         error_ = "cannot listen on " + options_.listen_address + " port " +
@@ -287,9 +293,22 @@ bool WebServer::Start() {
         LogServerEvent(kEventCannotListen, error_);
         return false;
     }
-    const MHD_DaemonInfo* bound = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_BIND_PORT);
+    const MHD_DaemonInfo* bound =
+        options_.listen ? MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_BIND_PORT) : nullptr;
     port_ = bound != nullptr ? bound->port : options_.port;
     return true;
+}
+
+bool WebServer::AddConnection(int fd, std::uint32_t client_address) {
+    if (daemon_ == nullptr) {
+        ::close(fd);
+        return false;
+    }
+    sockaddr_in client{};
+    client.sin_family = AF_INET;
+    client.sin_addr.s_addr = client_address;
+    return MHD_add_connection(daemon_, fd, reinterpret_cast<const sockaddr*>(&client),
+                              sizeof client) == MHD_YES;
 }
 
 void WebServer::Stop() {

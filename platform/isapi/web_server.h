@@ -36,6 +36,9 @@ struct WebServerOptions {
     std::uint16_t port = 80;                 // 0: a free port, then port() tells which
     std::string document_root;
     std::string extension_library = kExtensionLibrary;
+    // False: no listening socket; connections come only through AddConnection (served in
+    // process, as the fuzz target of the request handling serves them).
+    bool listen = true;
 };
 
 class WebServer {
@@ -50,6 +53,9 @@ public:
     bool Start();
     // Stops listening and waits for the requests in progress.
     void Stop();
+    // Serves a connected stream socket as a connection from the IPv4 `client_address` (network
+    // byte order); the server owns `fd` from then on. False when it is not taken (it is closed).
+    bool AddConnection(int fd, std::uint32_t client_address);
 
     std::uint16_t port() const { return port_; }
     const std::string& error() const { return error_; }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,19 @@ std::uint32_t ReadU32(const unsigned char* area, int offset) {
 
 void WriteU32(unsigned char* area, int offset, std::uint32_t v) {
     std::memcpy(area + offset, &v, sizeof v);
+}
+
+void SetRowsProcessed(unsigned char* area, std::uint32_t rows) {
+    WriteU32(area, kRowsProcessedOffset, rows);
+}
+
+// The rows a command touched, as the server counted them ("" for a command that counts none).
+std::uint32_t CommandRows(PGresult* result) {
+    const char* text = PQcmdTuples(result);
+    const std::optional<std::uint64_t> rows =
+        ParseUnsignedWholeNumber(text != nullptr ? text : "");
+    if (!rows) return 0;
+    return *rows > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(*rows);
 }
 
 // Text passed with a length, or NUL-terminated when the length is negative.
@@ -596,6 +610,7 @@ VTL_OCI_EXPORT int oexec(unsigned char* cda) {
     if (login == nullptr || login->connection == nullptr) return SetReturnCode(cda, kOtherFailure);
     if (!cursor->parsed) return Fail(cda, login, kOtherFailure, "execute before a statement was parsed");
     cursor->DropResult();
+    SetRowsProcessed(cda, 0);
     // A data definition parsed at once has taken effect already.
     if (cursor->definition_done) return SetReturnCode(cda, 0);
     if (cursor->prepared_name.empty() && IsDataDefinition(cursor->statement.text) &&
@@ -648,6 +663,7 @@ VTL_OCI_EXPORT int oexec(unsigned char* cda) {
     if (status == PGRES_TUPLES_OK) {
         cursor->result = r;
     } else {
+        SetRowsProcessed(cda, CommandRows(r));
         PQclear(r);
     }
     return SetReturnCode(cda, 0);
@@ -708,5 +724,6 @@ VTL_OCI_EXPORT int ofetch(unsigned char* cda) {
             if (d.length != nullptr) *d.length = static_cast<std::uint16_t>(d.buffer_length);
         }
     }
+    SetRowsProcessed(cda, ReadU32(cda, kRowsProcessedOffset) + 1);
     return SetReturnCode(cda, rc);
 }

@@ -3,8 +3,11 @@
 // server: the shared library libociw32.so exports the 13 calls below with C linkage, and callers
 // load it by name and find the calls by name.
 //
-// Data areas keep their Oracle sizes. Callers read two fields of a login or cursor area: the
-// function code of the last call (byte at offset 10) and its return code (16 bits at offset 12).
+// Data areas keep their Oracle sizes. Callers read three fields of a login or cursor area: the
+// rows processed (32 bits at offset 4: after `oexec`, the rows an insert, update or delete
+// touched, PostgreSQL's command tuples, and 0 for a query; each row `ofetch` delivers adds one),
+// the function code of the last call (byte at offset 10) and its return code (16 bits at
+// offset 12).
 // The library keeps an index into its own handle table in the area, never a pointer; callers
 // clear a login area before `olog` and must not change an area while it is in use.
 
@@ -15,6 +18,7 @@ namespace platform::oci {
 inline constexpr int kLoginAreaSize = 64;
 inline constexpr int kHostAreaSize = 256;
 inline constexpr int kCursorAreaSize = 64;
+inline constexpr int kRowsProcessedOffset = 4;
 inline constexpr int kFunctionCodeOffset = 10;
 inline constexpr int kReturnCodeOffset = 12;
 

@@ -90,12 +90,27 @@ bool StartMonitorService(MonitorService& service, const std::string& service_log
     scm::ServiceStatus status;
     uint32_t error = service.Start();
     if (error == 0) {
+        // A service that stays start pending is waited for as long as a stop, then taken for
+        // one that failed to start.
+        const int64_t deadline =
+            Now() + static_cast<int64_t>(kStopWindowMs) * rt::kTicksPerMillisecond;
         error = service.Query(&status);
-        while (error == 0 && status.current_state == scm::kServiceStartPending) {
+        while (error == 0 && status.current_state == scm::kServiceStartPending && Now() < deadline) {
             rt::Sleep(kPollPauseMs);
             error = service.Query(&status);
         }
         if (error == 0 && status.current_state == scm::kServiceRunning) return true;
+        if (error == 0 && status.current_state == scm::kServiceStartPending) {
+            WriteServiceLogLine(
+                service_log,
+                RestartStringWith(kMsgStartFailed,
+                                  platform::fs::ErrorText(scm::kErrorServiceRequestTimeout) +
+                                      " It still reported start pending after " +
+                                      std::to_string(kStopWindowMs / 1000) +
+                                      " seconds (check point " + std::to_string(status.check_point) +
+                                      ", wait hint " + std::to_string(status.wait_hint) + " ms)."));
+            return false;
+        }
     }
     const uint32_t code = error != 0 ? error : status.win32_exit_code;
     WriteServiceLogLine(service_log,

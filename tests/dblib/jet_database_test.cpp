@@ -226,6 +226,26 @@ TEST_F(JetDatabaseTest, TablesEmptyAndNumberFromTheHighestID) {
     EXPECT_EQ(db->AddIDEntry(dblib::kRemoteTable, Bytes(RemoteEntry("eight", 8))), 8u);
 }
 
+// A file from another program may declare an ID column in any words: "INTEXT" holds integers,
+// as SQLite decides by the "INT" in it, and the highest ID, the rows and the next number agree.
+TEST_F(JetDatabaseTest, AnIDColumnDeclaredWithIntAnywhereHoldsNumbers) {
+    MakeJet();
+    Tool(Mdb(),
+         "DROP TABLE MachineID; CREATE TABLE MachineID (\"ID\" INTEXT, \"Name\" VARCHAR(40), "
+         "\"IP Address\" INTEGER, \"MAC Vendor\" INTEGER, \"MAC Adapter\" INTEGER, \"IPX Network\" "
+         "INTEGER, \"Last User\" INTEGER, \"Source\" SMALLINT); CREATE UNIQUE INDEX \"MachineID.ID\" "
+         "ON MachineID (\"ID\"); INSERT INTO MachineID VALUES (1, 'PC1', 167772161, 0, 0, 0, 0, 1), "
+         "(2, 'PC2', 167772162, 0, 0, 0, 0, 1);");
+    auto db = OpenJet();
+    EXPECT_EQ(db->GetIDTableCount(dblib::kMachineTable), 2u);
+    EXPECT_THAT(Entries(*db, dblib::kMachineTable),
+                ElementsAre(MachineEntry("PC1", 0x0A000001, "", 0, 0, 1), MachineEntry("PC2", 0x0A000002, "", 0, 0, 1)));
+    EXPECT_EQ(db->AddIDEntry(dblib::kMachineTable, Bytes(MachineEntry("PC3", 0x0A000003, "", 0, 0, 1))), 3u);
+    db.reset();
+    EXPECT_EQ(Tool(Mdb(), "SELECT ID, typeof(ID), Name FROM MachineID ORDER BY ID;"),
+              "1|integer|PC1\n2|integer|PC2\n3|integer|PC3\n");
+}
+
 TEST_F(JetDatabaseTest, NamesOfTablesAndProgressThroughTheAccessLog) {
     MakeJet();
     {

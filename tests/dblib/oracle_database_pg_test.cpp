@@ -200,6 +200,28 @@ TEST_F(OracleDatabaseTest, OnATableWithAGapTheNextIDIsAboveTheHighest) {
     EXPECT_EQ(Entries(*db, dblib::kUserTable), (std::vector<std::string>{UserEntry("a"), UserEntry("b")}));
 }
 
+// A row removed from outside leaves a gap inside the numbering: a write to that ID stores the
+// row (it once answered success and wrote nothing), and it reads back.
+TEST_F(OracleDatabaseTest, AWriteIntoAGapMadeFromOutsideStoresTheRow) {
+    Open().reset();
+    ASSERT_EQ(pg_->Exec("insert into userid values (1, 'a'), (2, 'b'), (3, 'c'); "
+                        "insert into remoteid values (1, 'one.com', 1), (2, 'two.com', 2)"),
+              "");
+    auto db = Open();
+    ASSERT_EQ(pg_->Exec("delete from userid where id = 2; delete from remoteid where id = 1"), "");
+    EXPECT_TRUE(db->WriteIDEntry(dblib::kUserTable, 2, Bytes(UserEntry("B"))));
+    EXPECT_TRUE(db->WriteIDEntry(dblib::kUserTable, 3, Bytes(UserEntry("C"))));
+    EXPECT_TRUE(db->WriteIDEntry(dblib::kRemoteTable, 1, Bytes(RemoteEntry("uno.com", 11))));
+    EXPECT_EQ(db->GetIDTableCount(dblib::kUserTable), 3u);
+    EXPECT_EQ(Psql("select string_agg(id || name, ' ' order by id) from userid"), "1a 2B 3C\n");
+    EXPECT_EQ(Psql("select string_agg(id || name || address, ' ' order by id) from remoteid"),
+              "1uno.com11 2two.com2\n");
+    EXPECT_EQ(ReadEntry(*db, dblib::kUserTable, 2), UserEntry("B"));
+    db.reset();
+    EXPECT_EQ(Entries(*Open(), dblib::kUserTable),
+              (std::vector<std::string>{UserEntry("a"), UserEntry("B"), UserEntry("C")}));
+}
+
 TEST_F(OracleDatabaseTest, TheAccessLogComesBackInTimeOrderWithItsIdentities) {
     const std::vector<Access> written = {
         {-5, 7, 0xF0000000, 0x7FFF0001, 0x80000009, 1, 2, "http://late/", ""},

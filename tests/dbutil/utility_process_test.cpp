@@ -270,6 +270,45 @@ TEST_F(UtilityConvertTest, AFailureOnTheFirstIdentityEntryKeepsTheMainFileAndExi
                                             "VTLDBASE.VRS", "VTLDBASE.VRX"));
 }
 
+// A Jet database from another program reads its ID column as SQLite stores it: declared
+// "INTEXT" it holds numbers, and its machines are converted; declared as text it sorts "10"
+// before "9", so its highest ID misses a row, and the conversion fails saying so rather than
+// leaving that row behind.
+TEST_F(UtilityConvertTest, AnIDTableWhoseHighestIDMissesRowsFailsTheConversionLoudly) {
+    struct Case {
+        const char* declared;
+        int rows;
+        int exit_code;
+    } cases[] = {{"INTEXT", 2, 0}, {"VARCHAR(8)", 10, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.declared);
+        test_support::TempDir database("vtl-convert-ids");
+        MakeJetFile(database.Path());
+        database.WriteFile("VTLDBASE.VR", OldMain());
+        std::string sql = "DROP TABLE MachineID; CREATE TABLE MachineID (\"ID\" " + std::string(c.declared) +
+                          ", \"Name\" VARCHAR(40), \"IP Address\" INTEGER, \"MAC Vendor\" INTEGER, "
+                          "\"MAC Adapter\" INTEGER, \"IPX Network\" INTEGER, \"Last User\" INTEGER, "
+                          "\"Source\" SMALLINT); CREATE UNIQUE INDEX \"MachineID.ID\" ON MachineID (\"ID\");";
+        for (int id = 1; id <= c.rows; ++id) {
+            sql += "INSERT INTO MachineID VALUES ('" + std::to_string(id) + "', 'PC" + std::to_string(id) +
+                   "', " + std::to_string(167772160 + id) + ", 0, 0, 0, 0, 1);";
+        }
+        Tool(database.Join("VTLDBASE.MDB"), sql);
+
+        const UtilityRun run = RunUtility({"/silent", "/convert", database.Path(), "/v", "0x40002"});
+        EXPECT_EQ(run.exit_code, c.exit_code) << run.standard_error << ReadFile(LogPath());
+        if (c.exit_code == 0) {
+            // The legacy machines' file holds both.
+            EXPECT_TRUE(std::filesystem::exists(database.Join("VTLDBASE.VRX")));
+            EXPECT_THAT(Log(), Contains("Convert main DB"));
+        } else {
+            EXPECT_EQ(run.standard_error, "Database Conversion Failed\n");
+            EXPECT_THAT(Log(), Contains(HasSubstr("holds rows past its highest ID")));
+            EXPECT_EQ(ReadFile(database.Join("VTLDBASE.VR")), OldMain());
+        }
+    }
+}
+
 TEST_F(UtilityConvertTest, AConversionWithNothingToConvertFailsWithOne) {
     // No database in the directory.
     UtilityRun run = RunUtility({"/convert", database_.Path()});

@@ -1,25 +1,31 @@
 // The utility's windows under a display (label gui): the progress dialog with its text line,
-// scaled bar and a Cancel that keeps it open, and a merge's closing message box. Screenshots go
-// to test-artifacts/screenshots/.
+// scaled bar and a Cancel that keeps it open, a merge's closing message box, and the program
+// ending on SIGTERM while a box waits. Screenshots go to test-artifacts/screenshots/.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/stattext.h>
 #include <wx/timer.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "dbutil/utility_windows.h"
 #include "dbutil/vtldbutil_app.h"
 #include "dblib/host_log.h"
+#include "platform/process/child_process.h"
 #include "platform/ui/event_loop.h"
 #include "platform/ui/wx/message_box.h"
 #include "platform/ui/wx/wx_message_box.h"
 #include "tests/dblib/merge_example.h"
+#include "tests/dbutil/shown_window.h"
 #include "tests/support/wx_gui.h"
 
 namespace dbutil {
@@ -158,6 +164,39 @@ TEST_F(UtilityWindowsTest, AMergeEndsWithItsBoxUnderTheProgramTitle) {
     EXPECT_TRUE(press.Done());
     EXPECT_EQ(caption, kUtilityTitle);
     EXPECT_EQ(text, "Database Merge Complete");
+    EXPECT_EQ(StoredFiles(destination), StoredFiles(Merged()));
+}
+
+// SIGTERM ends the program also while a closing box waits for a user: the box goes, and the
+// program ends with the exit code of the work it did.
+TEST_F(UtilityWindowsTest, SigtermEndsTheProgramWhileItsBoxWaits) {
+    test_support::TempDir source("vtl-merge-src");
+    test_support::TempDir destination("vtl-merge-dst");
+    WriteLegacy(source, Source());
+    WriteLegacy(destination, Destination());
+    struct Case {
+        const char* what;
+        std::vector<std::string> words;
+        int exit_code;
+    } cases[] = {
+        {"an invalid command's box", {"/nothing"}, 1},
+        {"a merge's closing box", {"/merge", destination.Path(), source.Path()}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::process::ChildProcess utility;
+        ASSERT_EQ(utility.Start("vtldbutl", c.words), 0);
+        ASSERT_TRUE(test_support::WaitForShownWindow(kUtilityTitle, 30000)) << "no box came";
+        ASSERT_EQ(::kill(utility.pid(), SIGTERM), 0);
+        const auto result = utility.Wait(30000);
+        if (result != platform::process::ChildProcess::WaitResult::kEnded) {
+            utility.End();
+            utility.Wait();
+            FAIL() << "it did not end";
+        }
+        EXPECT_TRUE(utility.status().exited);
+        EXPECT_EQ(utility.status().code, c.exit_code);
+    }
     EXPECT_EQ(StoredFiles(destination), StoredFiles(Merged()));
 }
 

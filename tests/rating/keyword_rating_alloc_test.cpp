@@ -31,9 +31,12 @@ namespace {
 TEST(KeywordRatingAllocation, rating_allocates_nothing) {
     test_support::TempDir dir("vtl-keywords");
     ASSERT_EQ(test_keywords::LoadTables(dir, "golf; 5\ngolf club\ntrip; 7; 60\nauto; 9\nthe\n"), 1);
-    // The counter sees allocations at all.
+    // The counter sees allocations at all. A new-expression whose result goes nowhere may be
+    // left out by the compiler; a call of the function itself, whose result is kept in a
+    // volatile, may not.
     g_counting = true;
-    delete new int(1);
+    void* volatile probe = ::operator new(16);
+    ::operator delete(probe);
     g_counting = false;
     ASSERT_EQ(g_allocations.exchange(0), 1);
 

@@ -28,9 +28,6 @@ protected:
     void SetUp() override {
         RestartTest::SetUp();
         VTL_REQUIRE_PG(server);
-        if (dblib::MakeDatabase(OracleVersion(), true) == nullptr) {
-            GTEST_SKIP() << "the database library makes no database of major 5 yet";
-        }
         database_.emplace(server);
         const std::string user = database_->CreateRole("vrrestrt", kPassword);
         SetDatabaseSetting("Username", user);

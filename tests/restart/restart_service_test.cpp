@@ -113,4 +113,27 @@ TEST_F(RestartServiceTest, a_start_that_fails_with_code_4_is_logged_after_a_rese
               "Failed to start Monitor service - Registry error. Please check registry permissions.\n");
 }
 
+// A service that never leaves start pending is waited for as long as a stop is, and the run then
+// goes on as after a start that failed: the line says so, with the last status it reported.
+TEST_F(RestartServiceTest, a_start_that_stays_pending_ends_after_30_seconds_as_a_failed_start) {
+    FakeMonitorService service = restart_test::StoppedService();
+    service.start_pending_queries = 1000000;  // far more queries than the window holds
+    // What the service reports while it is starting.
+    service.status.check_point = 3;
+    service.status.wait_hint = 2000;
+    int code = -1;
+    const int64_t begin = ElapsedMs();
+    RunUnderClock([&] { code = restart::RunRestartProgram(service); });
+    const int64_t elapsed = ElapsedMs() - begin;
+    EXPECT_EQ(code, 0) << "the reset ran and succeeded";
+    EXPECT_EQ(service.starts, 1);
+    EXPECT_EQ(service.status.current_state, scm::kServiceStartPending);
+    EXPECT_GE(elapsed, 30000);
+    EXPECT_LE(elapsed, 30000 + 2 * restart::kPollPauseMs);
+    EXPECT_EQ(MainFile(), Header("04", 52));
+    EXPECT_EQ(ServiceLog(), "Failed to start Monitor service - " + platform::fs::ErrorText(1053) +
+                                " It still reported start pending after 30 seconds (check point "
+                                "3, wait hint 2000 ms).\n");
+}
+
 }  // namespace

@@ -7,13 +7,17 @@
 #include <string>
 #include <thread>
 
+#include "engine/categories/category_table.h"
+#include "engine/core/engine_load.h"
 #include "engine/core/engine_settings.h"
+#include "engine/core/engine_state.h"
 #include "engine/core/engine_strings.h"
 #include "engine/core/engine_threads.h"
 #include "platform/log/event_log.h"
 #include "platform/registry/registry.h"
 #include "platform/runtime/clock.h"
 #include "platform/runtime/fake_clock.h"
+#include "platform/runtime/live_threads.h"
 #include "tests/engine/support/engine_fixture.h"
 
 namespace {
@@ -54,6 +58,32 @@ TEST_F(EngineStartStop, StartsWithSubnetsAndStops) {
     EXPECT_LT(log.find("VTLDATA startup"), log.find("initialization done"));
     EXPECT_TRUE(Reports::All().empty());
     EXPECT_EQ(engine::LocalSubnets().size(), 1u);
+}
+
+// The categories are the library load's: the engine's stop lets them go, so that an engine
+// loaded and started again in the same process reads them as the settings file has them then.
+TEST_F(EngineStartStop, AnEngineLoadedAgainAfterItsStopReadsTheCategoriesAgain) {
+    root().SetSetupString("Subnets", "0:1a8c0:ffffff");
+    root().WriteSettings("[Categories]\r\nVersion=1\r\n0=Other\r\n4=News\r\n");
+    ASSERT_TRUE(Load());
+    engine::AnalysisSeam().AnalyzePackets = [](int) {
+        engine::StopEvent().Wait(rt::kInfinite);
+        return 0;
+    };
+    EXPECT_EQ(ServeInit(), 1);
+    WaitUntil([&] { return Contains(Log(), "VTLDATA initialization done "); });
+    EXPECT_EQ(engine::EngineCategoryTable().GetName(4), "News");
+    engine::StopEngine();
+    ASSERT_TRUE(engine::ShutdownCompleted());
+    EXPECT_FALSE(engine::EngineCategoryTable().Loaded());
+
+    WaitUntil([] { return rt::LiveThreadCount() == 0; });
+    engine::ResetEngineForTests();
+    engine::ForgetEngineLoad();
+    root().WriteSettings("[Categories]\r\nVersion=2\r\n0=Other\r\n4=Travel\r\n");
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(engine::EngineCategoryTable().GetName(4), "Travel");
+    EXPECT_EQ(engine::EngineCategoryTable().Version(), 2);
 }
 
 // The database's close writes the last statistics slice and the pending sessions. An analysis

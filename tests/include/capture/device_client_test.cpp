@@ -348,6 +348,28 @@ TEST(DeviceClientWire, SpeaksTheProtocolByteForByte) {
     EXPECT_FALSE(client.IsOpen());
 }
 
+// A write reply that claims more bytes than the frame had breaks the open, as any reply that
+// breaks the protocol does: the write is cancelled, never a success of more than it sent.
+TEST(DeviceClientWire, AWriteReplyOfMoreBytesThanTheFrameBreaksTheOpen) {
+    test_support::TempDir run_dir("vtl-capture");
+    ScriptedPeer peer(capture::DeviceSocketPath(run_dir.Path()));
+    ASSERT_TRUE(peer.ok());
+    DeviceClient client;
+    auto opened = std::async(std::launch::async, [&] { return client.Open(capture::DeviceSocketPath(run_dir.Path())); });
+    ASSERT_TRUE(peer.Accept());
+    peer.Receive();
+    peer.Send({0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00});
+    ASSERT_EQ(opened.get(), capture::kStatusSuccess);
+
+    auto written = std::async(std::launch::async, [&] { return client.Write(Bytes{0xDE, 0xAD, 0xBE, 0xEF, 0x00}); });
+    EXPECT_EQ(peer.Receive().size(), capture::kRequestHeaderSize + 5);
+    peer.Send({0x03, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x3C, 0x00, 0x00, 0x00});
+    const IoResult write = written.get();
+    EXPECT_EQ(write.status, capture::kStatusCancelled);
+    EXPECT_EQ(write.bytes, 0u);
+    EXPECT_FALSE(client.IsOpen());
+}
+
 TEST(DeviceClientWire, AsksForBlocksAheadAndTakesSeveralInOneReply) {
     test_support::TempDir run_dir("vtl-capture");
     ScriptedPeer peer(capture::DeviceSocketPath(run_dir.Path()));

@@ -1,7 +1,12 @@
-// Jet query texts made ready for SQLite.
+// Jet query texts made ready for SQLite, and the column types read from declared SQLite types.
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
+#include "platform/dao/connection.h"
+#include "platform/dao/dao_types.h"
 #include "platform/dao/jet_sql.h"
 
 using namespace platform::dao;
@@ -44,4 +49,33 @@ TEST(JetQuery, MalformedDeclarationsAreSyntaxErrors) {
     EXPECT_EQ(TranslateJetQuery("PARAMETERS Start Long SELECT 1", &q), kSyntaxError);
     EXPECT_EQ(TranslateJetQuery("PARAMETERS Start Double; SELECT 1", &q), kSyntaxError);
     EXPECT_EQ(TranslateJetQuery("PARAMETERS Long; SELECT 1", &q), kSyntaxError);
+}
+
+// A file from another program may declare anything: a column is read as SQLite stores its values,
+// which the first matching rule of SQLite's own order decides.
+TEST(DeclaredType, FollowsSqlitesAffinityOrder) {
+    const std::vector<std::tuple<const char*, int, int>> cases = {
+        {"INTEGER", kDbLong, 4},          {"INTEXT", kDbLong, 4},
+        {"CHARINT", kDbLong, 4},          {"floating point", kDbLong, 4},
+        {"SMALLINT", kDbInteger, 2},      {"int2", kDbInteger, 2},
+        {"SHORT", kDbInteger, 2},         {"LONG", kDbLong, 4},
+        {"VARCHAR(40)", kDbText, 40},     {"varchar(40) COLLATE NOCASE", kDbText, 40},
+        {"TEXT", kDbText, 255},           {"LONGTEXT", kDbText, 255},
+        {"SHORTCHAR(9)", kDbText, 9},     {"CLOB", kDbText, 255},
+        {"VARCHAR(300)", kDbText, 255},   {"BLOB", 0, 0},
+        {"LONGBLOB", 0, 0},               {"DOUBLE", 0, 0},
+        {"REAL", 0, 0},                   {"NUMERIC", 0, 0},
+        {"", 0, 0},
+    };
+    for (const auto& [declared, type, size] : cases) {
+        int got_type = -1;
+        int got_size = -1;
+        ParseDeclaredType(declared, &got_type, &got_size);
+        EXPECT_EQ(got_type, type) << declared;
+        EXPECT_EQ(got_size, size) << declared;
+    }
+    int got_type = -1;
+    int got_size = -1;
+    ParseDeclaredType(nullptr, &got_type, &got_size);
+    EXPECT_EQ(got_type, 0);
 }

@@ -226,6 +226,51 @@ TEST_F(OciServer, DefinitionsTakeEffectAtTheParseAndQueriesAtTheExecute) {
     EXPECT_NE(oexec(cda), 0) << "a closed cursor is refused";
 }
 
+// The rows processed: what an insert, update or delete touched, nothing for a query at its
+// execute, and one more with each row fetched.
+TEST_F(OciServer, RowsProcessedCountsTheRowsAStatementTouchedOrFetched) {
+    LogonWithAutoCommit();
+    Run("create table Counted (ID numeric)");
+    unsigned char cda[oci::kCursorAreaSize] = {};
+    ASSERT_EQ(oopen(cda, lda_, nullptr, -1, -1, nullptr, -1), 0);
+    const auto rows = [&cda] {
+        std::uint32_t v;
+        std::memcpy(&v, cda + oci::kRowsProcessedOffset, 4);
+        return v;
+    };
+    struct Step {
+        const char* sql;
+        std::uint32_t rows;
+    } steps[] = {
+        {"insert into Counted values (1), (2), (3)", 3},
+        {"update Counted set ID = ID + 10 where ID > 1", 2},
+        {"update Counted set ID = 0 where ID = 99", 0},
+        {"delete from Counted where ID = 12", 1},
+        {"select ID from Counted", 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.sql);
+        ASSERT_EQ(Parse(cda, step.sql), 0) << Message();
+        ASSERT_EQ(oexec(cda), 0) << Message();
+        EXPECT_EQ(rows(), step.rows);
+    }
+    std::uint32_t id = 0;
+    ASSERT_EQ(odefin(cda, 1, reinterpret_cast<unsigned char*>(&id), 4, oci::kTypeUnsigned, -1, nullptr,
+                     nullptr, -1, -1, nullptr, nullptr), 0);
+    ASSERT_EQ(oexec(cda), 0) << Message();
+    ASSERT_EQ(ofetch(cda), 0) << Message();
+    EXPECT_EQ(rows(), 1u);
+    ASSERT_EQ(ofetch(cda), 0) << Message();
+    EXPECT_EQ(rows(), 2u);
+    EXPECT_EQ(ofetch(cda), oci::kNoMoreData);
+    EXPECT_EQ(rows(), 2u);
+    // A failed statement touched nothing.
+    ASSERT_EQ(Parse(cda, "insert into Counted values ('x')", true), 0);
+    EXPECT_NE(oexec(cda), 0);
+    EXPECT_EQ(rows(), 0u);
+    EXPECT_EQ(oclose(cda), 0);
+}
+
 TEST_F(OciServer, BindAndDefineRoundTrips) {
     LogonWithAutoCommit();
     Run("create table Kinds (U numeric, S numeric, T varchar(255), N numeric)");
