@@ -18,6 +18,7 @@
 #include "restart/database_backup.h"
 #include "restart/ensure_directory.h"
 #include "restart/main_file_cut.h"
+#include "restart/monitor_service/backup_settings.h"
 #include "restart/reset_settings.h"
 
 namespace restart {

@@ -2,7 +2,7 @@
 
 #include "dblib/host_log.h"
 #include "restart/database_reset.h"
-#include "restart/restart_strings.h"
+#include "restart/monitor_service/restart_strings.h"
 
 namespace restart {
 

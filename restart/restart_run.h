@@ -2,7 +2,7 @@
 // The run of the restart program: stop the monitor service (trying for 30 seconds), reset the
 // database once it is stopped, and start the service again whatever the reset's result.
 
-#include "restart/monitor_service.h"
+#include "restart/monitor_service/monitor_service.h"
 
 namespace restart {
 

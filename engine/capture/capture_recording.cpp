@@ -6,12 +6,12 @@
 
 #include "engine/capture/capture_messages.h"
 #include "engine/capture/playback_script.h"
-#include "engine/capture/recording_format.h"
 #include "engine/core/engine_log.h"
 #include "engine/core/engine_settings.h"
 #include "engine/core/host_reports.h"
 #include "engine/core/time_now.h"
 #include "engine/net/subnet_table.h"
+#include "include/capture/recording_format.h"
 
 namespace engine {
 namespace fs = platform::fs;
@@ -19,9 +19,9 @@ namespace fs = platform::fs;
 namespace {
 
 std::vector<uint8_t> CurrentHeader() {
-    std::array<Subnet, kMaxRecordedSubnets> subnets{};
+    std::array<Subnet, capture::kMaxRecordedSubnets> subnets{};
     const size_t count = std::min<size_t>(LocalSubnets().Get(subnets.data(), subnets.size()), subnets.size());
-    return EncodeRecordingHeader(std::span<const Subnet>(subnets.data(), count));
+    return capture::EncodeRecordingHeader(std::span<const Subnet>(subnets.data(), count));
 }
 
 }  // namespace
@@ -77,7 +77,7 @@ void CaptureRecording::WriteBlock(std::span<const std::uint8_t> block) {
 
     // Head and block in one write, so a crash of the process leaves no head without its block
     // behind it.
-    const auto head = EncodeBlockItemHead(static_cast<uint32_t>(block.size()), now);
+    const auto head = capture::EncodeBlockItemHead(static_cast<uint32_t>(block.size()), now);
     item_.assign(head.begin(), head.end());
     item_.insert(item_.end(), block.begin(), block.end());
     size_t done = 0;

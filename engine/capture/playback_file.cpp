@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "engine/capture/capture_messages.h"
-#include "engine/capture/recording_format.h"
 #include "engine/core/engine_log.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/host_reports.h"
 #include "engine/net/subnets_setup.h"
 #include "include/capture/device_protocol.h"
 #include "include/capture/little_endian.h"
+#include "include/capture/recording_format.h"
 #include "platform/runtime/clock.h"
 
 namespace engine {
@@ -161,7 +161,7 @@ uint32_t PlaybackFile::Read(std::span<uint8_t> buffer) {
 
 PlaybackFile::Next PlaybackFile::ReadNextItemLocked(int64_t now) {
     for (;;) {
-        std::array<uint8_t, kRecordingMarkerSize> marker{};
+        std::array<uint8_t, capture::kRecordingMarkerSize> marker{};
         size_t done = 0;
         if (!fs::Succeeded(file_.Read(marker.data(), marker.size(), &done))) {
             FailLocked(false);
@@ -183,23 +183,23 @@ PlaybackFile::Next PlaybackFile::ReadNextItemLocked(int64_t now) {
             return Next::kFailed;
         }
 
-        if (marker == kHeaderMarker) {
+        if (marker == capture::kHeaderMarker) {
             uint8_t count_bytes[4];
             if (!ReadExact(count_bytes, sizeof count_bytes)) return Next::kFailed;
             const uint32_t count = LoadLe32(count_bytes);
-            if (count > kMaxRecordedSubnets) {
+            if (count > capture::kMaxRecordedSubnets) {
                 FailLocked(true);
                 return Next::kFailed;
             }
-            std::vector<uint8_t> entries(count * kRecordedSubnetSize);
+            std::vector<uint8_t> entries(count * capture::kRecordedSubnetSize);
             if (!ReadExact(entries.data(), entries.size())) return Next::kFailed;
-            const std::vector<Subnet> subnets = DecodeRecordedSubnets(entries);
+            const std::vector<Subnet> subnets = capture::DecodeRecordedSubnets(entries);
             SetSubnets(subnets.data(), subnets.size());
             start_time_ = now;
             first_timestamp_set_ = false;
             continue;
         }
-        if (marker == kBlockMarker) {
+        if (marker == capture::kBlockMarker) {
             uint8_t head[8];
             if (!ReadExact(head, sizeof head)) return Next::kFailed;
             const uint32_t byte_count = LoadLe32(head);  // the time after it is not used

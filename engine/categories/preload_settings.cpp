@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "common/user_groups/engine_settings_file.h"
 #include "engine/categories/decimal_text.h"
-#include "engine/categories/engine_settings_file.h"
 #include "platform/profile/profile.h"
 
 namespace engine {
@@ -55,7 +55,7 @@ bool PreloadSettings::IsPreloadAddresses() {
 }
 
 PreloadSettings& EnginePreloadSettings() {
-    static PreloadSettings settings(kEngineSettingsFile);
+    static PreloadSettings settings(user_groups::kEngineSettingsFile);
     return settings;
 }
 

@@ -16,6 +16,7 @@
 #include "engine/core/engine_threads.h"
 #include "engine/core/host_reports.h"
 #include "engine/core/text_check.h"
+#include "engine/groups/node_addresses.h"
 #include "engine/names/name_discovery_seam.h"
 #include "engine/netmap/network_map_seam.h"
 #include "engine/rules/rules_seam.h"
@@ -152,6 +153,7 @@ int StartEngine(EngineInitBlock* block) {
     if (block->callback == nullptr) return 0;
     RegisterStatusCallback(block->callback);
 
+    UseIdentityAddressesForGroups();
     if (!RulesSeam().LoadRules()) ReportError(kMsgFailedToLoadBlockingRules, NotifyWarning);
 
     EngineRun& run = Run();

@@ -18,6 +18,7 @@
 #include "engine/net/subnet_table.h"
 #include "engine/rules/connection_rules_seam.h"
 #include "engine/tables/connection_table.h"
+#include "include/console/console_port.h"
 #include "platform/runtime/thread.h"
 
 namespace engine {
@@ -26,7 +27,6 @@ namespace {
 
 constexpr uint32_t kMinute = 60;
 constexpr uint32_t kIdleHandOver = 3600;  // an entry idle longer is handed over again
-constexpr uint16_t kConsolePort = 16233;
 constexpr uint16_t kDnsPort = 53;
 constexpr uint16_t kHttpPort = 80;
 
@@ -205,7 +205,7 @@ void DecodeRecord(const DecoderContext& context, const capture::CaptureRecord& r
 
     const bool tcp_or_udp = IsTcpOrUdp(f.kind);
     const std::span<const uint8_t> payload(f.payload, f.payload_length());
-    if (tcp_or_udp && facts.service_value == kConsolePort) {
+    if (tcp_or_udp && facts.service_value == console::kConsolePort) {
         const std::span<const uint8_t> ip(f.network_header, f.end);
         if (BlockingActionsSeam().PolicyMessage(HardwareAddressAt(f.dst_hw), ip, payload)) {
             facts.key.service_port = 0;

@@ -1,11 +1,12 @@
 #include "engine/decode/service_port.h"
 
+#include "include/console/console_port.h"
+
 namespace engine {
 
 namespace {
 
 constexpr uint16_t kSocksPort = 1080;
-constexpr uint16_t kConsolePort = 16233;
 constexpr uint16_t kHighestReservedPort = 1024;
 
 constexpr uint16_t kHighestServiceSocket = 3000;
@@ -19,7 +20,7 @@ bool IsDynamicSocket(uint16_t socket) {
 }  // namespace
 
 bool IsWellKnownPort(uint16_t port) {
-    return port <= kHighestReservedPort || port == kSocksPort || port == kConsolePort;
+    return port <= kHighestReservedPort || port == kSocksPort || port == console::kConsolePort;
 }
 
 ServicePortChoice ChooseIpServicePort(uint16_t src_port, uint16_t dst_port, bool src_local,

@@ -7,14 +7,14 @@
 #include <span>
 #include <string_view>
 
-#include "engine/rules/rule_info.h"
 #include "engine/rules/rule_table.h"
+#include "include/console/rule_info.h"
 
 namespace {
 
 engine::RuleRecord ToRecord(const QsnRule& rule) {
     engine::RuleRecord record{
-        engine::RuleInfo::FromBytes(std::span<const uint8_t, engine::kRuleInfoSize>(rule.info)),
+        console::RuleInfo::FromBytes(std::span<const uint8_t, console::kRuleInfoSize>(rule.info)),
         rule.message != nullptr ? std::string_view(rule.message) : std::string_view(),
         rule.text != nullptr ? std::string_view(rule.text) : std::string_view()};
     return record;
@@ -91,5 +91,5 @@ VTLDATA_EXPORT int32_t QsnSetRuleUserList(int32_t index, const uint32_t* list, i
 }
 
 VTLDATA_EXPORT int32_t QsnIsTimeBlocked(const uint8_t* bitmap, int32_t hour, int32_t minute) {
-    return engine::IsTimeBlocked(bitmap, hour, minute) ? 1 : 0;
+    return console::IsTimeBlocked(bitmap, hour, minute) ? 1 : 0;
 }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/categories/engine_settings_file.h"
+#include "common/user_groups/address_order.h"
+#include "common/user_groups/engine_settings_file.h"
 #include "engine/core/engine_log.h"
-#include "engine/groups/address_order.h"
 #include "platform/fs/path.h"
 #include "platform/profile/profile.h"
 
@@ -42,8 +42,9 @@ bool ParseDottedAddress(std::string_view text, uint32_t& stored) {
         octets[i] = value;
     }
     if (pos != text.size()) return false;
-    stored = StoredAddress(static_cast<uint8_t>(octets[0]), static_cast<uint8_t>(octets[1]),
-                           static_cast<uint8_t>(octets[2]), static_cast<uint8_t>(octets[3]));
+    stored = user_groups::StoredAddress(
+        static_cast<uint8_t>(octets[0]), static_cast<uint8_t>(octets[1]),
+        static_cast<uint8_t>(octets[2]), static_cast<uint8_t>(octets[3]));
     return true;
 }
 
@@ -102,7 +103,7 @@ bool MatchesExcludePlaces(const std::vector<ExcludePlace>& places, uint32_t addr
             case ExcludeKind::kRangeLow:
                 // A pair whose high end was never given (the text ended) excludes nothing.
                 if (i + 1 < places.size() &&
-                    AddressInRange(places[i].address, places[i + 1].address, address)) {
+                    user_groups::AddressInRange(places[i].address, places[i + 1].address, address)) {
                     return true;
                 }
                 break;
@@ -153,7 +154,8 @@ bool ExclusionLists::IsExcludedUser(std::string_view name) {
 }
 
 ExclusionLists& EngineExclusionLists() {
-    static ExclusionLists lists(kEngineSettingsFile, [](std::string_view line) { WriteLog(line); });
+    static ExclusionLists lists(user_groups::kEngineSettingsFile,
+                                [](std::string_view line) { WriteLog(line); });
     return lists;
 }
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "common/user_groups/group_membership.h"
 #include "engine/categories/category_lookup_seam.h"
-#include "engine/groups/group_membership.h"
 #include "engine/identity/identity_tables.h"
 #include "engine/storage/site_rating_seam.h"
 
@@ -219,7 +219,10 @@ int32_t IdentityTables::GetLocalNodeList(EndpointID* buffer, int32_t size, bool 
     int32_t count = 0;
     for (uint32_t number = 1; number <= machines_.count(); ++number) {
         if (machines_.info().Get(number).last_change <= time) continue;
-        if (skip_filtered && FindUserGroup(MachineID(number)) == kNodeFilterGroup) continue;
+        if (skip_filtered &&
+            user_groups::FindUserGroup(MachineID(number)) == kNodeFilterGroup) {
+            continue;
+        }
         if (count < room) {
             MachineRecord row;
             machines_.Read(number, row);

@@ -5,26 +5,14 @@
 // The body is encoded quoted-printable, as its header says: 8-bit bytes and "=" travel as "=XX"
 // and long lines are broken softly, so the reader gets the report's text back byte for byte
 // whatever its length. Header values taken from the settings or the caller (subject, recipients,
-// sender) are refused when they hold a CR or LF, so no value can add header lines.
+// sender) are refused when they hold a CR or LF, so no value can add header lines. The date,
+// the identifier and the encoding are the shared mail texts (common/mail/mail_text.h), at the
+// engine's own reading of the time.
 
 #include <string>
 #include <string_view>
 
 namespace engine {
-
-// The current local time as "Sun, 07 Mar 99 13:05:09 CET": weekday, day, month, year modulo
-// 100, time and the C library's name of the standard or daylight time zone.
-std::string FormatMailDate();
-
-// "MMDDYYYhhmmss.N@host": month, day, year from 1900, hour, minute and second of the local
-// time (two or more digits each), a counter from 0 for each identifier made, and the host name
-// ("host" when it cannot be had).
-std::string MakeMessageId();
-
-// One line of text encoded quoted-printable (without its line end): printable ASCII other than
-// "=" as it is, blanks as they are except at the line's end, every other byte as "=XX"; lines
-// that would pass 76 characters broken with a soft line break ("=" and a line feed).
-std::string EncodeQuotedPrintable(std::string_view line);
 
 // Writes the whole message to `message_file`: the headers, the kind word, and with a report file
 // an empty line and the report's lines. False when a file cannot be opened ("Error: open file

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "common/mail/smtp_reply.h"
 #include "engine/core/engine_state.h"
 #include "platform/net/host_resolution.h"
 #include "platform/net/tcp_socket.h"
@@ -62,7 +63,7 @@ private:
         std::uint32_t waited = 0;
         std::uint8_t buffer[kReceiveSize];
         for (;;) {
-            if (const int code = ReplyCode(pending_); code != 0) {
+            if (const int code = mail::ReplyCode(pending_); code != 0) {
                 pending_.clear();
                 return code;
             }
@@ -167,25 +168,6 @@ private:
 };
 
 }  // namespace
-
-int ReplyCode(std::string_view text) {
-    std::size_t line = 0;
-    for (;;) {
-        const std::size_t end = text.find('\n', line);
-        if (end == std::string_view::npos) return 0;
-        if (end - line >= 4 && text[line + 3] == '-') {
-            line = end + 1;
-            continue;
-        }
-        if (end - line < 3) return -1;
-        int code = 0;
-        for (std::size_t i = line; i < line + 3; ++i) {
-            if (text[i] < '0' || text[i] > '9') return -1;
-            code = code * 10 + (text[i] - '0');
-        }
-        return code;
-    }
-}
 
 std::vector<std::string> SplitRecipients(std::string_view recipients) {
     std::vector<std::string> out;

@@ -5,6 +5,7 @@
 //
 // Every wait for a reply is limited (kSmtpReplyWaitMs) and ends as soon as the engine's stop
 // event is set, so a server that never answers holds neither that thread nor the engine's stop.
+// Replies are read with the shared mail::ReplyCode (common/mail/smtp_reply.h).
 
 #include <cstdint>
 #include <string>
@@ -27,11 +28,6 @@ enum SmtpState : int {
     kAwaitQuit = 7,
     kSmtpFinished = 8,
 };
-
-// The code of a reply's last line: continued lines ("xyz-...") are skipped; 0 while the last line
-// has not arrived whole (no line feed yet); -1 when a complete last line does not begin with three
-// digits, a reply that no state accepts.
-int ReplyCode(std::string_view text);
 
 // The recipient list split at commas and blanks, empty items skipped.
 std::vector<std::string> SplitRecipients(std::string_view recipients);

@@ -5,7 +5,7 @@
 #include "engine/core/engine_state.h"
 #include "engine/net/subnet_detection.h"
 #include "engine/net/subnet_table.h"
-#include "engine/net/subnets_text.h"
+#include "include/vtldata/subnets_text.h"
 
 namespace engine {
 namespace {
@@ -22,10 +22,10 @@ bool SetSubnets(const Subnet* entries, size_t n) {
 
 SubnetsResult SetSubnetsFromValue(bool value_present, const std::string& text) {
     std::vector<Subnet> entries;
-    if (value_present) entries = ParseSubnetsText(text);
-    if (entries.empty()) entries.push_back(Subnet{0, 0, kDetectSubnetsFlag});
+    if (value_present) entries = vtldata::ParseSubnetsText(text);
+    if (entries.empty()) entries.push_back(Subnet{0, 0, vtldata::kDetectSubnetsFlag});
 
-    if (entries.front().flag == kDetectSubnetsFlag) {
+    if (entries.front().flag == vtldata::kDetectSubnetsFlag) {
         const size_t room = kMaxSubnets - entries.size();
         std::vector<Subnet> detected(room);
         const int found = LookupSubnets(detected.data(), static_cast<int>(room));

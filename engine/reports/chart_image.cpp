@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/categories/engine_settings_file.h"
+#include "common/user_groups/engine_settings_file.h"
 #include "engine/core/engine_settings.h"
 #include "engine/core/temp_directory.h"
 #include "engine/reports/chart_bitmap.h"
@@ -43,7 +43,7 @@ JpegLibrary& TheJpegLibrary() {
 
 std::string SettingsFilePath() {
     const std::string& file = Settings().SettingsFile;
-    return file.empty() ? std::string(kEngineSettingsFile) : file;
+    return file.empty() ? std::string(user_groups::kEngineSettingsFile) : file;
 }
 
 }  // namespace

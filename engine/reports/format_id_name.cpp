@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/groups/user_groups.h"
+#include "common/user_groups/user_groups.h"
 #include "engine/identity/identity_tables.h"
 
 namespace engine {
@@ -53,7 +53,7 @@ void SoftenCapitals(std::string& name) {
 std::string GroupName(EndpointID id, size_t size) {
     // Room for more than the caller's buffer, so that the cut below decides what is kept.
     std::string name(std::max(size + 1, kLeastGroupNameRoom), '\0');
-    if (!GetUserGroupName(id, name.data(), static_cast<int>(name.size()))) return {};
+    if (!user_groups::GetUserGroupName(id, name.data(), static_cast<int>(name.size()))) return {};
     name.resize(std::strlen(name.c_str()));
     return name;
 }

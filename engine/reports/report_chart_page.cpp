@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "engine/categories/engine_settings_file.h"
+#include "common/user_groups/engine_settings_file.h"
 #include "engine/core/engine_settings.h"
 #include "engine/core/setup_registry.h"
 #include "engine/reports/chart_image_seam.h"
@@ -47,7 +47,7 @@ int NextImageNumber() {
 
 std::string SettingsFilePath() {
     const std::string& file = Settings().SettingsFile;
-    return file.empty() ? std::string(kEngineSettingsFile) : file;
+    return file.empty() ? std::string(user_groups::kEngineSettingsFile) : file;
 }
 
 // Draws the chart into a new file beside main.jpg and puts it in main.jpg's place at once, so a

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "common/user_groups/group_membership.h"
 #include "engine/core/engine_settings.h"
-#include "engine/groups/group_membership.h"
 #include "engine/reports/record_classifiers.h"
 #include "engine/reports/report_flags.h"
 #include "engine/reports/report_query_context.h"
@@ -116,7 +116,7 @@ EndpointID GroupOf(ReportQueryContext& context, EndpointID id) {
     if (IsGroupID(id)) return id;
     const auto [it, added] = context.group_cache.try_emplace(id, 0);
     if (added) {
-        const EndpointID group = FindUserGroup(id);
+        const EndpointID group = user_groups::FindUserGroup(id);
         it->second = group != 0 ? group : kNoGroup;
     }
     return it->second;

@@ -11,12 +11,12 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/rules/rule_info.h"
+#include "include/console/rule_info.h"
 
 namespace engine {
 
 struct Rule {
-    RuleInfo info;
+    console::RuleInfo info;
     std::string message;  // empty: none
     std::string text;     // site pattern or keyword (types 2 and 4); empty: none
     // EndpointIDs and user-group ids, sorted by CompareRuleMembers; or, for a range rule, pairs of
@@ -28,7 +28,7 @@ struct Rule {
 // What callers hand in to add or change a rule: the record, its message and, for the text types,
 // its text. The texts are copied.
 struct RuleRecord {
-    RuleInfo info;
+    console::RuleInfo info;
     std::string_view message;
     std::string_view text;
 };

@@ -1,12 +1,12 @@
 #include "engine/rules/rule_calls.h"
 
+#include "common/user_groups/engine_settings_file.h"
+#include "common/user_groups/group_membership.h"
 #include "engine/categories/category_table.h"
-#include "engine/categories/engine_settings_file.h"
 #include "engine/core/connection_tables_seam.h"
 #include "engine/core/engine_settings.h"
 #include "engine/core/host_reports.h"
 #include "engine/core/time_now.h"
-#include "engine/groups/group_membership.h"
 #include "engine/identity/identity_tables.h"
 #include "engine/rules/rule_masks.h"
 
@@ -16,7 +16,7 @@ RuleCalls DefaultRuleCalls() {
     RuleCalls calls;
     calls.SettingsFile = [] {
         const std::string& path = Settings().SettingsFile;
-        return path.empty() ? std::string(kEngineSettingsFile) : path;
+        return path.empty() ? std::string(user_groups::kEngineSettingsFile) : path;
     };
     calls.ReportWarning = [](unsigned message_id) { ReportError(message_id, NotifyWarning); };
     calls.TimeNow = [] { return GetTimeNow(); };
@@ -26,7 +26,7 @@ RuleCalls DefaultRuleCalls() {
     calls.GetCategoryRating = [](uint32_t category) -> uint32_t {
         return EngineCategoryTable().GetRating(category);
     };
-    calls.FindUserGroup = [](uint32_t id) { return FindUserGroup(id); };
+    calls.FindUserGroup = [](uint32_t id) { return user_groups::FindUserGroup(id); };
     calls.GetIDAddress = [](uint32_t id) { return Identities().GetIDAddress(id); };
     calls.GetSiteName = [](uint32_t id) {
         char machine[40] = {};

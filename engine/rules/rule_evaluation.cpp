@@ -101,7 +101,7 @@ int EvaluateUrlRules(uint32_t source, uint32_t destination, std::string_view url
     for (size_t i = 0; i < rules.size(); ++i) {
         const Rule& rule = *rules[i];
         if (!InMask(mask, i) || !rule.enabled) continue;
-        if (rule.info.type != kRuleKeyword) continue;
+        if (rule.info.type != console::kRuleKeyword) continue;
         if (!site_read) {
             site = calls.GetSiteName(remote);
             if (site.size() > kMaxSiteNameChars) site.resize(kMaxSiteNameChars);

@@ -24,7 +24,7 @@ void UpdateRuleMasks() {
         uint32_t keywords = 0;
         for (size_t i = 0; i < MaskedRuleCount(table); ++i) {
             const Rule& rule = *table.rules()[i];
-            if (rule.enabled && rule.info.type == kRuleKeyword) keywords |= 1u << i;
+            if (rule.enabled && rule.info.type == console::kRuleKeyword) keywords |= 1u << i;
         }
         table.keyword_mask.store(keywords);
         UpdateRuleTimeMask();
@@ -44,7 +44,7 @@ void UpdateRuleTimeMask() {
         if (!rule.enabled) continue;
         // A plain rule with an empty list covers nobody; an exclusive one covers everybody.
         if (rule.members.empty() && !rule.info.IsExclusive()) continue;
-        if (IsTimeBlocked(rule.info.schedule[static_cast<size_t>(local.tm_wday)].data(),
+        if (console::IsTimeBlocked(rule.info.schedule[static_cast<size_t>(local.tm_wday)].data(),
                           local.tm_hour, local.tm_min)) {
             mask |= 1u << i;
         }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "engine/groups/address_order.h"
+#include "common/user_groups/address_order.h"
 #include "engine/rules/rule_calls.h"
 
 namespace engine {
@@ -65,21 +65,21 @@ void DecodeUrlForKeywords(std::string_view url, std::string& out) {
 bool MatchRuleTarget(const Rule& rule, uint32_t remote, uint16_t port) {
     const RuleCalls& calls = RuleCallsSeam();
     switch (rule.info.type) {
-        case kRuleAnySite:
+        case console::kRuleAnySite:
             return true;
-        case kRuleSiteAddress:
+        case console::kRuleSiteAddress:
             return calls.GetIDAddress(remote) == rule.info.ValueAddress();
-        case kRuleSitePattern:
+        case console::kRuleSitePattern:
             // The pattern is kept in lower case, so the name is compared in lower case too: a
             // site learned as "WWW.Example.COM" is the site "*.example.com" names.
             return !rule.text.empty() &&
                    MatchWildcard(LowerCopy(calls.GetSiteName(remote)), rule.text);
-        case kRuleCategory: {
+        case console::kRuleCategory: {
             const uint32_t category = calls.GetIDCategory(remote);
             if (port == 0 && static_cast<int32_t>(category) < 0) return true;
             return (category & 0xFF) == rule.info.ValueNumber();
         }
-        case kRuleRatingLevel:
+        case console::kRuleRatingLevel:
             return calls.GetCategoryRating(calls.GetIDCategory(remote)) ==
                    rule.info.ValueNumber();
         default:  // keyword rules match only URLs
@@ -104,13 +104,13 @@ bool MatchRuleUsers(const Rule& rule, uint32_t id, uint32_t group, bool exclusiv
 bool MatchRuleRange(const Rule& rule, uint32_t address) {
     const std::vector<uint32_t>& pairs = rule.members;
     for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
-        if (AddressInRange(pairs[i], pairs[i + 1], address)) return true;
+        if (user_groups::AddressInRange(pairs[i], pairs[i + 1], address)) return true;
     }
     return false;
 }
 
 bool MatchRuleUrlText(const Rule& rule, std::string_view site_name, std::string_view url) {
-    if (rule.info.type != kRuleKeyword || rule.text.empty()) return false;
+    if (rule.info.type != console::kRuleKeyword || rule.text.empty()) return false;
     return site_name.find(rule.text) != std::string_view::npos ||
            url.find(rule.text) != std::string_view::npos;
 }

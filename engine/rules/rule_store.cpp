@@ -73,10 +73,10 @@ std::optional<Rule> RuleStore::ReadRule(int index) const {
     const Profile settings = Settings();
     const std::string key = Key(index);
 
-    std::array<uint8_t, kRuleInfoSize> bytes{};
+    std::array<uint8_t, console::kRuleInfoSize> bytes{};
     if (!settings.GetStruct(kRuleInfoSection, key, bytes)) return std::nullopt;
     Rule rule;
-    rule.info = RuleInfo::FromBytes(bytes);
+    rule.info = console::RuleInfo::FromBytes(bytes);
 
     std::string message = settings.GetString(kRuleMessageSection, key);
     if (message.size() > kMaxRuleMessageChars) message.resize(kMaxRuleMessageChars);
@@ -105,7 +105,7 @@ std::optional<Rule> RuleStore::ReadRule(int index) const {
 bool RuleStore::WriteRule(const Rule& rule, int index) {
     Profile settings = Settings();
     const std::string key = Key(index);
-    RuleInfo stored = rule.info;
+    console::RuleInfo stored = rule.info;
     if (stored.HasText()) stored.value = {};  // the text lives in [RuleText]
     if (settings.WriteStruct(kRuleInfoSection, key, stored.ToBytes()) != Error::kSuccess) {
         return false;

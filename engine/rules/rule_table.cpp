@@ -46,7 +46,7 @@ bool RuleTable::Load() {
             std::optional<Rule> read = store_.ReadRule(n);
             if (!read) break;
             auto rule = std::make_unique<Rule>(std::move(*read));
-            if (rule->info.type == kRuleCategory) {
+            if (rule->info.type == console::kRuleCategory) {
                 rule->info.SetValueNumber(
                     RuleCallsSeam().ResolveCategory(rule->info.ValueNumber()));
             }
@@ -94,7 +94,7 @@ RuleRecord RuleTable::Prepare(const RuleRecord& record, std::string& text) {
     } else {
         prepared.text = {};
     }
-    if (prepared.info.type == kRuleCategory) {
+    if (prepared.info.type == console::kRuleCategory) {
         prepared.info.SetValueNumber(RuleCallsSeam().ResolveCategory(record.info.ValueNumber()));
     }
     return prepared;

@@ -16,8 +16,8 @@
 #include "engine/services/date_helpers.h"
 #include "engine/services/due_tables.h"
 #include "engine/services/due_times.h"
-#include "engine/services/normalize_report_params.h"
 #include "engine/services/report_output.h"
+#include "include/console/report_normalizers.h"
 #include "platform/fs/file_system.h"
 
 namespace engine {
@@ -93,7 +93,7 @@ int WriteAlertLines(const console::AlertEntry& alert, console::ReportParams& par
 void RunAlert(const console::AlertEntry& alert, DBTime due) {
     LogRunLine(text::kGenerating, {alert.Name, FormatDateTime(due)});
     console::ReportParams params = AlertParams(alert);
-    NormalizeReportParams(&params);
+    console::NormalizeReportParams(&params);
 
     std::string path;
     fs::File file;

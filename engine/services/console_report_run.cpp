@@ -2,7 +2,7 @@
 
 #include "engine/reports/report_query_context.h"
 #include "engine/reports/report_run.h"
-#include "engine/services/normalize_report_params.h"
+#include "include/console/report_normalizers.h"
 
 namespace engine {
 
@@ -11,7 +11,7 @@ int RunConsoleReport(ConsoleConnection& connection, console::ReportParams& param
     ReportQueryContext context(params);
     context.connection = &connection;
     context.login_group = login_group;
-    NormalizeReportParams(&context.params);
+    console::NormalizeReportParams(&context.params);
     RunReport(context);
     return 0;
 }

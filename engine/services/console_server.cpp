@@ -190,7 +190,7 @@ void WakeConsoleListener() {
 }
 
 ConsoleListenPoint DefaultConsoleListenPoint() {
-    return ConsoleListenPoint{platform::net::AnyAddress(), kConsolePort};
+    return ConsoleListenPoint{platform::net::AnyAddress(), console::kConsolePort};
 }
 
 void SetConsoleListenPoint(const ConsoleListenPoint& point) {

@@ -7,11 +7,11 @@
 
 #include <cstdint>
 
+#include "include/console/console_port.h"
 #include "platform/runtime/critical_section.h"
 
 namespace engine {
 
-inline constexpr std::uint16_t kConsolePort = 16233;
 inline constexpr int kDefaultMaxCalls = 10;
 
 // The listener: 0 after an orderly stop, 1 when its socket could not be made, bound or set
@@ -36,7 +36,7 @@ int ConsoleConnectionCount();
 // Addresses in network byte order.
 struct ConsoleListenPoint {
     std::uint32_t address = 0;
-    std::uint16_t port = kConsolePort;
+    std::uint16_t port = console::kConsolePort;
 };
 void SetConsoleListenPoint(const ConsoleListenPoint& point);
 ConsoleListenPoint DefaultConsoleListenPoint();

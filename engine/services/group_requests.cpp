@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/groups/group_membership.h"
-#include "engine/groups/user_groups.h"
+#include "common/user_groups/group_membership.h"
+#include "common/user_groups/user_groups.h"
 #include "engine/rules/rule_masks.h"
 #include "engine/services/console_connection.h"
 #include "engine/services/reply_stream.h"
@@ -36,9 +36,11 @@ struct Group {
 
 // The group's members, in a list that grows until it holds them all.
 std::vector<std::uint32_t> Members(std::uint32_t id) {
-    std::vector<std::uint32_t> members(static_cast<std::size_t>(std::max(GetUserGroupMembers(id, nullptr, 0), 0)));
+    std::vector<std::uint32_t> members(
+        static_cast<std::size_t>(std::max(user_groups::GetUserGroupMembers(id, nullptr, 0), 0)));
     for (;;) {
-        const int found = GetUserGroupMembers(id, members.data(), static_cast<int>(members.size()));
+        const int found =
+            user_groups::GetUserGroupMembers(id, members.data(), static_cast<int>(members.size()));
         if (found <= static_cast<int>(members.size())) {
             members.resize(static_cast<std::size_t>(std::max(found, 0)));
             return members;
@@ -49,16 +51,16 @@ std::vector<std::uint32_t> Members(std::uint32_t id) {
 
 // The groups as the settings file holds them now, read whole before anything is sent.
 int ReadGroups(std::vector<Group>* groups) {
-    const int count = GetUserGroupCount();
+    const int count = user_groups::GetUserGroupCount();
     std::uint32_t id = 0;
     for (int i = 0; i < count; ++i) {
         Group group;
-        if (!GetNextUserGroup(&id)) return console::kServerFailure;
+        if (!user_groups::GetNextUserGroup(&id)) return console::kServerFailure;
         group.id = id;
         char name[kGroupNameSize];
-        if (!GetUserGroupName(id, name, sizeof name)) return console::kServerFailure;
+        if (!user_groups::GetUserGroupName(id, name, sizeof name)) return console::kServerFailure;
         group.name = name;
-        group.has_range = UserGroupHasIPRange(id);
+        group.has_range = user_groups::UserGroupHasIPRange(id);
         try {
             group.members = Members(id);
         } catch (const std::bad_alloc&) {
@@ -84,21 +86,21 @@ int ReadAndStoreGroup(RequestFrames& frames, bool* stored) {
 
     const auto count = static_cast<std::int32_t>(count_token);
     if (count < 0) {
-        if (!DeleteUserGroup(id)) *stored = false;
+        if (!user_groups::DeleteUserGroup(id)) *stored = false;
         return 0;
     }
     // A new group is stored under the id the store gives it; a name the settings file cannot
     // keep is refused before anything is written, and the group's other stores then fail too.
-    const std::uint32_t group = SetUserGroup(id, name.c_str());
+    const std::uint32_t group = user_groups::SetUserGroup(id, name.c_str());
     if (group == 0) *stored = false;
-    if (!SetUserGroupHasIPRange(group, static_cast<int>(has_range))) *stored = false;
+    if (!user_groups::SetUserGroupHasIPRange(group, static_cast<int>(has_range))) *stored = false;
     std::vector<std::uint32_t> members;
     for (std::int32_t i = 0; i < count; ++i) {
         std::uint32_t member = 0;
         if (const int error = frames.Token(&member); error != 0) return error;
         members.push_back(member);
     }
-    if (!SetUserGroupMembers(group, members)) *stored = false;
+    if (!user_groups::SetUserGroupMembers(group, members)) *stored = false;
     return 0;
 }
 
@@ -152,7 +154,7 @@ int SetUserGroups(ConsoleConnection& connection, std::span<std::uint8_t> data) {
     } catch (const std::bad_alloc&) {
         error = console::kServerOutOfMemory;
     }
-    RemoveDuplicateGroupMembers();
+    user_groups::RemoveDuplicateGroupMembers();
     // The rules follow the groups, whatever came of the request.
     UpdateRuleMasks();
     if (error != 0) return error;

@@ -5,18 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "common/user_groups/group_membership.h"
+#include "common/user_groups/user_group_keys.h"
+#include "common/user_groups/user_groups.h"
 #include "engine/core/time_now.h"
-#include "engine/groups/group_membership.h"
-#include "engine/groups/user_group_keys.h"
-#include "engine/groups/user_groups.h"
 #include "engine/identity/identity_tables.h"
 #include "engine/ratings/site_ratings.h"
 #include "engine/reports/format_id_name.h"
 #include "engine/services/console_connection.h"
-#include "engine/services/next_token.h"
 #include "engine/services/reply_stream.h"
 #include "engine/services/request_frames.h"
 #include "include/console/console_request.h"
+#include "include/console/next_token.h"
 #include "include/console/record_fields.h"
 
 namespace engine {
@@ -33,11 +33,12 @@ constexpr std::size_t kNameRoom = 64;
 // The node-filter group as one read of the settings file gives it: whether a machine is in it
 // is then asked of the list, not of the file once per machine.
 struct NodeFilter {
-    std::vector<std::uint32_t> members = ReadUserGroupMembers(NodeFilterGroup);
-    bool has_range = UserGroupHasIPRange(NodeFilterGroup) != 0;
+    std::vector<std::uint32_t> members =
+        user_groups::ReadUserGroupMembers(user_groups::NodeFilterGroup);
+    bool has_range = user_groups::UserGroupHasIPRange(user_groups::NodeFilterGroup) != 0;
 
     bool Holds(EndpointID machine) const {
-        return !members.empty() && IsUserGroupMember(machine, members, has_range);
+        return !members.empty() && user_groups::IsUserGroupMember(machine, members, has_range);
     }
 };
 
@@ -50,7 +51,7 @@ int ReplyU32(ConsoleConnection& connection, std::uint32_t value) {
 // The next token as a number; false when the data holds none.
 bool ReadToken(char** cursor, std::size_t* left, std::uint32_t* value) {
     char* token = nullptr;
-    if (*left == 0 || NextToken(cursor, left, &token) < 0) return false;
+    if (*left == 0 || console::NextToken(cursor, left, &token) < 0) return false;
     *value = HexTokenValue(token);
     return true;
 }

@@ -5,7 +5,7 @@
 
 #include <charconv>
 
-#include "engine/categories/engine_settings_file.h"
+#include "common/user_groups/engine_settings_file.h"
 #include "engine/core/engine_settings.h"
 #include "platform/profile/profile.h"
 
@@ -33,7 +33,7 @@ locale_t CLocale() {
 
 std::string EngineSettingsPath() {
     const std::string& path = Settings().SettingsFile;
-    return path.empty() ? std::string(kEngineSettingsFile) : path;
+    return path.empty() ? std::string(user_groups::kEngineSettingsFile) : path;
 }
 
 std::int32_t TextToLong(std::string_view text) {

@@ -2,7 +2,7 @@
 
 #include "engine/services/report_limits.h"
 
-#include "engine/groups/group_membership.h"
+#include "common/user_groups/group_membership.h"
 #include "engine/identity/endpoint_id.h"
 #include "engine/services/console_connection.h"
 #include "include/console/console_request.h"
@@ -19,7 +19,7 @@ constexpr std::uint32_t kGlobalReadOnly = 0;
 
 bool NodeAllowed(std::uint32_t group, EndpointID node) {
     if (node == kNoNode || node == group || IsRemoteID(node)) return true;
-    return IsLocalID(node) && FindUserGroup(node) == group;
+    return IsLocalID(node) && user_groups::FindUserGroup(node) == group;
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "engine/services/console_connection.h"
-#include "engine/services/next_token.h"
 #include "include/console/console_request.h"
+#include "include/console/next_token.h"
 
 namespace engine {
 
@@ -57,7 +57,9 @@ int RequestFrames::Token(std::uint32_t* value, bool same_frame) {
         if (const int error = NeedData(); error != 0) return error;
     }
     char* token = nullptr;
-    if (left_ == 0 || NextToken(&cursor_, &left_, &token) < 0) return console::kRequestMalformed;
+    if (left_ == 0 || console::NextToken(&cursor_, &left_, &token) < 0) {
+        return console::kRequestMalformed;
+    }
     *value = HexTokenValue(token);
     return 0;
 }

@@ -20,14 +20,14 @@ namespace {
 using console::ConsoleRequest;
 
 // The rule block: the RuleInfo and four bytes the console neither fills nor reads.
-constexpr std::size_t kRuleBlockSize = kRuleInfoSize + 4;
+constexpr std::size_t kRuleBlockSize = console::kRuleInfoSize + 4;
 // Room a count or member token needs, "%X" of 32 bits and its end.
 constexpr std::size_t kTokenRoom = 9;
 
 constexpr char kAck[] = "ACK";  // sent with its NUL, without the empty frame
 
 struct RuleCopy {
-    std::array<std::uint8_t, kRuleInfoSize> info{};
+    std::array<std::uint8_t, console::kRuleInfoSize> info{};
     std::string message;
     std::string text;  // sent for the text types only
     std::vector<std::uint32_t> members;
@@ -76,7 +76,7 @@ bool StorableText(std::string_view text) { return text.find_first_of("\r\n") == 
 
 // The parts of AddRule and SetRule after the index, read whole before anything is stored.
 struct RuleParts {
-    RuleInfo info;
+    console::RuleInfo info;
     std::string message;
     std::string text;
     std::vector<std::uint32_t> members;
@@ -86,7 +86,8 @@ int ReadRuleParts(RequestFrames& frames, RuleParts* parts) {
     const std::uint8_t* block = nullptr;
     if (const int error = frames.NeedData(); error != 0) return error;
     if (const int error = frames.Take(kRuleBlockSize, &block); error != 0) return error;
-    parts->info = RuleInfo::FromBytes(std::span<const std::uint8_t, kRuleInfoSize>(block, kRuleInfoSize));
+    parts->info = console::RuleInfo::FromBytes(
+        std::span<const std::uint8_t, console::kRuleInfoSize>(block, console::kRuleInfoSize));
     // The console keeps a pointer of its own to the text in the value field of the text types.
     if (parts->info.HasText()) parts->info.value = {};
 

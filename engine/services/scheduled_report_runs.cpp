@@ -12,9 +12,9 @@
 #include "engine/services/date_helpers.h"
 #include "engine/services/due_tables.h"
 #include "engine/services/due_times.h"
-#include "engine/services/normalize_report_params.h"
 #include "engine/services/report_output.h"
 #include "engine/services/schedule_settings.h"
+#include "include/console/report_normalizers.h"
 #include "platform/fs/file_system.h"
 
 namespace engine {
@@ -71,7 +71,7 @@ bool OpenOutput(const console::ScheduleEntry& schedule, std::string* path, fs::F
 
 void RunSchedule(console::ScheduleEntry& schedule, DBTime due) {
     console::ReportParams& params = schedule.Params;
-    NormalizeReportParams(&params);
+    console::NormalizeReportParams(&params);
     ReportQueryContext context(params);
     LogRunLine(text::kGenerating, {schedule.Title, FormatDateTime(due)});
 

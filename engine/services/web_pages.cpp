@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "common/user_groups/user_groups.h"
 #include "engine/core/html_escape.h"
 #include "engine/core/time_now.h"
-#include "engine/groups/user_groups.h"
 #include "engine/identity/identity_tables.h"
 #include "engine/reports/format_id_name.h"
 #include "engine/services/date_helpers.h"
@@ -62,7 +62,7 @@ std::string Option(std::uint32_t id, std::string_view name, bool selected) {
 
 std::string GroupName(std::uint32_t id) {
     char name[kNameSize] = {};
-    GetUserGroupName(id, name, sizeof name);
+    user_groups::GetUserGroupName(id, name, sizeof name);
     return name;
 }
 
@@ -70,14 +70,14 @@ std::string GroupList(std::uint32_t group) {
     if (IsUserGroupLogin(group)) return Option(group, GroupName(group), true);
     std::string list = "\r\n<OPTION VALUE=\"0\" SELECTED>All Groups";
     std::uint32_t id = 0;
-    while (GetNextUserGroup(&id)) {
+    while (user_groups::GetNextUserGroup(&id)) {
         if (id != kReportFilterGroup) list += Option(id, GroupName(id), false);
     }
     return list;
 }
 
 std::vector<std::uint32_t> ListedNodes(std::uint32_t group) {
-    if (IsUserGroupLogin(group)) return ReadUserGroupMembers(group);
+    if (IsUserGroupLogin(group)) return user_groups::ReadUserGroupMembers(group);
     std::vector<std::uint32_t> nodes(1024);
     for (;;) {
         const std::int32_t count = Identities().GetLocalNodeList(

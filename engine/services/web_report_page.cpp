@@ -5,13 +5,13 @@
 #include <string_view>
 #include <vector>
 
+#include "common/user_groups/user_groups.h"
 #include "engine/core/engine_log.h"
 #include "engine/core/engine_settings.h"
 #include "engine/core/engine_strings.h"
 #include "engine/core/html_escape.h"
 #include "engine/core/temp_directory.h"
 #include "engine/core/time_now.h"
-#include "engine/groups/user_groups.h"
 #include "engine/identity/endpoint_id.h"
 #include "engine/netmap/traffic_types.h"
 #include "engine/reports/report_query_context.h"
@@ -21,11 +21,11 @@
 #include "engine/reports/template_file.h"
 #include "engine/reports/template_text.h"
 #include "engine/services/date_helpers.h"
-#include "engine/services/normalize_report_params.h"
 #include "engine/services/report_limits.h"
 #include "engine/services/web_login_list.h"
 #include "engine/services/web_pages.h"
 #include "engine/services/web_template_copy.h"
+#include "include/console/report_normalizers.h"
 #include "platform/fs/file.h"
 #include "platform/fs/file_system.h"
 
@@ -72,7 +72,7 @@ bool IsUserGroupLogin(std::uint32_t group) {
 
 std::string GroupName(std::uint32_t id) {
     char name[kGroupNameSize] = {};
-    GetUserGroupName(id, name, sizeof name);
+    user_groups::GetUserGroupName(id, name, sizeof name);
     return name;
 }
 
@@ -303,7 +303,7 @@ std::int32_t WebRunRequest(const std::string& request, web_rpc::Page& page,
         ReportQueryContext context(params);
         context.login_group = group;
         UseTextWriter(context, &writer);
-        NormalizeReportParams(&context.params);
+        console::NormalizeReportParams(&context.params);
         RunReport(context);
         written = written && Put(writer.output, tail_text);
     }

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "engine/services/frame_assembler.h"
-#include "engine/services/next_token.h"
 #include "engine/services/report_request.h"
 #include "include/console/console_request.h"
+#include "include/console/next_token.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ void ReadTokens(std::span<const std::uint8_t> data) {
         char* token = nullptr;
         char delimiter = 'x';
         const std::size_t before = remaining;
-        const int length = engine::NextToken(&cursor, &remaining, &token, &delimiter);
+        const int length = console::NextToken(&cursor, &remaining, &token, &delimiter);
         if (length <= 0 && before == 0) break;
         if (length < 0) {
             Check(remaining == before);

@@ -38,7 +38,7 @@ std::vector<SeedFrame> Frames(int count, std::uint64_t spacing, std::size_t size
 }
 
 Bytes Recording(const std::vector<Subnet>& subnets, const std::vector<SeedFrame>& frames) {
-    Bytes file = engine::EncodeRecordingHeader(subnets);
+    Bytes file = capture::EncodeRecordingHeader(subnets);
     AppendBytes(file, BlockItemsOf(frames));
     return file;
 }
@@ -78,14 +78,14 @@ int main(int argc, char** argv) {
     seeds.emplace_back("three_records_double_speed_second_set", Input(Options(2, 2, true), small));
     seeds.emplace_back("many_blocks", Input(fast, Recording(Subnets(1), Frames(300, 1000))));
     seeds.emplace_back("largest_records", Input(fast, Recording({}, Frames(3, 1, capture::kMaxRecordLength - capture::kRecordOverhead))));
-    seeds.emplace_back("header_only", Input(Options(0, 0, false), engine::EncodeRecordingHeader(Subnets(3))));
+    seeds.emplace_back("header_only", Input(Options(0, 0, false), capture::EncodeRecordingHeader(Subnets(3))));
     seeds.emplace_back("most_subnets", Input(fast, Recording(Subnets(200), Frames(1, 1))));
 
     Bytes headers_between = Recording(Subnets(1), Frames(2, kSecond));
     AppendBytes(headers_between, Recording(Subnets(4), Frames(2, 2 * kSecond)));
     seeds.emplace_back("header_mid_file", Input(paced, headers_between));
 
-    Bytes empty_blocks = engine::EncodeRecordingHeader({});
+    Bytes empty_blocks = capture::EncodeRecordingHeader({});
     Bytes empty = {1, 0, 0, 0, 0, 0, 0, 0};
     for (int i = 0; i < 3; ++i) AppendBytes(empty_blocks, BlockItemOf(empty));
     AppendBytes(empty_blocks, BlockItemsOf(Frames(1, 1)));
@@ -95,11 +95,11 @@ int main(int argc, char** argv) {
 
     // Damaged files: each ends the playback in its own way.
     seeds.emplace_back("unknown_marker", Input(fast, Bytes{'&', '^', '&', '^', '&', '^', '&', '&', 0, 0, 0, 0}));
-    Bytes too_many = engine::EncodeRecordingHeader({});
+    Bytes too_many = capture::EncodeRecordingHeader({});
     capture::StoreLe32(too_many.data() + 8, 201);
     too_many.resize(too_many.size() + 201 * 12);
     seeds.emplace_back("too_many_subnets", Input(fast, too_many));
-    Bytes long_block = engine::EncodeRecordingHeader({});
+    Bytes long_block = capture::EncodeRecordingHeader({});
     AppendBytes(long_block, BlockItemOf(Bytes(8193, 1)));
     seeds.emplace_back("block_too_long", Input(fast, long_block));
     seeds.emplace_back("record_length_zero", Input(fast, WithRecordLength(0)));

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/capture/recording_format.h"
 #include "fuzz/playback/playback_fuzz_input.h"
 #include "include/capture/block_builder.h"
 #include "include/capture/capture_block.h"
+#include "include/capture/recording_format.h"
 
 namespace playback_fuzz {
 
@@ -29,7 +29,7 @@ inline void AppendBytes(Bytes& out, const Bytes& more) { out.insert(out.end(), m
 
 // One block item holding the block as given.
 inline Bytes BlockItemOf(const Bytes& block, std::uint32_t time = 0) {
-    const auto head = engine::EncodeBlockItemHead(static_cast<std::uint32_t>(block.size()), time);
+    const auto head = capture::EncodeBlockItemHead(static_cast<std::uint32_t>(block.size()), time);
     Bytes item(head.begin(), head.end());
     AppendBytes(item, block);
     return item;

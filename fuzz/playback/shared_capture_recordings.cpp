@@ -24,7 +24,7 @@ size_t WriteSeeds(const std::filesystem::path& captures, const std::filesystem::
         if (!file || file->frames.empty()) continue;
         std::vector<SeedFrame> frames;
         for (size_t i = 0; i < file->frames.size(); ++i) frames.push_back({kCounterStart + i * kFrameSpacing, file->frames[i].captured, file->frames[i].frame_length});
-        Bytes recording = engine::EncodeRecordingHeader({});
+        Bytes recording = capture::EncodeRecordingHeader({});
         AppendBytes(recording, BlockItemsOf(frames));
         const std::string stem = entry.path().parent_path().filename().string() + "_" + entry.path().stem().string();
         fuzz_support::WriteSeed(folder / (stem + "_fast"), Input(Options(0, 1, false), recording));

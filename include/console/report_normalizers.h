@@ -1,7 +1,8 @@
 #pragma once
 // The corrections a report's parameters get before they are sent, by report kind: the
 // application performance report, the e-mail report and the bandwidth report. The console and
-// the web extension apply the same ones.
+// the web extension apply the same ones. NormalizeReportParams is the server's own: the engine
+// applies it to every report it runs, whoever asked for it.
 
 #include "include/console/report_params.h"
 
@@ -18,5 +19,12 @@ void NormalizeMail(ReportParams* params);
 
 // ColorBy 3, BreakBy 13, Flags bits 1 and 2 cleared and 0x10 set, BaseCode 0, SortOrder 0.
 void NormalizeBandwidth(ReportParams* params);
+
+// The corrections every report run applies before it runs: report kinds whose BaseCode or
+// ColorBy pick a style get a valid one, and the events report never sums its rows into one.
+// BreakBy 12 (application performance): a BaseCode outside 5..7 becomes 5. BreakBy 10 (network
+// map): a ColorBy other than 12 and 13 becomes 12. BreakBy 11 (e-mail): a BaseCode outside 2..4
+// becomes 2. BreakBy 8 (events): Flags 0x10 (one summary row) is cleared.
+void NormalizeReportParams(ReportParams* params);
 
 }  // namespace console

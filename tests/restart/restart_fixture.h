@@ -1,7 +1,7 @@
 #pragma once
-// The restart program driven in-process: a fake monitor service, the runtime's fake clock moved
-// on whenever the run sleeps, a machine root whose program directory is the current directory,
-// and helpers for the database files a reset works on.
+// The restart program driven in-process: a fake monitor service (fake_monitor_service.h), the
+// runtime's fake clock moved on whenever the run sleeps, a machine root whose program directory
+// is the current directory, and helpers for the database files a reset works on.
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,8 @@
 #include "platform/runtime/clock.h"
 #include "platform/runtime/fake_clock.h"
 #include "platform/scm/service_status.h"
-#include "restart/monitor_service.h"
 #include "restart/restart_run.h"
+#include "tests/restart/monitor_service/fake_monitor_service.h"
 #include "tests/support/machine_root.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/time_zone.h"
@@ -29,65 +29,6 @@ namespace restart_test {
 
 namespace scm = platform::scm;
 namespace rt = platform::runtime;
-
-// A service manager that answers as a test scripts it, and records what it was asked.
-class FakeMonitorService : public restart::MonitorService {
-public:
-    // Open() fails with this number (0: it opens).
-    uint32_t open_error = 0;
-    scm::ServiceStatus status{.current_state = scm::kServiceRunning};
-    // The stop control: refused with this number, or accepted (0).
-    uint32_t stop_error = 0;
-    // Status queries a stop stays pending for before the service is stopped; -1: for ever.
-    int stop_pending_queries = 0;
-    uint32_t start_error = 0;
-    // Status queries a start stays pending for, and the status the service ends in.
-    int start_pending_queries = 0;
-    scm::ServiceStatus started{.current_state = scm::kServiceRunning};
-
-    std::vector<std::string> calls;
-    int stops = 0;
-    int starts = 0;
-
-    uint32_t Open() override {
-        calls.push_back("open");
-        return open_error;
-    }
-    uint32_t SendStop(scm::ServiceStatus* out) override {
-        calls.push_back("stop");
-        ++stops;
-        if (stop_error != 0) return stop_error;
-        if (status.current_state == scm::kServiceRunning) {
-            status.current_state = stop_pending_queries == 0 ? scm::kServiceStopped
-                                                             : scm::kServiceStopPending;
-        }
-        *out = status;
-        return 0;
-    }
-    uint32_t Query(scm::ServiceStatus* out) override {
-        calls.push_back("query");
-        if (status.current_state == scm::kServiceStopPending && stop_pending_queries > 0 &&
-            --stop_pending_queries == 0) {
-            status.current_state = scm::kServiceStopped;
-        }
-        if (status.current_state == scm::kServiceStartPending && --start_pending_left_ <= 0) {
-            status = started;
-        }
-        *out = status;
-        return 0;
-    }
-    uint32_t Start() override {
-        calls.push_back("start");
-        ++starts;
-        if (start_error != 0) return start_error;
-        status.current_state = scm::kServiceStartPending;
-        start_pending_left_ = start_pending_queries + 1;
-        return 0;
-    }
-
-private:
-    int start_pending_left_ = 0;
-};
 
 // 2026-12-18 09:08:07 UTC: 10:08:07 in the test's time zone.
 inline constexpr int64_t kStartUnixSeconds = 1797584887;
@@ -151,12 +92,5 @@ protected:
     rt::ScopedClock scoped_clock_{clock_};
     std::string previous_directory_;
 };
-
-// A service that is stopped already.
-inline FakeMonitorService StoppedService() {
-    FakeMonitorService service;
-    service.status.current_state = scm::kServiceStopped;
-    return service;
-}
 
 }  // namespace restart_test

@@ -1,14 +1,13 @@
-// The restart program's service control against a fake manager: the 30-second stop window on
-// the fake clock, the reset between stop and start, and the start failures it writes to the
-// service host's log.
+// The restart program's run against a fake service manager: the 30-second stop window on the fake
+// clock, the reset between stop and start, and a start failure after a reset. The service
+// control's own cases are in tests/restart/monitor_service.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "platform/fs/error.h"
-#include "restart/monitor_service.h"
-#include "restart/restart_strings.h"
+#include "restart/monitor_service/monitor_service.h"
 #include "tests/dblib/main_file_fixture.h"
 #include "tests/restart/restart_fixture.h"
 
@@ -105,55 +104,6 @@ TEST_F(RestartServiceTest, a_failed_reset_still_starts_the_service_and_ends_with
     EXPECT_NE(Log().find(":Error reading registry\n"), std::string::npos) << Log();
 }
 
-struct StartFailure {
-    const char* name;
-    uint32_t open_error;
-    uint32_t start_error;
-    scm::ServiceStatus ends_in;
-    std::string line;
-};
-
-TEST_F(RestartServiceTest, start_failures_write_one_line_without_time_to_the_service_log) {
-    const std::string failed = "Failed to start Monitor service - ";
-    const StartFailure cases[] = {
-        {"manager cannot be opened", scm::kErrorAccessDenied, 0, {},
-         "Unable to open monitor service - " + platform::fs::ErrorText(5)},
-        {"start request fails", 0, scm::kErrorFileNotFound, {}, failed + platform::fs::ErrorText(2)},
-        {"ends with a Win32 code", 0, 0,
-         {.current_state = scm::kServiceStopped, .win32_exit_code = scm::kErrorProcessAborted},
-         failed + platform::fs::ErrorText(1067)},
-        {"service-specific 1", 0, 0,
-         {.current_state = scm::kServiceStopped, .win32_exit_code = 1066, .service_specific_exit_code = 1},
-         failed + "Internal error."},
-        {"service-specific 3", 0, 0,
-         {.current_state = scm::kServiceStopped, .win32_exit_code = 1066, .service_specific_exit_code = 3},
-         failed + "Failed to initialize database."},
-        {"service-specific 4", 0, 0,
-         {.current_state = scm::kServiceStopped, .win32_exit_code = 1066, .service_specific_exit_code = 4},
-         failed + "Registry error. Please check registry permissions."},
-        {"service-specific 5", 0, 0,
-         {.current_state = scm::kServiceStopped, .win32_exit_code = 1066, .service_specific_exit_code = 5},
-         failed + "Unable to detect network parameters. Please set network parameters manually."},
-        {"service-specific other", 0, 0,
-         {.current_state = scm::kServiceStopped, .win32_exit_code = 1066, .service_specific_exit_code = 9},
-         failed + "Service-specific error 9."},
-    };
-    ASSERT_FALSE(platform::fs::ErrorText(5).empty());
-    for (const StartFailure& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::filesystem::remove(ProgramFile("VTLDATA.log"));
-        FakeMonitorService service = restart_test::StoppedService();
-        service.open_error = c.open_error;
-        service.start_error = c.start_error;
-        service.started = c.ends_in;
-        service.start_pending_queries = 1;
-        bool started = true;
-        RunUnderClock([&] { started = restart::StartMonitorService(service); });
-        EXPECT_FALSE(started);
-        EXPECT_EQ(ServiceLog(), c.line + "\n");
-    }
-}
-
 TEST_F(RestartServiceTest, a_start_that_fails_with_code_4_is_logged_after_a_reset_that_succeeded) {
     FakeMonitorService service = restart_test::StoppedService();
     service.started = {.current_state = scm::kServiceStopped, .win32_exit_code = 1066,
@@ -161,23 +111,6 @@ TEST_F(RestartServiceTest, a_start_that_fails_with_code_4_is_logged_after_a_rese
     EXPECT_EQ(Run(service), 0);
     EXPECT_EQ(ServiceLog(),
               "Failed to start Monitor service - Registry error. Please check registry permissions.\n");
-}
-
-TEST(RestartStringsTest, the_table_holds_the_rows_of_the_program) {
-    const std::pair<uint32_t, const char*> rows[] = {
-        {1, "Failed to restart Vantrel Monitor service."},
-        {2, "Vantrel"},
-        {200, "Unable to open monitor service - %s"},
-        {201, "Internal error."},
-        {203, "Failed to initialize database."},
-        {204, "Registry error. Please check registry permissions."},
-        {205, "Unable to detect network parameters. Please set network parameters manually."},
-        {206, "Failed to start Monitor service - %s"},
-        {207, "Failed to stop Monitor service - %s"},
-    };
-    for (const auto& [id, text] : rows) EXPECT_EQ(restart::RestartString(id), text) << id;
-    // An inserted text is taken as it is, never as a format.
-    EXPECT_EQ(restart::RestartStringWith(206, "%s%n"), "Failed to start Monitor service - %s%n");
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "engine/capture/recording_format.h"
 #include "include/capture/block_walker.h"
+#include "include/capture/recording_format.h"
 
 namespace demo {
 namespace {
@@ -51,21 +51,21 @@ bool RecordingReader::CountItems() {
     std::size_t at = 0;
     for (;;) {
         const std::size_t left = pending_.size() - at;
-        if (left < engine::kRecordingHeaderHeadSize) break;
+        if (left < capture::kRecordingHeaderHeadSize) break;
         const std::uint8_t* head = pending_.data() + at;
-        const std::uint32_t count = Le32(head + engine::kRecordingMarkerSize);
-        if (std::memcmp(head, engine::kHeaderMarker.data(), engine::kRecordingMarkerSize) == 0) {
-            if (count > engine::kMaxRecordedSubnets) return false;
-            const std::size_t item = engine::kRecordingHeaderHeadSize + std::size_t{count} * engine::kRecordedSubnetSize;
+        const std::uint32_t count = Le32(head + capture::kRecordingMarkerSize);
+        if (std::memcmp(head, capture::kHeaderMarker.data(), capture::kRecordingMarkerSize) == 0) {
+            if (count > capture::kMaxRecordedSubnets) return false;
+            const std::size_t item = capture::kRecordingHeaderHeadSize + std::size_t{count} * capture::kRecordedSubnetSize;
             if (left < item) break;
             at += item;
             continue;
         }
-        if (std::memcmp(head, engine::kBlockMarker.data(), engine::kRecordingMarkerSize) != 0) return false;
-        if (left < engine::kBlockItemHeadSize || left - engine::kBlockItemHeadSize < count) break;
+        if (std::memcmp(head, capture::kBlockMarker.data(), capture::kRecordingMarkerSize) != 0) return false;
+        if (left < capture::kBlockItemHeadSize || left - capture::kBlockItemHeadSize < count) break;
         ++tally_.blocks;
-        tally_.frames += FramesInBlock(std::span<std::uint8_t>(pending_.data() + at + engine::kBlockItemHeadSize, count));
-        at += engine::kBlockItemHeadSize + count;
+        tally_.frames += FramesInBlock(std::span<std::uint8_t>(pending_.data() + at + capture::kBlockItemHeadSize, count));
+        at += capture::kBlockItemHeadSize + count;
     }
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(at));
     return true;

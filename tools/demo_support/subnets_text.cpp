@@ -5,19 +5,16 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
+#include <vector>
+
+#include "include/vtldata/subnets_text.h"
 
 namespace demo {
 namespace {
 
-// The bytes of a network-order word read as a little-endian number.
-std::uint32_t AsLittleEndian(const std::uint8_t bytes[4]) {
-    return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
-           std::uint32_t{bytes[3]} << 24;
-}
-
-std::optional<std::string> Entry(std::string_view text) {
+// One "address/length" as a flag-0 subnet in memory form, host bits cleared.
+std::optional<Subnet> Entry(std::string_view text) {
     const std::size_t slash = text.find('/');
     if (slash == std::string_view::npos) return std::nullopt;
     const std::string address_text(text.substr(0, slash));
@@ -36,22 +33,22 @@ std::optional<std::string> Entry(std::string_view text) {
         mask[i] = static_cast<std::uint8_t>(0xFF00 >> bits);
         network[i] &= mask[i];
     }
-    char entry[32];
-    std::snprintf(entry, sizeof(entry), "0:%x:%x", AsLittleEndian(network), AsLittleEndian(mask));
-    return std::string(entry);
+    Subnet entry{};
+    std::memcpy(&entry.address, network, 4);
+    std::memcpy(&entry.mask, mask, 4);
+    return entry;
 }
 
 }  // namespace
 
 std::optional<std::string> SubnetsValue(std::string_view list) {
-    std::string value;
+    std::vector<Subnet> entries;
     for (;;) {
         const std::size_t comma = list.find(',');
-        const std::optional<std::string> entry = Entry(list.substr(0, comma));
+        const std::optional<Subnet> entry = Entry(list.substr(0, comma));
         if (!entry) return std::nullopt;
-        if (!value.empty()) value += ',';
-        value += *entry;
-        if (comma == std::string_view::npos) return value;
+        entries.push_back(*entry);
+        if (comma == std::string_view::npos) return vtldata::FormatSubnetsText(entries);
         list = list.substr(comma + 1);
     }
 }

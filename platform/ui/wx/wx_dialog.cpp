@@ -1,4 +1,5 @@
 #include "platform/ui/wx/wx_dialog.h"
+#include "platform/ui/wx/wx_text.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
@@ -40,8 +41,6 @@ namespace {
 
 constexpr const char* kDialogHostClass = "Vtl-DialogHost";
 
-wxString FromUtf8(std::string_view text) { return wxString::FromUTF8(text.data(), text.size()); }
-std::string ToUtf8(const wxString& text) { return std::string(text.utf8_str()); }
 
 // The core's class for a dialog adopted as the parent of class controls: their notices go on as
 // the dialog's commands.

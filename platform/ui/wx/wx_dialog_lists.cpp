@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "platform/ui/wx/wx_dialog.h"
+#include "platform/ui/wx/wx_text.h"
 #include "platform/ui/wx/wx_dialog_impl.h"
 #include "platform/ui/wx/wx_list_box.h"
 #include "platform/ui/wx/wx_list_controls.h"
@@ -17,7 +18,6 @@
 namespace platform::ui {
 namespace {
 
-wxString FromUtf8(std::string_view text) { return wxString::FromUTF8(text.data(), text.size()); }
 
 wxItemContainer* Items(wxWindow* window) { return dynamic_cast<wxItemContainer*>(window); }
 

@@ -1,4 +1,5 @@
 #include "platform/ui/wx/wx_frame.h"
+#include "platform/ui/wx/wx_text.h"
 
 #include <wx/accel.h>
 #include <wx/dcclient.h>
@@ -30,7 +31,6 @@
 namespace platform::ui {
 namespace {
 
-wxString FromUtf8(std::string_view text) { return wxString::FromUTF8(text.data(), text.size()); }
 
 wxImage ImageOf(const gdi::ImageSurface& surface, const gdi::Rect& wanted) {
     gdi::Rect area = wanted;

@@ -1,4 +1,5 @@
 #include "platform/ui/wx/wx_list_controls.h"
+#include "platform/ui/wx/wx_text.h"
 
 #include <wx/dcclient.h>
 #include <wx/headerctrl.h>
@@ -13,7 +14,6 @@
 namespace platform::ui {
 namespace {
 
-wxString FromUtf8(std::string_view text) { return wxString::FromUTF8(text.data(), text.size()); }
 
 wxBitmap BitmapOf(const gdi::ImageSurface& surface) {
     gdi::Rect area{0, 0, surface.Width(), surface.Height()};

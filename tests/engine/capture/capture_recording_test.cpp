@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "engine/capture/packet_buffer.h"
-#include "engine/capture/recording_format.h"
 #include "engine/core/time_now.h"
 #include "engine/net/subnet_table.h"
 #include "platform/runtime/fake_clock.h"
@@ -30,28 +29,6 @@ namespace rt = platform::runtime;
 
 // 2001-01-01 00:00:00 UTC
 constexpr uint32_t kStart = 978307200;
-
-TEST(RecordingFormat, HeaderAndItemHeadMatchTheLayoutByteForByte) {
-    const Subnet subnets[] = {Net(192, 168, 1, 0, 24), Net(10, 1, 0, 0, 16, 1)};
-    const Bytes expected_header = {
-        '^', '^', '^', '^', '^', '^', '^', '^', 2, 0, 0, 0,           // marker, count
-        192, 168, 1, 0, 255, 255, 255, 0, 0, 0, 0, 0,                  // address, mask, flag 0
-        10, 1, 0, 0, 255, 255, 0, 0, 1, 0, 0, 0};                      // flag 1
-    EXPECT_EQ(engine::EncodeRecordingHeader(subnets), expected_header);
-    EXPECT_EQ(engine::EncodeRecordingHeader({}),
-              (Bytes{'^', '^', '^', '^', '^', '^', '^', '^', 0, 0, 0, 0}));
-
-    const auto head = engine::EncodeBlockItemHead(0x1234, 0x3A4F6B00);
-    EXPECT_EQ(Bytes(head.begin(), head.end()),
-              (Bytes{'&', '^', '&', '^', '&', '^', '&', '^', 0x34, 0x12, 0, 0, 0x00, 0x6B, 0x4F, 0x3A}));
-
-    const std::vector<Subnet> back =
-        engine::DecodeRecordedSubnets(std::span<const uint8_t>(expected_header).subspan(12));
-    ASSERT_EQ(back.size(), 2u);
-    EXPECT_EQ(back[1].address, subnets[1].address);
-    EXPECT_EQ(back[1].mask, subnets[1].mask);
-    EXPECT_EQ(back[1].flag, 1u);
-}
 
 class RecordingTest : public CaptureTest {
 protected:

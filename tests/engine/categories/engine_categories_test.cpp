@@ -6,10 +6,10 @@
 
 #include <string>
 
+#include "common/user_groups/address_order.h"
 #include "engine/categories/category_lookup_seam.h"
 #include "engine/categories/category_table.h"
 #include "engine/categories/preload_switches_seam.h"
-#include "engine/groups/address_order.h"
 #include "engine/groups/exclusion_lists.h"
 #include "tests/engine/support/engine_fixture.h"
 
@@ -65,8 +65,8 @@ TEST_F(EngineTest, ThePacketAnalysisAsksTheEnginesPreloadSwitches) {
 TEST_F(EngineTest, AMalformedExcludeListIsLoggedOnceToTheEngineLog) {
     root().WriteSettings("[VTLDATA]\r\nExclude=10.0.0.1;10.0.0.256;\r\nExclude User=alice\r\n");
     ASSERT_TRUE(Load());
-    EXPECT_FALSE(engine::IsExcludedAddress(engine::StoredAddress(10, 0, 0, 1)));
-    EXPECT_FALSE(engine::IsExcludedAddress(engine::StoredAddress(10, 0, 0, 1)));
+    EXPECT_FALSE(engine::IsExcludedAddress(user_groups::StoredAddress(10, 0, 0, 1)));
+    EXPECT_FALSE(engine::IsExcludedAddress(user_groups::StoredAddress(10, 0, 0, 1)));
     EXPECT_TRUE(engine::IsExcludedUser("Alice"));
     EXPECT_EQ(Occurrences(Log(), "Exclude list has bad entry"), 1u);
     EXPECT_EQ(Occurrences(Log(), "Exclude list has bad format"), 0u);

@@ -8,12 +8,14 @@
 #include <thread>
 #include <vector>
 
-#include "engine/groups/address_order.h"
+#include "common/user_groups/address_order.h"
 #include "engine/groups/exclusion_lists.h"
 #include "tests/support/machine_root.h"
 
 namespace engine {
 namespace {
+
+using user_groups::StoredAddress;
 
 constexpr int kThreads = 8;
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/groups/address_order.h"
+#include "common/user_groups/address_order.h"
 #include "tests/support/machine_root.h"
 
 namespace engine {
@@ -16,7 +16,7 @@ using Status = ExcludeAddressList::Status;
 using Places = std::vector<ExcludePlace>;
 
 constexpr uint32_t A(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
-    return StoredAddress(a, b, c, d);
+    return user_groups::StoredAddress(a, b, c, d);
 }
 
 TEST(ParseExcludeAddresses, PlacesAndPairs) {

@@ -1,8 +1,10 @@
-// Range groups find a machine by the address the engine's identity tables hold for it.
+// Range groups find a machine by the address the engine's identity tables hold for it, once the
+// engine has put its call in force as its start does.
 #include <gtest/gtest.h>
 
-#include "engine/groups/group_membership.h"
-#include "engine/groups/node_address_seam.h"
+#include "common/user_groups/group_membership.h"
+#include "common/user_groups/node_address.h"
+#include "engine/groups/node_addresses.h"
 #include "engine/identity/endpoint_id.h"
 #include "engine/identity/identity_tables.h"
 #include "tests/engine/identity/identity_fixture.h"
@@ -18,9 +20,10 @@ class GroupNodeAddressTest : public identity_test::IdentityTest {
     void SetUp() override {
         IdentityTest::SetUp();
         engine::ResetIdentities();
-        engine::NodeAddressSeam() = engine::DefaultNodeAddressCalls();
+        engine::UseIdentityAddressesForGroups();
     }
     void TearDown() override {
+        user_groups::SetNodeAddressCall({});
         engine::ResetIdentities();
         IdentityTest::TearDown();
     }
@@ -40,10 +43,10 @@ TEST_F(GroupNodeAddressTest, RangeGroupsAskTheEnginesIdentityTables) {
                    "[UserGroup7fff0001]\r\nName=Net\r\nHasIPRange=1\r\n"
                    "Users=2010a,ff02010a,\r\nnUsers=2\r\n");  // 10.1.2.0 - 10.1.2.255
 
-    EXPECT_EQ(engine::FindUserGroup(engine::MachineID(2)), 0x7FFF0001u);
-    EXPECT_EQ(engine::FindUserGroup(engine::MachineID(3)), 0u);
-    EXPECT_EQ(engine::FindUserGroup(engine::MachineID(4)), 0u);
-    EXPECT_EQ(engine::FindUserGroup(engine::MachineID(9)), 0u);  // no such machine
+    EXPECT_EQ(user_groups::FindUserGroup(engine::MachineID(2)), 0x7FFF0001u);
+    EXPECT_EQ(user_groups::FindUserGroup(engine::MachineID(3)), 0u);
+    EXPECT_EQ(user_groups::FindUserGroup(engine::MachineID(4)), 0u);
+    EXPECT_EQ(user_groups::FindUserGroup(engine::MachineID(9)), 0u);  // no such machine
     EXPECT_EQ(Ip("10.1.2.3"), engine::Identities().GetIDAddress(engine::MachineID(2)));
 }
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/groups/user_group_keys.h"
-#include "engine/groups/user_groups.h"
+#include "common/user_groups/user_group_keys.h"
+#include "common/user_groups/user_groups.h"
 #include "tests/engine/identity/identity_fixture.h"
 #include "tests/support/machine_root.h"
 
@@ -121,9 +121,9 @@ TEST_F(IdentityQueriesTest, LocalNodeListCountsChangesAfterATimeAndSkipsTheFilte
     // Machine 3 is in the node-filter group of the settings file.
     test_support::ScopedMachineRoot root;
     test_support::ScopedCurrentDirectory in_program_dir(root.ProgramDir());
-    ASSERT_EQ(engine::SetUserGroup(engine::NodeFilterGroup, "Filtered"), engine::NodeFilterGroup);
+    ASSERT_EQ(user_groups::SetUserGroup(user_groups::NodeFilterGroup, "Filtered"), user_groups::NodeFilterGroup);
     const uint32_t members[] = {3};
-    ASSERT_TRUE(engine::SetUserGroupMembers(engine::NodeFilterGroup, members));
+    ASSERT_TRUE(user_groups::SetUserGroupMembers(user_groups::NodeFilterGroup, members));
     EXPECT_EQ(tables.GetLocalNodeList(ids, 8, true, 0), 3);
     EXPECT_EQ(ids[2], MachineID(4));
 }

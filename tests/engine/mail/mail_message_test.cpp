@@ -1,6 +1,5 @@
-// Composing the administrator's mail: the date and identifier texts under a fixed clock and time
-// zone, the quoted-printable body, the whole message byte for byte, the header values that are
-// refused, and the reply and recipient texts of the SMTP client.
+// Composing the administrator's mail: the whole message byte for byte under a fixed clock and time
+// zone, the header values that are refused, and the recipient texts of the SMTP client.
 
 #include "engine/mail/mail_message.h"
 
@@ -55,91 +54,6 @@ protected:
 unsigned CounterOf(const std::string& id) {
     const std::size_t dot = id.find('.');
     return static_cast<unsigned>(std::stoul(id.substr(dot + 1)));
-}
-
-TEST_F(MailClockTest, date_names_the_standard_or_daylight_zone_of_the_local_time) {
-    SetTime(920808309);  // 1999-03-07 12:05:09 UTC, winter
-    EXPECT_EQ(engine::FormatMailDate(), "Sun, 07 Mar 99 13:05:09 CET");
-    SetTime(1783168496);  // 2026-07-04 12:34:56 UTC, summer
-    EXPECT_EQ(engine::FormatMailDate(), "Sat, 04 Jul 26 14:34:56 CEST");
-}
-
-TEST_F(MailClockTest, message_ids_count_up_and_carry_the_host_name) {
-    SetTime(920808309);
-    const std::string first = engine::MakeMessageId();
-    const unsigned n = CounterOf(first);
-    EXPECT_EQ(first, "030799130509." + std::to_string(n) + "@" + HostName());
-    SetTime(1783168496);
-    // The year counts from 1900 and takes three digits after 1999.
-    EXPECT_EQ(engine::MakeMessageId(), "0704126143456." + std::to_string(n + 1) + "@" + HostName());
-}
-
-TEST(QuotedPrintable, encodes_the_bytes_a_reader_would_change) {
-    struct Case {
-        std::string line;
-        std::string encoded;
-    } cases[] = {
-        {"plain text, 100% ASCII!", "plain text, 100% ASCII!"},
-        {"http://x/?a=3D1&b=41", "http://x/?a=3D3D1&b=3D41"},
-        {"caf\xE9", "caf=E9"},
-        {"trailing blank ", "trailing blank=20"},
-        {"tab\tinside\t", "tab\tinside=09"},
-        {".leading dot", ".leading dot"},
-        {"", ""},
-        {std::string("nul\0byte", 8), "nul=00byte"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(engine::EncodeQuotedPrintable(c.line), c.encoded) << c.line;
-}
-
-// Decodes quoted-printable text as a reader does.
-std::string Decode(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '=') {
-            out += text[i];
-        } else if (text[i + 1] == '\n') {
-            ++i;
-        } else {
-            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        }
-    }
-    return out;
-}
-
-TEST(QuotedPrintable, long_lines_are_broken_softly_within_76_characters_and_come_back_whole) {
-    std::string line;
-    for (int i = 0; i < 300; ++i) line += static_cast<char>(i % 7 == 0 ? 0xE9 : (i % 5 == 0 ? '=' : 'a' + i % 26));
-    const std::string encoded = engine::EncodeQuotedPrintable(line);
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = encoded.find('\n', start);
-        const std::size_t length = (end == std::string::npos ? encoded.size() : end) - start;
-        EXPECT_LE(length, 76u);
-        if (end == std::string::npos) break;
-        EXPECT_EQ(encoded[end - 1], '=');
-        start = end + 1;
-    }
-    EXPECT_EQ(Decode(encoded), line);
-}
-
-TEST(SmtpReplies, the_code_of_the_last_complete_line) {
-    struct Case {
-        std::string text;
-        int code;
-    } cases[] = {
-        {"220 ready\r\n", 220},
-        {"220-first\r\n220 second\r\n", 220},
-        {"250-a\n250-b\n250 c\n", 250},
-        {"220-first\r\n", 0},          // the reply goes on in a later receive
-        {"220-first\r\n220 sec", 0},   // its last line has not arrived whole
-        {"", 0},
-        {"354\r\n", 354},
-        {"550 no such user\r\n", 550},
-        {"hello\r\n", -1},
-        {"2\r\n", -1},
-    };
-    for (const Case& c : cases) EXPECT_EQ(engine::ReplyCode(c.text), c.code) << c.text;
 }
 
 TEST(SmtpRecipients, split_at_commas_and_blanks) {

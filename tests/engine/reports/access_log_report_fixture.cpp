@@ -11,8 +11,8 @@
 #include "engine/reports/report_rows.h"
 #include "engine/reports/report_rows_seam.h"
 #include "engine/reports/report_run.h"
-#include "engine/services/normalize_report_params.h"
 #include "engine/storage/engine_database.h"
+#include "include/console/report_normalizers.h"
 #include "include/console/report_params.h"
 #include "platform/fs/file_system.h"
 
@@ -130,7 +130,7 @@ std::string AccessLogReportTest::RunToText(const console::ReportParams& report,
     params.NodeCount = static_cast<uint32_t>(params.NodeIds.size());
     writer.params = params;
     engine::ReportQueryContext context(params);
-    engine::NormalizeReportParams(&context.params);
+    console::NormalizeReportParams(&context.params);
     engine::UseTextWriter(context, &writer);
     const bool done = engine::RunReport(context);
     if (completed != nullptr) *completed = done;

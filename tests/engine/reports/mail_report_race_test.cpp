@@ -16,7 +16,7 @@
 #include "engine/reports/report_rows.h"
 #include "engine/reports/report_run.h"
 #include "engine/reports/report_writer.h"
-#include "engine/services/normalize_report_params.h"
+#include "include/console/report_normalizers.h"
 #include "platform/fs/file.h"
 #include "tests/engine/reports/mail_map_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -64,7 +64,7 @@ class MailReportRaceTest : public ReportRunTest {
         writer.params = params;
         {
             engine::ReportQueryContext context(params);
-            engine::NormalizeReportParams(&context.params);
+            console::NormalizeReportParams(&context.params);
             engine::UseTextWriter(context, &writer);
             engine::RunReport(context);
         }

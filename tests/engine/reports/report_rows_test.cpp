@@ -9,7 +9,7 @@
 #include "engine/reports/report_rows.h"
 #include "engine/reports/report_rows_seam.h"
 #include "engine/reports/report_run.h"
-#include "engine/services/normalize_report_params.h"
+#include "include/console/report_normalizers.h"
 #include "tests/engine/reports/report_run_fixture.h"
 
 namespace reports_test {
@@ -38,7 +38,7 @@ class ReportRowsTest : public ReportRunTest {
         int file = 0;  // stands for the writer, which the rows never touch
         engine::UseTextWriter(context, reinterpret_cast<engine::ReportWriter*>(&file));
         EXPECT_EQ(context.connection, nullptr);
-        engine::NormalizeReportParams(&context.params);
+        console::NormalizeReportParams(&context.params);
         engine::RunReport(context);
     }
 };

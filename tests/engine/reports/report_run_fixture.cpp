@@ -7,7 +7,7 @@
 #include "engine/reports/report_rows_seam.h"
 #include "engine/reports/stats_filter.h"
 #include "engine/reports/report_run.h"
-#include "engine/services/normalize_report_params.h"
+#include "include/console/report_normalizers.h"
 #include "engine/storage/engine_database.h"
 #include "include/password/password_digest.h"
 #include "tests/support/temp_dir.h"
@@ -155,7 +155,7 @@ std::vector<Snapshot> ReportRunTest::Run() {
     const size_t before = recorder_->Taken().size();
     console::ReportParams params = params_;
     ReportQueryContext context(params);
-    engine::NormalizeReportParams(&context.params);
+    console::NormalizeReportParams(&context.params);
     engine::RunReport(context);
     std::vector<Snapshot> taken = recorder_->Taken();
     taken.erase(taken.begin(), taken.begin() + static_cast<std::ptrdiff_t>(before));

@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/rules/rule_info.h"
 #include "include/capture/device_protocol.h"
+#include "include/console/rule_info.h"
 #include "platform/profile/profile_struct.h"
 #include "tests/engine/host/engine_host.h"
 #include "tests/support/capture/fake_capture_device.h"
@@ -75,14 +75,14 @@ class RuleExportsTest : public ::testing::Test {
     std::filesystem::path original_dir_;
 };
 
-engine::RuleInfo Record(bool allow, int32_t type) {
-    engine::RuleInfo info;
+console::RuleInfo Record(bool allow, int32_t type) {
+    console::RuleInfo info;
     info.allow = allow ? 1 : 0;
     info.type = type;
     return info;
 }
 
-QsnRule Export(const engine::RuleInfo& info, const char* message, const char* text) {
+QsnRule Export(const console::RuleInfo& info, const char* message, const char* text) {
     QsnRule rule{};
     const auto bytes = info.ToBytes();
     std::memcpy(rule.info, bytes.data(), bytes.size());
@@ -95,7 +95,7 @@ TEST_F(RuleExportsTest, RulesLoadedAtTheStartAreChangedThroughTheExports) {
     root_.SetSetupString("Subnets", "0:1a8c0:ffffff");
     root_.WriteSettings(
         "[RuleInfo]\n"
-        "0=" + platform::profile::EncodeStruct(Record(false, engine::kRuleKeyword).ToBytes()) +
+        "0=" + platform::profile::EncodeStruct(Record(false, console::kRuleKeyword).ToBytes()) +
         "\n[RuleText]\n0=Poker\n"
         "[RuleMessage]\n0=http://intranet/\n"
         "[Rules]\n0=Rule0\n[Rule0]\nUserCount=2\n0=7;5;\n");
@@ -111,7 +111,7 @@ TEST_F(RuleExportsTest, RulesLoadedAtTheStartAreChangedThroughTheExports) {
     ASSERT_EQ(qsn.GetRuleCount(), 1);
     QsnRule got{};
     ASSERT_EQ(qsn.GetRule(0, &got), 1);
-    EXPECT_EQ(got.info[14], engine::kRuleKeyword);
+    EXPECT_EQ(got.info[14], console::kRuleKeyword);
     EXPECT_STREQ(got.text, "poker");
     EXPECT_STREQ(got.message,
                  "<script language=\"javascript\">window.location.replace('http://intranet/');"
@@ -124,7 +124,7 @@ TEST_F(RuleExportsTest, RulesLoadedAtTheStartAreChangedThroughTheExports) {
     EXPECT_EQ(qsn.GetRule(1, &got), 0);
     EXPECT_EQ(qsn.GetRule(0, nullptr), 0);
 
-    const QsnRule allow = Export(Record(true, engine::kRuleAnySite), nullptr, nullptr);
+    const QsnRule allow = Export(Record(true, console::kRuleAnySite), nullptr, nullptr);
     EXPECT_EQ(qsn.AddRule(&allow), 0);
     const uint32_t list[] = {9, 0x7FFF0001u};
     EXPECT_EQ(qsn.SetRuleUserList(0, list, 2), 1);
@@ -132,7 +132,7 @@ TEST_F(RuleExportsTest, RulesLoadedAtTheStartAreChangedThroughTheExports) {
     EXPECT_EQ(members[0], 0x7FFF0001u);
     EXPECT_EQ(qsn.AddRule(nullptr), -1);
 
-    const QsnRule pattern = Export(Record(false, engine::kRuleSitePattern), "Not here", "*.NET");
+    const QsnRule pattern = Export(Record(false, console::kRuleSitePattern), "Not here", "*.NET");
     EXPECT_EQ(qsn.SetRule(1, &pattern), 1);
     ASSERT_EQ(qsn.GetRule(1, &got), 1);
     EXPECT_STREQ(got.text, "*.net");

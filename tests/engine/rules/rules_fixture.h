@@ -11,13 +11,20 @@
 #include <vector>
 
 #include "engine/rules/rule.h"
-#include "engine/rules/rule_info.h"
 #include "engine/rules/rule_calls.h"
+#include "include/console/rule_info.h"
 #include "tests/support/machine_root.h"
 
 namespace rules_test {
 
-using engine::RuleInfo;
+using console::kRuleAnySite;
+using console::kRuleCategory;
+using console::kRuleInfoSize;
+using console::kRuleKeyword;
+using console::kRuleRatingLevel;
+using console::kRuleSiteAddress;
+using console::kRuleSitePattern;
+using console::RuleInfo;
 
 // IPv4 address in memory form (first octet in the lowest byte).
 uint32_t Ip(uint8_t a, uint8_t b, uint8_t c, uint8_t d);

@@ -7,8 +7,8 @@
 #include <string>
 #include <thread>
 
+#include "common/user_groups/user_groups.h"
 #include "engine/categories/category_table.h"
-#include "engine/groups/user_groups.h"
 #include "engine/rules/rule_masks.h"
 #include "engine/rules/rule_table.h"
 #include "tests/engine/services/console_requests_fixture.h"
@@ -105,7 +105,7 @@ TEST_F(ConsoleChangesRaceTest, TheEngineSeesOnlyStatesTheConsoleSetAndTheLastOne
     EXPECT_EQ(engine::Rules().keyword_mask.load(), 2u);
     EXPECT_EQ(engine::EngineCategoryTable().GetRating(0), 2);
     EXPECT_EQ(machine_root_.Settings().GetString("Ratings", "Default").substr(0, 1), "2");
-    EXPECT_EQ(engine::ReadUserGroupMembers(kGroup), std::vector<std::uint32_t>{kRounds});
+    EXPECT_EQ(user_groups::ReadUserGroupMembers(kGroup), std::vector<std::uint32_t>{kRounds});
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/groups/user_groups.h"
+#include "common/user_groups/user_groups.h"
 #include "tests/engine/services/console_requests_fixture.h"
 
 namespace engine_test {
@@ -117,7 +117,7 @@ protected:
 
     static std::string Name(std::uint32_t id) {
         char name[64] = {};
-        engine::GetUserGroupName(id, name, sizeof name);
+        user_groups::GetUserGroupName(id, name, sizeof name);
         return name;
     }
 };
@@ -129,10 +129,10 @@ TEST_F(SetUserGroupsTest, ANewGroupIsStoredUnderTheIdTheStoreGivesAndANegativeCo
                                                        Text("0:FFFFFFFF:", false));
     EXPECT_EQ(ExchangeFrames(frames),
               Reply(2, Text("ACK")) + Reply(4, Text("ACK")) + Reply(5, U32Le(1)) + Reply(6, {}));
-    EXPECT_EQ(engine::ReadUserGroupIds(), (std::vector<std::uint32_t>{0x7FFF0001, 0x7FFF0003}));
+    EXPECT_EQ(user_groups::ReadUserGroupIds(), (std::vector<std::uint32_t>{0x7FFF0001, 0x7FFF0003}));
     EXPECT_EQ(Name(0x7FFF0003), "Lab");
-    EXPECT_EQ(engine::ReadUserGroupMembers(0x7FFF0003), (std::vector<std::uint32_t>{5, 6}));
-    EXPECT_EQ(engine::UserGroupHasIPRange(0x7FFF0003), 0);
+    EXPECT_EQ(user_groups::ReadUserGroupMembers(0x7FFF0003), (std::vector<std::uint32_t>{5, 6}));
+    EXPECT_EQ(user_groups::UserGroupHasIPRange(0x7FFF0003), 0);
     EXPECT_EQ(rule_mask_updates_, 1);
 }
 
@@ -141,8 +141,8 @@ TEST_F(SetUserGroupsTest, AGroupIsRenamedAndRefilledAndAMachineStaysInItsFirstGr
     EXPECT_EQ(Exchange(kSetUserGroups, data, 1), Reply(2, Text("ACK")) + Reply(3, U32Le(1)) + Reply(4, {}));
     EXPECT_EQ(Name(0x7FFF0002), "Back office");
     // Machine 3 belongs to Sales team, the group with the smaller id.
-    EXPECT_EQ(engine::ReadUserGroupMembers(0x7FFF0002), (std::vector<std::uint32_t>{2, 4}));
-    EXPECT_EQ(engine::ReadUserGroupMembers(0x7FFF0001), (std::vector<std::uint32_t>{1, 3}));
+    EXPECT_EQ(user_groups::ReadUserGroupMembers(0x7FFF0002), (std::vector<std::uint32_t>{2, 4}));
+    EXPECT_EQ(user_groups::ReadUserGroupMembers(0x7FFF0001), (std::vector<std::uint32_t>{1, 3}));
 }
 
 TEST_F(SetUserGroupsTest, ANameWithALineFeedIsRefusedAndTheReplyIs0) {
@@ -150,7 +150,7 @@ TEST_F(SetUserGroupsTest, ANameWithALineFeedIsRefusedAndTheReplyIs0) {
     const Bytes data = Text("1:0:", false) + Text("Bad\nname") + Text("0:1:7:", false);
     EXPECT_EQ(Exchange(kSetUserGroups, data, 1), Reply(2, Text("ACK")) + Reply(3, U32Le(0)) + Reply(4, {}));
     EXPECT_EQ(test_support::ReadFile(machine_root_.SettingsFile()), before);
-    EXPECT_EQ(engine::ReadUserGroupIds(), (std::vector<std::uint32_t>{0x7FFF0001, 0x7FFF0002}));
+    EXPECT_EQ(user_groups::ReadUserGroupIds(), (std::vector<std::uint32_t>{0x7FFF0001, 0x7FFF0002}));
     EXPECT_EQ(rule_mask_updates_, 1);
 }
 
@@ -178,8 +178,8 @@ TEST_F(SetUserGroupsTest, MalformedGroupsEndTheRequestWithError1AfterTheGroupsBe
     const Bytes data = Text("2:7FFF0001:", false) + Text("Sales") + Text("0:0:0:", false) + Text("Cut", false);
     EXPECT_EQ(Exchange(kSetUserGroups, data, 50), Reply(51, Text("ACK")) + ErrorReply(52, "1"));
     EXPECT_EQ(Name(0x7FFF0001), "Sales");
-    EXPECT_TRUE(engine::ReadUserGroupMembers(0x7FFF0001).empty());
-    EXPECT_EQ(engine::ReadUserGroupIds(), (std::vector<std::uint32_t>{0x7FFF0001, 0x7FFF0002}));
+    EXPECT_TRUE(user_groups::ReadUserGroupMembers(0x7FFF0001).empty());
+    EXPECT_EQ(user_groups::ReadUserGroupIds(), (std::vector<std::uint32_t>{0x7FFF0001, 0x7FFF0002}));
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ constexpr int kRules = 5;
 
 // Rule i named "<i>:<k>" with k members.
 engine::RuleRecord Record(int i, int k, std::string& name_storage) {
-    engine::RuleInfo info;
+    console::RuleInfo info;
     name_storage = std::to_string(i) + ":" + std::to_string(k);
     std::memcpy(info.name.data(), name_storage.data(), name_storage.size());
     return {info, "", ""};

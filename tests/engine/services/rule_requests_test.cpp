@@ -100,7 +100,7 @@ std::vector<FixtureRule> FixtureRules() {
 void Store(const FixtureRule& rule) {
     const Bytes info = InfoBytes(rule.info);
     const engine::RuleRecord record{
-        engine::RuleInfo::FromBytes(std::span<const std::uint8_t, 136>(info.data(), 136)), rule.message,
+        console::RuleInfo::FromBytes(std::span<const std::uint8_t, 136>(info.data(), 136)), rule.message,
         rule.text};
     engine::RuleTable& rules = engine::Rules();
     const int index = rules.Add(record);

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "common/user_groups/address_order.h"
 #include "engine/accesslog/access_log_seam.h"
 #include "engine/core/connection_tables_seam.h"
 #include "engine/core/engine_settings.h"
-#include "engine/groups/address_order.h"
 #include "engine/identity/identity_tables.h"
 #include "engine/netmap/network_map_table_seam.h"
 #include "engine/ratings/ratings_files_seam.h"
@@ -347,8 +347,8 @@ TEST_F(EngineDatabaseTest, EngineSeamsReachTheEngineDatabase) {
 TEST_F(EngineDatabaseTest, EngineUpdateLeavesOutTheExcludedAddressesOfTheSettings) {
     // The list is read at its first use, so the settings written now are the ones in force.
     root().WriteSettings("[VTLDATA]\r\nExclude=10.0.0.9;\r\n");
-    const uint32_t kept = engine::StoredAddress(10, 0, 0, 2);
-    const uint32_t excluded = engine::StoredAddress(10, 0, 0, 9);
+    const uint32_t kept = user_groups::StoredAddress(10, 0, 0, 2);
+    const uint32_t excluded = user_groups::StoredAddress(10, 0, 0, 9);
     const engine::EngineDatabaseCalls calls = engine::DefaultEngineDatabaseCalls();
     calls.SetLimits(0, -1);
     ASSERT_TRUE(calls.Open("VTLDBASE", false));

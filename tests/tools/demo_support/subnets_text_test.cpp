@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "engine/net/subnets_text.h"
+#include "include/vtldata/subnets_text.h"
 #include "tools/demo_support/subnets_text.h"
 
 namespace {
@@ -18,6 +18,7 @@ struct Case {
 
 TEST(SubnetsTextTest, networks_become_flag_0_entries_of_little_endian_hexadecimal) {
     const Case cases[] = {
+        {"192.0.2.0/24", "0:200c0:ffffff"},  // the demo's own office LAN
         {"192.168.1.0/24", "0:1a8c0:ffffff"},
         {"192.0.2.0/24,198.51.100.0/25", "0:200c0:ffffff,0:6433c6:80ffffff"},
         {"10.1.2.3/16", "0:10a:ffff"},  // host bits go
@@ -34,7 +35,7 @@ TEST(SubnetsTextTest, networks_become_flag_0_entries_of_little_endian_hexadecima
 TEST(SubnetsTextTest, engine_reads_back_each_network_and_mask) {
     const std::optional<std::string> value = demo::SubnetsValue("192.0.2.0/24,203.0.113.128/26");
     ASSERT_TRUE(value.has_value());
-    const std::vector<Subnet> entries = engine::ParseSubnetsText(*value);
+    const std::vector<Subnet> entries = vtldata::ParseSubnetsText(*value);
     ASSERT_EQ(entries.size(), 2u);
     const auto bytes = [](const char* dotted) {
         in_addr a{};
