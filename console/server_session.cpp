@@ -25,7 +25,7 @@ std::unique_ptr<CServerSession>& TheSession() {
 }  // namespace
 
 SessionReply ReadSessionReply(const char* data, unsigned length) {
-    if (data == nullptr || length == 0) return {-1, true};  // the session ends with the session
+    if (data == nullptr || length == 0) return {std::nullopt, true};  // the session ends with the session
     if (IsErrorReply(data, length)) return {ReadErrorReply(data, length), false};
     if (length == 4) {
         std::uint8_t b[4];
@@ -46,7 +46,7 @@ RequestBody CSessionSocket::BuildRequest() {
 
 bool CSessionSocket::OnReply(const char* data, unsigned length, bool) {
     const SessionReply reply = ReadSessionReply(data, length);
-    if (reply.result >= 0) OnDone(reply.result);
+    if (reply.result) OnDone(*reply.result);
     return reply.keep;
 }
 

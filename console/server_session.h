@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "console/server_socket.h"
 #include "platform/ui/ui_types.h"
@@ -36,9 +37,10 @@ inline constexpr platform::ui::UINT kSessionLostMessage = 1226;
 // A reply frame of the session connection read: the result it gives (none: the reply goes on) and
 // whether the connection stays up. An empty frame goes on; "Error" and a hexadecimal number ends
 // with that number (12 without one) and closes; exactly the u32 value 1 gives 0 and goes on;
-// anything else gives 12 and closes.
+// anything else gives 12 and closes. Every frame with data gives a result, whatever number it
+// carries: one that closes the connection without a result would leave Open waiting for ever.
 struct SessionReply {
-    int result = -1;  // -1: none
+    std::optional<int> result;
     bool keep = true;
 };
 SessionReply ReadSessionReply(const char* data, unsigned length);

@@ -78,11 +78,11 @@ TEST(SessionReply, results_and_whether_the_connection_stays) {
     struct SessionCase {
         std::string reply;
         bool no_data;
-        int result;
+        std::optional<int> result;
         bool keep;
     };
     const SessionCase cases[] = {
-        {"", true, -1, true},  // the session's connection outlives its replies
+        {"", true, std::nullopt, true},  // the session's connection outlives its replies
         {Bytes({1, 0, 0, 0}), false, 0, true},
         {Bytes({0, 0, 0, 0}), false, 12, false},
         {Bytes({1, 0, 0, 0, 0}), false, 12, false},
@@ -93,6 +93,8 @@ TEST(SessionReply, results_and_whether_the_connection_stays) {
         {WithNul("Error:"), false, 12, false},
         {"Error:14", false, 12, false},  // no end of its number within the frame
         {WithNul("Errors:14"), false, 12, false},
+        // A number that reads as negative still ends the open, with a result the box can name.
+        {WithNul("Error:FFFFFFFF"), false, -1, false},
     };
     for (const SessionCase& c : cases) {
         const console::SessionReply r =
