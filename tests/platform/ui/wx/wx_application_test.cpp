@@ -30,9 +30,11 @@ std::string ReadFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Waits until the file holds something: the fixture creates it before it writes its byte.
 bool WaitForFile(const std::string& path, std::chrono::seconds limit = 30s) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!std::filesystem::exists(path)) {
+    std::error_code error;
+    while (std::filesystem::file_size(path, error) == 0 || error) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(20ms);
     }
