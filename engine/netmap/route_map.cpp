@@ -10,7 +10,7 @@ namespace engine {
 
 namespace {
 
-constexpr char kSource[] = "RouteMap";
+constexpr char kRouteMapSource[] = "RouteMap";
 constexpr uint32_t kSiteBit = 0x80000000u;
 
 }  // namespace
@@ -81,13 +81,13 @@ bool RouteMap::Build(NetworkMapRecordset& rows) {
             }
             const HRESULT hr = rows.IsEmpty() ? kDaoEmptyHolder : rows->MoveNext();
             if (hr != platform::dao::kOk) {
-                LogDaoError(kSource, __LINE__, hr);
+                LogDaoError(kRouteMapSource, __LINE__, hr);
                 ok = false;
                 break;
             }
         }
     } catch (const ComError& e) {
-        LogDaoError(kSource, __LINE__, e.Error());
+        LogDaoError(kRouteMapSource, __LINE__, e.Error());
         ok = false;
     }
     CloseRoute(collecting);
