@@ -118,11 +118,14 @@ if(NOT TARGET race_tests)
   add_custom_target(race_tests)
 endif()
 
-# vtl_test(name [WX] SOURCES ... [LIBS ...] LABELS unit|integration|gui|pg|race [TIMEOUT s])
+# vtl_test(name [WX] SOURCES ... [LIBS ...] LABELS unit|integration|gui|pg|race [TIMEOUT s]
+#          [RESOURCE_LOCK name])
 # One GoogleTest program; each of its tests becomes a ctest test with the labels given.
-# Programs labelled race are also built by the race_tests target (the tsan build).
+# Programs labelled race are also built by the race_tests target (the tsan build). Tests that
+# share something of the machine (a fixed port) name it as their RESOURCE_LOCK: ctest runs them
+# one at a time.
 function(vtl_test name)
-  cmake_parse_arguments(A "WX" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "WX" "TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT A_LABELS)
     message(FATAL_ERROR "vtl_test(${name}) needs LABELS")
   endif()
@@ -144,6 +147,8 @@ function(vtl_test name)
   set(lock "")
   if("gui" IN_LIST A_LABELS)
     set(lock RESOURCE_LOCK display)
+  elseif(A_RESOURCE_LOCK)
+    set(lock RESOURCE_LOCK ${A_RESOURCE_LOCK})
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

@@ -1,5 +1,6 @@
 // The axes of both chart families: ticks, thinned labels, grid lines and titles, drawn in the
-// pen and the label font that the paint selected.
+// pen and the label font that the paint selected. The texts are gathered in a plan and drawn
+// after the lines, once those that could not be read have been given up (chart_text_plan.h).
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,8 @@
 
 #include "controls/chart_geometry.h"
 #include "controls/chart_labels.h"
+#include "controls/chart_panels.h"
+#include "controls/chart_text_plan.h"
 #include "platform/ui/window.h"
 
 namespace controls {
@@ -47,11 +50,6 @@ int WidestChars(HWND hwnd, const ChartState& s, int axis, int first, int count) 
 void Line(HDC dc, int x1, int y1, int x2, int y2) {
     dc->MoveTo(x1, y1);
     dc->LineTo(x2, y2);
-}
-
-void Text(HDC dc, int left, int top, int right, int bottom, const std::string& text, unsigned format) {
-    Rect rect{left, top, right, bottom};
-    dc->DrawText(text, &rect, format);
 }
 
 // The axis-title font with an escapement, selected for one text and deleted after it.
@@ -102,18 +100,19 @@ bool Turned(const ChartState& s) { return ((s.Definition.CategoryAxis.LabelKind 
 std::string TitleText(const ChartText& t) { return std::string(t.data(), strnlen(t.data(), t.size())); }
 
 // A title in a narrow column: one turned text reading upwards from (left, base_y - offset), or
-// its letters stacked downwards from `top`, each `cell` tall and `cell` + 1 apart.
-void ColumnTitle(HDC dc, ChartState& s, const std::string& title, int left, int width, int base_y, int top, int offset,
-                 int cell) {
+// its letters stacked downwards from `top`, each `cell` tall and `cell` + 1 apart; the letters
+// are shown or given up together.
+void ColumnTitle(AxisTextPlan& plan, const ChartState& s, const std::string& title, int left, int width, int base_y,
+                 int top, int offset, int cell) {
     if ((s.Definition.Styles & CHF_VERTTITLE) != 0) {
-        TitleFont font(dc, s, 900);
-        dc->TextOut(left, base_y - offset, title);
+        plan.AddTextOut(AxisTextRole::kTitle, left, base_y - offset, title, 900);
         return;
     }
-    TitleFont font(dc, s, 0);
+    const int group = plan.NewGroup();
     for (std::size_t i = 0; i < title.size(); ++i) {
         const int y = top + offset + static_cast<int>(i) * (cell + 1);
-        Text(dc, left, y, left + width, y + cell, title.substr(i, 1), DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+        plan.AddDrawText(AxisTextRole::kTitle, RECT{left, y, left + width, y + cell}, title.substr(i, 1),
+                         DT_SINGLELINE | DT_VCENTER | DT_CENTER, 0, group);
     }
 }
 
@@ -122,8 +121,8 @@ void ColumnTitle(HDC dc, ChartState& s, const std::string& title, int left, int 
 // Labels up the left of the plot; false when the axis has one interval and no room: the axis
 // routine then draws nothing more in this paint (neither the other axes nor the titles), while
 // the legend and the chart title are still drawn.
-bool UpwardLabels(HWND hwnd, HDC dc, const ChartState& s, int axis, int count, int pitch, int base, int tick_from,
-                  int tick_to, int column_left, int column_width, unsigned align, int first_index) {
+bool UpwardLabels(HWND hwnd, HDC dc, AxisTextPlan& plan, const ChartState& s, int axis, int count, int pitch, int base,
+                  int tick_from, int tick_to, int column_left, int column_width, unsigned align, int first_index) {
     const int q = s.LabelLineHeight;
     const LabelThinning thin = ThinUpwards(count, pitch, q);
     if (thin.none) return false;
@@ -134,13 +133,13 @@ bool UpwardLabels(HWND hwnd, HDC dc, const ChartState& s, int axis, int count, i
         if (!thin.Shows(i, last)) continue;
         int top = y - q / 2;
         if (thin.two_labels) top = i == 0 ? base : base - count * pitch - q;
-        Text(dc, column_left, top, column_left + column_width, top + q, Label(hwnd, s, axis, first_index + i),
-             align | DT_SINGLELINE | DT_VCENTER);
+        plan.AddDrawText(AxisTextRole::kValueLabel, RECT{column_left, top, column_left + column_width, top + q},
+                         Label(hwnd, s, axis, first_index + i), align | DT_SINGLELINE | DT_VCENTER);
     }
     return true;
 }
 
-void DrawFlatVertical(HWND hwnd, HDC dc, ChartState& s) {
+void DrawFlatVertical(HWND hwnd, HDC dc, AxisTextPlan& plan, ChartState& s) {
     const ChartDefinition& d = s.Definition;
     const int type = d.ChartType;
     const int series = d.SeriesCount;
@@ -159,7 +158,7 @@ void DrawFlatVertical(HWND hwnd, HDC dc, ChartState& s) {
 
     if (ticks > 0) {
         const int pitch = height / ticks;
-        if (!UpwardLabels(hwnd, dc, s, kValueAxis, ticks, pitch, base, left - 2, left, left - cw - 2 - m, m,
+        if (!UpwardLabels(hwnd, dc, plan, s, kValueAxis, ticks, pitch, base, left - 2, left, left - cw - 2 - m, m,
                           static_cast<unsigned>(s.LabelAlign), 0))
             return;
         if (s.GridMode == 2 || s.GridMode == 4) {
@@ -182,7 +181,7 @@ void DrawFlatVertical(HWND hwnd, HDC dc, ChartState& s) {
             }
             const int column_right = left - 2 * cw - m - 2;
             const int offset = std::max(0, (ticks * pitch - size.cx) / 2);
-            ColumnTitle(dc, s, title, column_right - size.cy, size.cy, base, base - ticks * pitch, offset, q);
+            ColumnTitle(plan, s, title, column_right - size.cy, size.cy, base, base - ticks * pitch, offset, q);
         }
     }
 
@@ -190,7 +189,7 @@ void DrawFlatVertical(HWND hwnd, HDC dc, ChartState& s) {
         const int count = s.DepthAxis.Count;
         const int pitch = height / count;
         const int column = WidestPixels(hwnd, dc, s, kDepthAxis, 0, count + 1);
-        if (!UpwardLabels(hwnd, dc, s, kDepthAxis, count, pitch, base, right + 2, right, right + cw + 2, column,
+        if (!UpwardLabels(hwnd, dc, plan, s, kDepthAxis, count, pitch, base, right + 2, right, right + cw + 2, column,
                           static_cast<unsigned>(s.DepthLabelAlign), 0))
             return;
         const std::string title = TitleText(s.DepthTitle);
@@ -201,7 +200,7 @@ void DrawFlatVertical(HWND hwnd, HDC dc, ChartState& s) {
                 size = Extent(dc, title);
             }
             const int offset = std::max(0, (count * pitch - size.cx) / 2);
-            ColumnTitle(dc, s, title, right + column + 2 * cw + 2, size.cy, base, base - count * pitch, offset, q);
+            ColumnTitle(plan, s, title, right + column + 2 * cw + 2, size.cy, base, base - count * pitch, offset, q);
         }
     }
 
@@ -227,7 +226,7 @@ void DrawFlatVertical(HWND hwnd, HDC dc, ChartState& s) {
             const int dy = turned ? size.cy / 2 + size.cx : size.cy / 2;
             if (turned) title_offset = std::max(title_offset, size.cx + q);
             const int at = thin.two_labels && u == n - 1 ? right : x;
-            dc->TextOut(at - dx, base + dy, text);
+            plan.AddTextOut(AxisTextRole::kCategoryLabel, at - dx, base + dy, text, turned ? 900 : kInLabelFont, u);
         }
         turned_font.reset();
         if (s.GridMode == 3 || s.GridMode == 4) {
@@ -236,14 +235,14 @@ void DrawFlatVertical(HWND hwnd, HDC dc, ChartState& s) {
         }
         const std::string title = TitleText(s.CategoryTitle);
         if (!title.empty()) {
-            TitleFont font(dc, s, 0);
-            Text(dc, s.OriginX, base + title_offset, left + (n - 1) * v, base + title_offset + s.AxisTitleLineHeight, title,
-                 DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+            plan.AddDrawText(AxisTextRole::kTitle,
+                             RECT{s.OriginX, base + title_offset, left + (n - 1) * v, base + title_offset + s.AxisTitleLineHeight},
+                             title, DT_SINGLELINE | DT_VCENTER | DT_CENTER, 0);
         }
     }
 }
 
-void DrawFlatHorizontal(HWND hwnd, HDC dc, ChartState& s) {
+void DrawFlatHorizontal(HWND hwnd, HDC dc, AxisTextPlan& plan, ChartState& s) {
     const ChartDefinition& d = s.Definition;
     const int type = d.ChartType;
     if ((type == 23 || type == 24) && d.SeriesCount == 0) return;
@@ -266,15 +265,14 @@ void DrawFlatHorizontal(HWND hwnd, HDC dc, ChartState& s) {
             if (!thin.Shows(i, rows - 1)) continue;
             const std::string text = Label(hwnd, s, kCategoryAxis, s.FirstRow + i);
             const unsigned format = static_cast<unsigned>(s.LabelAlign) | DT_SINGLELINE | DT_VCENTER;
+            RECT rect;
             if (thin.two_labels) {
-                if (i == 0)
-                    Text(dc, left - column - 2, base, left - 2, base + q, text, format);
-                else
-                    Text(dc, left - column - 2, top - q, left - 2, top, text, format);
+                rect = i == 0 ? RECT{left - column - 2, base, left - 2, base + q} : RECT{left - column - 2, top - q, left - 2, top};
             } else {
                 const int column_right = left - cw - 2;
-                Text(dc, column_right - column, y - q / 2, column_right, y - q / 2 + q, text, format);
+                rect = RECT{column_right - column, y - q / 2, column_right, y - q / 2 + q};
             }
+            plan.AddDrawText(AxisTextRole::kCategoryLabel, rect, text, format);
         }
         if (s.GridMode == 2 || s.GridMode == 4) {
             PenScope grid(dc, s.GridPen);
@@ -285,7 +283,14 @@ void DrawFlatHorizontal(HWND hwnd, HDC dc, ChartState& s) {
             const int span = (rows - 1) * pitch;
             const int stacked = (s.AxisTitleLineHeight + 1) * static_cast<int>(title.size());
             const int offset = std::max(0, (span - stacked) / 2);
-            ColumnTitle(dc, s, title, left - (widest + 6) - cw - 3, cw + 1, base, base - span, offset, q);
+            // The column stands two pixels left of the labels, whose texts begin at their column's
+            // left edge: as wide as a character and a pixel, or as the text is high when turned.
+            int width = cw + 1;
+            if ((d.Styles & CHF_VERTTITLE) != 0) {
+                TitleFont font(dc, s, 900);
+                width = Extent(dc, title).cy;
+            }
+            ColumnTitle(plan, s, title, left - cw - 2 - column - 2 - width, cw + 1, base, base - span, offset, q);
         }
     }
 
@@ -299,7 +304,8 @@ void DrawFlatHorizontal(HWND hwnd, HDC dc, ChartState& s) {
             Line(dc, x, base, x, base + 2);
             if (!thin.Shows(i, ticks)) continue;
             const int at = thin.two_labels && i == ticks ? right : (thin.two_labels ? left : x);
-            dc->TextOut(at - (widths[static_cast<std::size_t>(i)] + 1) * cw / 2, base + q / 2, Label(hwnd, s, kValueAxis, i));
+            plan.AddTextOut(AxisTextRole::kValueLabel, at - (widths[static_cast<std::size_t>(i)] + 1) * cw / 2, base + q / 2,
+                            Label(hwnd, s, kValueAxis, i));
         }
         if (s.GridMode == 3 || s.GridMode == 4) {
             PenScope grid(dc, s.GridPen);
@@ -307,9 +313,8 @@ void DrawFlatHorizontal(HWND hwnd, HDC dc, ChartState& s) {
         }
         const std::string title = TitleText(s.ValueTitle);
         if (!title.empty()) {
-            TitleFont font(dc, s, 0);
-            Text(dc, s.OriginX, base + 2 * q, right, base + 2 * q + s.AxisTitleLineHeight, title,
-                 DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+            plan.AddDrawText(AxisTextRole::kTitle, RECT{s.OriginX, base + 2 * q, right, base + 2 * q + s.AxisTitleLineHeight},
+                             title, DT_SINGLELINE | DT_VCENTER | DT_CENTER, 0);
         }
     }
 }
@@ -318,7 +323,8 @@ void DrawFlatHorizontal(HWND hwnd, HDC dc, ChartState& s) {
 
 POINT Screen(const ChartState& s, int x, int y, int z) { return ProjectTurned(s, TurnPoint({x, y, z})); }
 
-bool ProjectedValueAxis(HWND hwnd, HDC dc, ChartState& s, int code, int category_extent, int depth_extent) {
+bool ProjectedValueAxis(HWND hwnd, HDC dc, AxisTextPlan& plan, ChartState& s, int code, int category_extent,
+                        int depth_extent) {
     const ChartDefinition& d = s.Definition;
     const int ticks = d.ValueAxis.Count;
     const int q = s.LabelLineHeight, cw = s.LabelCharWidth;
@@ -356,14 +362,23 @@ bool ProjectedValueAxis(HWND hwnd, HDC dc, ChartState& s, int code, int category
                 label_bottom = p.y;
             }
         }
-        Text(dc, label_left, label_top, label_right, label_bottom, Label(hwnd, s, kValueAxis, i), format);
+        plan.AddDrawText(AxisTextRole::kValueLabel, RECT{label_left, label_top, label_right, label_bottom},
+                         Label(hwnd, s, kValueAxis, i), format);
     }
     const std::string title = TitleText(s.ValueTitle);
     if (!title.empty()) {
         const int stacked = (s.AxisTitleLineHeight + 1) * static_cast<int>(title.size());
         const int offset = std::max(0, (span - stacked) / 2);
-        const int column_left = code == 3 ? base.x + column + 3 : base.x - column - 3;
-        ColumnTitle(dc, s, title, column_left, cw + 1, base.y, top.y, offset, s.AxisTitleLineHeight);
+        // Left of the edge the title stands left of the label column, whose texts begin at its
+        // left edge: a turned title as wide as its text is high, stacked letters a character
+        // and a pixel wide, two pixels apart from the labels.
+        int width = cw + 1;
+        if ((d.Styles & CHF_VERTTITLE) != 0) {
+            TitleFont font(dc, s, 900);
+            width = Extent(dc, title).cy;
+        }
+        const int column_left = code == 3 ? base.x + column + 3 : base.x - column - t - 2 - width;
+        ColumnTitle(plan, s, title, column_left, cw + 1, base.y, top.y, offset, s.AxisTitleLineHeight);
     }
     return true;
 }
@@ -377,7 +392,8 @@ int TitleEscapement(const ChartState& s, int code, POINT start, POINT end) {
     return escapement;
 }
 
-void ProjectedCategoryUpwards(HWND hwnd, HDC dc, ChartState& s, int code, int view, int pitch_row, int depth_extent) {
+void ProjectedCategoryUpwards(HWND hwnd, HDC dc, AxisTextPlan& plan, ChartState& s, int code, int view, int pitch_row,
+                              int depth_extent) {
     const ChartDefinition& d = s.Definition;
     const int count = d.CategoryAxis.Count;
     const int q = s.LabelLineHeight, cw = s.LabelCharWidth;
@@ -417,25 +433,31 @@ void ProjectedCategoryUpwards(HWND hwnd, HDC dc, ChartState& s, int code, int vi
         } else {
             at = {p.x - (len + 1) * cw - h * px / 2, p.y - q / 2 - h * pp / 2};
         }
-        dc->TextOut(at.x, at.y, text);
+        plan.AddTextOut(AxisTextRole::kCategoryLabel, at.x, at.y, text, kInLabelFont, i);
     }
     const std::string title = TitleText(s.CategoryTitle);
     if (title.empty()) return;
     const POINT start = s0, last = Screen(s, (count - 1) * pitch_row, 0, z);
-    TitleFont font(dc, s, TitleEscapement(s, code, start, last));
+    const int escapement = TitleEscapement(s, code, start, last);
+    POINT at;
     if (code == 2) {
-        dc->TextOut(first_point.x + first_length * cw, first_point.y, title);
+        at = {first_point.x + first_length * cw, first_point.y};
     } else if (code == 3) {
-        dc->TextOut(first_point.x - (first_length + 1) * cw, first_point.y + 3 * q, title);
+        at = {first_point.x - (first_length + 1) * cw, first_point.y + 3 * q};
     } else if (view == 7) {
-        dc->TextOut(start.x + (last_length + 2) * cw, start.y + q, title);
+        at = {start.x + (last_length + 2) * cw, start.y + q};
     } else {
         const int dx = (last_length + 2) * cw;
-        dc->TextOut(view == 3 ? last.x - dx : last.x + dx, last.y + q, title);
+        at = {view == 3 ? last.x - dx : last.x + dx, last.y + q};
     }
+    // Where the title runs into the labels it moves away from the axis, a character at a time,
+    // as far as the longest label reaches.
+    const int away = code == 3 || code == 5 ? -cw : cw;
+    plan.AddMovableTitle(at.x, at.y, title, escapement, away, WidestChars(hwnd, s, kCategoryAxis, s.FirstRow, count) + 2);
 }
 
-void ProjectedCategoryAcross(HWND hwnd, HDC dc, ChartState& s, int code, int pitch_row, int depth_extent) {
+void ProjectedCategoryAcross(HWND hwnd, HDC dc, AxisTextPlan& plan, ChartState& s, int code, int pitch_row,
+                             int depth_extent) {
     const ChartDefinition& d = s.Definition;
     const int count = d.CategoryAxis.Count;
     const int q = s.LabelLineHeight, cw = s.LabelCharWidth;
@@ -467,14 +489,31 @@ void ProjectedCategoryAcross(HWND hwnd, HDC dc, ChartState& s, int code, int pit
                 x = p.x - dx;
             else
                 x = code == 0 ? p.x + h * px / 2 - dx : p.x - dx - h * px / 2;
-            dc->TextOut(x, p.y + dy, text);
+            plan.AddTextOut(AxisTextRole::kCategoryLabel, x, p.y + dy, text, turned ? 900 : kInLabelFont, i);
         }
     }
     const std::string title = TitleText(s.CategoryTitle);
     if (title.empty()) return;
-    TitleFont font(dc, s, 0);
     const int top = code == 0 ? s0.y + title_offset : s.OriginY + 2 * q;
-    Text(dc, std::min(s0.x, se.x), top, std::max(s0.x, se.x), top + q, title, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+    plan.AddDrawText(AxisTextRole::kTitle, RECT{std::min(s0.x, se.x), top, std::max(s0.x, se.x), top + q}, title,
+                     DT_SINGLELINE | DT_VCENTER | DT_CENTER, 0);
+}
+
+// The texts of the axes are drawn after their lines, once the plan has given up those that could
+// not be read; the legend and the title to come are in the plan as boxes to keep clear of.
+void PlanObstacles(HWND hwnd, HDC dc, ChartState& s, AxisTextPlan& plan) {
+    RECT legend, title;
+    bool has_legend = false, has_title = false;
+    ChartPanelsToCome(hwnd, dc, s, &legend, &has_legend, &title, &has_title);
+    if (has_legend) plan.AddObstacle(legend);
+    if (has_title) plan.AddObstacle(title);
+}
+
+void DrawPlan(HWND hwnd, AxisTextPlan& plan) {
+    RECT client;
+    ui::GetClientRect(hwnd, &client);
+    plan.Resolve(client);
+    plan.Draw();
 }
 
 }  // namespace
@@ -483,10 +522,13 @@ void DrawFlatAxes(HWND hwnd, HDC dc, ChartState& s) {
     if (dc == nullptr) return;
     dc->SetTextColor(s.TextColor);
     const int old_mode = dc->SetBkMode(TRANSPARENT);
+    AxisTextPlan plan(dc, s);
+    PlanObstacles(hwnd, dc, s, plan);
     if (IsHorizontalBarType(s.ChartType()))
-        DrawFlatHorizontal(hwnd, dc, s);
+        DrawFlatHorizontal(hwnd, dc, plan, s);
     else
-        DrawFlatVertical(hwnd, dc, s);
+        DrawFlatVertical(hwnd, dc, plan, s);
+    DrawPlan(hwnd, plan);
     dc->SetBkMode(old_mode);
 }
 
@@ -505,14 +547,17 @@ void DrawProjectedAxes(HWND hwnd, HDC dc, ChartState& s) {
     const int category_extent = d.CategoryAxis.Count * pitch_row;
     dc->SetTextColor(s.TextColor);
     const int old_mode = dc->SetBkMode(TRANSPARENT);
+    AxisTextPlan plan(dc, s);
+    PlanObstacles(hwnd, dc, s, plan);
     // An axis of one interval without room ends the routine for this paint.
-    if (d.ValueAxis.Count != 0 && ProjectedValueAxis(hwnd, dc, s, value_code, category_extent, depth_extent) &&
+    if (d.ValueAxis.Count != 0 && ProjectedValueAxis(hwnd, dc, plan, s, value_code, category_extent, depth_extent) &&
         d.CategoryAxis.Count != 0) {
         if (category_code >= 2)
-            ProjectedCategoryUpwards(hwnd, dc, s, category_code, view, pitch_row, depth_extent);
+            ProjectedCategoryUpwards(hwnd, dc, plan, s, category_code, view, pitch_row, depth_extent);
         else
-            ProjectedCategoryAcross(hwnd, dc, s, category_code, pitch_row, depth_extent);
+            ProjectedCategoryAcross(hwnd, dc, plan, s, category_code, pitch_row, depth_extent);
     }
+    DrawPlan(hwnd, plan);
     dc->SetBkMode(old_mode);
 }
 

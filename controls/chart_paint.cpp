@@ -58,6 +58,10 @@ struct Bands {
     int legend_width = 0;
     int left_band = 0;
     int bottom_band = 0;
+    // The widest series name, and the widest label of the band at the plot's left (value labels;
+    // category labels for the horizontal bars), as measured.
+    int series_width = 0;
+    int left_labels = 0;
 };
 
 Bands MeasureBands(HWND hwnd, HDC dc, ChartState& s) {
@@ -68,13 +72,19 @@ Bands MeasureBands(HWND hwnd, HDC dc, ChartState& s) {
     Font font = CreateFontIndirect(s.LabelFont);
     Font old;
     if (font) old = dc->Select(font);
-    b.legend_width = std::max(WidestLabel(hwnd, dc, s, kSeriesAxis, d.SeriesCount), icon);
+    b.series_width = WidestLabel(hwnd, dc, s, kSeriesAxis, d.SeriesCount);
+    b.legend_width = std::max(b.series_width, icon);
     if (type == 29 || type == 30 || (type >= 34 && type <= 37) || ((type == 40 || type == 41) && d.SeriesCount > 2))
         b.legend_width += 38;
-    if (IsHorizontalBarType(type))
-        b.left_band = std::max(WidestLabel(hwnd, dc, s, kCategoryAxis, d.CategoryAxis.Count), icon);
-    else
+    if (IsHorizontalBarType(type)) {
+        b.left_labels = WidestLabel(hwnd, dc, s, kCategoryAxis, d.CategoryAxis.Count);
+        b.left_band = std::max(b.left_labels, icon);
+    } else {
+        // The band is measured over the labels below the top tick, as it always was; the axes
+        // draw the top tick's label too.
         b.left_band = std::max(WidestLabel(hwnd, dc, s, kValueAxis, d.ValueAxis.Count), icon);
+        b.left_labels = WidestLabel(hwnd, dc, s, kValueAxis, d.ValueAxis.Count + 1);
+    }
     b.bottom_band = s.LabelLineHeight;
     if (((d.CategoryAxis.LabelKind >> 4) & 0xF) == 1)
         b.bottom_band = std::max(b.bottom_band, WidestLabel(hwnd, dc, s, kCategoryAxis, d.CategoryAxis.Count));
@@ -89,6 +99,29 @@ bool LegendDropped(const ChartState& s, int legend_width, int plot_width, int he
     const int q = s.LabelLineHeight;
     return s.LegendPosition == 0 || height < TruncToInt(s.SeriesCount() * 1.25 * q) || legend_width >= plot_width ||
            s.Degradation > 0;
+}
+
+// The types whose legend shows line samples: its panel is wider.
+bool LegendWithLineSamples(int type, int series) {
+    return type == 29 || type == 30 || (type >= 34 && type <= 37) || ((type == 40 || type == 41) && series > 2);
+}
+
+// Pixels between the legend panel and the window's edge.
+constexpr int kLegendMargin = 5;
+
+// Pixels that the axis texts of a flat chart take left of OriginX: the label column after a
+// character and two pixels, and the value title's column a character further on (for the
+// horizontal bars the category labels and their title).
+int FlatAxisTextsLeft(const ChartState& s, const Bands& b) {
+    const int cw = s.LabelCharWidth;
+    if (s.ChartType() == 38) return 0;
+    if (IsHorizontalBarType(s.ChartType())) {
+        const int labels = cw + 2 + b.left_labels + 3;
+        const int title = (s.Definition.Styles & CHF_VERTTITLE) != 0 ? s.AxisTitleLineHeight : cw + 1;
+        return HasText(s.CategoryTitle) ? labels + 2 + title : labels;
+    }
+    const int labels = cw + 2 + b.left_labels;
+    return HasText(s.ValueTitle) ? labels + cw + s.AxisTitleLineHeight : labels;
 }
 
 void LayoutFlat(HWND hwnd, HDC dc, ChartState& s, const RECT& client, const Bands& b) {
@@ -122,10 +155,47 @@ void LayoutFlat(HWND hwnd, HDC dc, ChartState& s, const RECT& client, const Band
         if (HasText(s.DepthTitle)) plot_width -= title_room;
         plot_width = std::max(0, plot_width);
     }
-    if (LegendDropped(s, b.legend_width, plot_width, h)) {
+    // The legend's panel, as the legend draws it, lies inside the window with a margin: where
+    // the widths above leave it too little room, the plot gives up the difference (on the left,
+    // the plot moves right by it); where they leave enough, they stand.
+    const int plan_width = plot_width, plan_origin = s.OriginX;
+    const int panel_width = b.series_width + (LegendWithLineSamples(type, d.SeriesCount) ? 58 : 20);
+    const int axis_texts = FlatAxisTextsLeft(s, b);
+    if (s.LegendPosition == 1) {
+        const int needed = client.left + kLegendMargin + panel_width + kLegendMargin + axis_texts;
+        if (s.OriginX < needed) {
+            plot_width = std::max(0, plot_width - (needed - s.OriginX));
+            s.OriginX = needed;
+        }
+    } else {
+        int gap = 8;
+        if ((d.Styles & CHF_DEPTHLEGEND) != 0 && !IsHorizontalBarType(type) && type != 38) {
+            Font font = CreateFontIndirect(s.LabelFont);
+            Font old;
+            if (font) old = dc->Select(font);
+            gap = q / 2 + std::max(WidestLabel(hwnd, dc, s, kDepthAxis, s.DepthAxis.Count), icon_x) + 3 * s.LabelCharWidth + 8;
+            if (font) {
+                dc->Select(old);
+                ChartDeleteObject(font);
+            }
+        }
+        const int room = client.right - kLegendMargin - panel_width - gap - s.OriginX;
+        if (plot_width > room) plot_width = std::max(0, room);
+    }
+    // A legend taller than the room below the plot's top is not drawn either.
+    const int legend_height = TruncToInt(q * (1.25 * d.SeriesCount + 0.25));
+    const bool too_tall = s.OriginY - plot_height + legend_height > client.bottom - kLegendMargin;
+    if (LegendDropped(s, b.legend_width, plot_width, h) || too_tall) {
         s.Degradation = std::max(s.Degradation, 1);
-        plot_width += b.legend_width;
+        plot_width = plan_width + b.legend_width;
+        s.OriginX = plan_origin;
         if (s.LegendPosition == 1) s.OriginX += 7 - b.legend_width;
+    }
+    // The axis texts left of the plot stay inside the window.
+    if (s.OriginX - axis_texts < client.left) {
+        const int shift = client.left + axis_texts - s.OriginX;
+        s.OriginX += shift;
+        plot_width = std::max(0, plot_width - shift);
     }
     if (plot_height < icon_y || plot_width < icon_x) {
         s.Degradation = std::max(s.Degradation, 2);
@@ -189,7 +259,11 @@ void LayoutProjected(ChartState& s, const RECT& client, const Bands& b, int view
     const int py = parallel ? kPyParallel[view] : kPyPerspective[view];
 
     int plot_width = std::max(0, u - b.left_band - b.legend_width);
-    const bool dropped = LegendDropped(s, b.legend_width, plot_width, h);
+    // The legend stands at the top right, below the title: one taller than the room below is not
+    // drawn either.
+    const int legend_top = client.top + 25 + (HasText(s.ChartTitle) ? TruncToInt(1.5 * t) : 0);
+    const bool too_tall = legend_top + TruncToInt(q * (1.25 * n + 0.25)) > client.bottom - kLegendMargin;
+    const bool dropped = LegendDropped(s, b.legend_width, plot_width, h) || too_tall;
     if (dropped) s.Degradation = std::max(s.Degradation, 1);
     int side = 0;  // 0 no legend, 1 left, 2 right
     if (!dropped) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "controls/chart_drawers.h"
+#include "controls/chart_panels.h"
 #include "controls/chart_labels.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"
@@ -143,12 +144,8 @@ void DrawFlatPlotPanel(HWND /*hwnd*/, HDC dc, ChartState& s) {
     }
 }
 
-void DrawChartLegend(HWND hwnd, HDC dc, ChartState& s) {
-    if (dc == nullptr) return;
-    if (s.LegendPosition == 0) {
-        s.Degradation = std::max(s.Degradation, 1);
-        return;
-    }
+bool ChartLegendPanel(HWND hwnd, HDC dc, const ChartState& s, RECT* panel) {
+    if (dc == nullptr || s.LegendPosition == 0) return false;
     const ChartDefinition& d = s.Definition;
     const int type = s.ChartType();
     const int n = s.SeriesCount();
@@ -161,15 +158,15 @@ void DrawChartLegend(HWND hwnd, HDC dc, ChartState& s) {
     const int plot_top = s.OriginY - s.CellHeight * d.ValueAxis.Count;
     int x = 0, y = 0;
     if (type == 26 || type == 27) {
-        if (n == 0) return;
+        if (n == 0) return false;
         x = s.OriginX + (s.BarWidth / n * n + s.BarGap) * b;
         y = plot_top;
     } else if (type == 33) {
-        if (n == 1) return;
+        if (n == 1) return false;
         x = s.OriginX + (s.BarWidth / (n - 1) * (n - 1) + s.BarGap) * b;
         y = plot_top;
     } else if (type == 23 || type == 24) {
-        if (n == 0) return;
+        if (n == 0) return false;
         x = s.OriginX + s.CellHeight * d.ValueAxis.Count;
         y = s.OriginY - (s.BarWidth / n * n + s.BarGap) * b;
     } else if (type == 22) {
@@ -195,8 +192,71 @@ void DrawChartLegend(HWND hwnd, HDC dc, ChartState& s) {
     } else {
         x += 8;
     }
+    *panel = RECT{x, y, x + w + (LineSamplePanel(type, n) ? 58 : 20), y + TruncToInt(q * (1.25 * n + 0.25))};
+    return true;
+}
 
-    const RECT panel{x, y, x + w + (LineSamplePanel(type, n) ? 58 : 20), y + TruncToInt(q * (1.25 * n + 0.25))};
+bool ChartTitlePanel(HDC dc, const ChartState& s, const RECT& client, RECT* panel) {
+    if (dc == nullptr || s.ChartTitle[0] == '\0') return false;
+    const int tw = TextWidth(dc, std::string(s.ChartTitle.data()));
+    const int left = client.left + (client.right - client.left - tw) / 2 - 5;
+    *panel = RECT{left, client.top + 5, left + tw + 10, client.top + 5 + s.TitleLineHeight * 3 / 2};
+    return true;
+}
+
+namespace {
+
+// A font made from a LOGFONT selected while it lives.
+class SelectedFont {
+public:
+    SelectedFont(HDC dc, const LOGFONT& font) : dc_(dc), font_(CreateFontIndirect(font)) {
+        if (font_) old_ = dc_->Select(font_);
+    }
+    ~SelectedFont() {
+        if (font_) {
+            dc_->Select(old_);
+            ChartDeleteObject(font_);
+        }
+    }
+    SelectedFont(const SelectedFont&) = delete;
+    SelectedFont& operator=(const SelectedFont&) = delete;
+
+private:
+    HDC dc_;
+    Font font_;
+    Font old_;
+};
+
+}  // namespace
+
+void ChartPanelsToCome(HWND hwnd, HDC dc, ChartState& s, RECT* legend, bool* has_legend, RECT* title, bool* has_title) {
+    *has_legend = *has_title = false;
+    if (dc == nullptr || s.Degradation >= 2) return;
+    const bool one_coloured = s.SeriesCount() == 1 && s.VaryColors != 0;
+    if (s.Degradation == 0 && s.ChartType() != 39 && !one_coloured) {
+        SelectedFont font(dc, s.LabelFont);
+        *has_legend = ChartLegendPanel(hwnd, dc, s, legend);
+    }
+    if ((s.Definition.Styles & CHF_NOTITLE) == 0) {
+        RECT client;
+        ui::GetClientRect(hwnd, &client);
+        SelectedFont font(dc, s.TitleFont);
+        *has_title = ChartTitlePanel(dc, s, client, title);
+    }
+}
+
+void DrawChartLegend(HWND hwnd, HDC dc, ChartState& s) {
+    if (dc == nullptr) return;
+    if (s.LegendPosition == 0) {
+        s.Degradation = std::max(s.Degradation, 1);
+        return;
+    }
+    const int type = s.ChartType();
+    const int n = s.SeriesCount();
+    const int q = s.LabelLineHeight;
+    RECT panel;
+    if (!ChartLegendPanel(hwnd, dc, s, &panel)) return;
+    const int x = panel.left, y = panel.top;
     DrawChartPanel(dc, s.LegendBorder, FillPanels(s), s.LegendBrush, s.LegendShadowBrush, &panel);
 
     const int old_mode = dc->SetBkMode(TRANSPARENT);
@@ -224,11 +284,9 @@ void DrawChartLegend(HWND hwnd, HDC dc, ChartState& s) {
 }
 
 void DrawChartTitle(HWND /*hwnd*/, HDC dc, ChartState& s, const RECT& client) {
-    if (dc == nullptr || s.ChartTitle[0] == '\0') return;
+    RECT panel;
+    if (!ChartTitlePanel(dc, s, client, &panel)) return;
     const std::string title(s.ChartTitle.data());
-    const int tw = TextWidth(dc, title);
-    const int left = client.left + (client.right - client.left - tw) / 2 - 5;
-    RECT panel{left, client.top + 5, left + tw + 10, client.top + 5 + s.TitleLineHeight * 3 / 2};
     const Pen old_pen = dc->Select(s.FramePen);
     DrawChartPanel(dc, s.TitleBorder, FillPanels(s), s.TitleBrush, s.TitleShadowBrush, &panel);
     const int old_mode = dc->SetBkMode(TRANSPARENT);

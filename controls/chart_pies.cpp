@@ -9,6 +9,9 @@
 
 #include "controls/chart_drawers.h"
 #include "controls/chart_labels.h"
+#include "controls/chart_panels.h"
+#include "controls/chart_text_plan.h"
+#include "platform/ui/window.h"
 
 namespace controls {
 
@@ -273,6 +276,44 @@ void DrawProjectedPie(HWND hwnd, HDC dc, ChartState& s, const RECT& client) {
     if (s.PieLabels != 0) DrawPieLabels(hwnd, dc, s, s.OriginX, s.OriginY - pie.Thickness());
 }
 
+namespace {
+
+Rect CentredRect(int x, int y, const Size& size) {
+    return Rect{x - size.cx / 2, y - size.cy / 2, x - size.cx / 2 + size.cx, y - size.cy / 2 + size.cy};
+}
+
+// Whether a label's rectangle lies in the window and meets no box already taken.
+bool LabelFits(const Rect& rect, const RECT& client, const std::vector<TextBox>& taken) {
+    const TextBox box = RectBox(rect);
+    if (!BoxInside(box, client)) return false;
+    return std::none_of(taken.begin(), taken.end(), [&](const TextBox& t) { return BoxesMeet(box, t); });
+}
+
+// Whether a label's rectangle keeps 4 pixels off a pie of `reach` about (cx, cy), its disc
+// squashed by `squash` and `thickness` deep below it.
+bool ClearOfPie(const Rect& rect, int cx, int cy, int reach, double squash, int thickness) {
+    for (const int depth : {0, thickness}) {
+        const double nx = std::clamp(cx, rect.left, rect.right), ny = std::clamp(cy + depth, rect.top, rect.bottom);
+        if (std::hypot(nx - cx, (ny - cy - depth) / squash) < reach + 4) return false;
+    }
+    // Between the top face and the base the rim stands as wide as the pie.
+    return thickness == 0 || rect.bottom <= cy || rect.top >= cy + thickness || rect.right <= cx - reach - 4 ||
+           rect.left >= cx + reach + 4;
+}
+
+// A line from `from` to the nearest point of `rect`, in a pen of the text colour.
+void LeaderLine(HDC dc, const ChartState& s, Point from, const Rect& rect) {
+    const Point to{std::clamp(from.x, rect.left, rect.right - 1), std::clamp(from.y, rect.top, rect.bottom - 1)};
+    const Pen pen = CreatePen(PS_SOLID, 1, s.TextColor);
+    if (!pen) return;
+    const Pen old = dc->Select(pen);
+    Line(dc, from, to);
+    dc->Select(old);
+    ChartDeleteObject(pen);
+}
+
+}  // namespace
+
 void DrawPieLabels(HWND hwnd, HDC dc, ChartState& s, int cx, int cy) {
     if (dc == nullptr) return;
     const int n = s.SeriesCount();
@@ -281,6 +322,24 @@ void DrawPieLabels(HWND hwnd, HDC dc, ChartState& s, int cx, int cy) {
     const int r = s.PieRadius;
     const double d = s.PieLabelDistance > 0 ? s.PieLabelDistance * r : static_cast<double>(r / 2);
     const double squash = tilted ? std::cos(0.785398163375) : 1.0;
+    // How far the pie reaches from the labels' centre: its radius and the most a slice moves out,
+    // and for the tilted pie the height of its highest slice below the top face.
+    int most_exploded = 0;
+    for (int i = 0; i < n; ++i) most_exploded = std::max(most_exploded, ExplodeOf(s, i));
+    const int reach = r + most_exploded * r / 10;
+    const int thickness = !tilted ? 0 : s.PieStyle == 1 ? 3 * r / 8 : r / 5;
+    // What the labels keep clear of: the legend and the title drawn after the pie, and the labels
+    // placed before them.
+    std::vector<TextBox> taken;
+    {
+        RECT legend, title;
+        bool has_legend = false, has_title = false;
+        ChartPanelsToCome(hwnd, dc, s, &legend, &has_legend, &title, &has_title);
+        if (has_legend) taken.push_back(RectBox(legend));
+        if (has_title) taken.push_back(RectBox(title));
+    }
+    RECT client;
+    platform::ui::GetClientRect(hwnd, &client);
     const Font font = CreateFontIndirect(s.LabelFont);
     if (!font) return;
     const Font old_font = dc->Select(font);
@@ -305,9 +364,48 @@ void DrawPieLabels(HWND hwnd, HDC dc, ChartState& s, int cx, int cy) {
         if (tilted && s.PieStyle == 1 && n > 1) off.y -= TruncToInt(r / 8.0 * (2 - i * 2.0 / (n - 1)));
         Size size;
         if (!text.empty()) dc->GetTextExtentPoint32(text, &size);
-        const int x = cx + TruncToInt(std::cos(mid) * d) + off.x;
-        const int y = cy + off.y - TruncToInt(std::sin(mid) * d * squash);
-        Rect rect{x - size.cx / 2, y - size.cy / 2, x - size.cx / 2 + size.cx, y - size.cy / 2 + size.cy};
+        const auto along = [&](double distance) {
+            return Point{cx + TruncToInt(std::cos(mid) * distance) + off.x,
+                         cy + off.y - TruncToInt(std::sin(mid) * distance * squash)};
+        };
+        // A label stands on its slice only where the slice is at least a line of text wide
+        // across its middle line: a thin slice's label would lie over its neighbours' colours
+        // and edges.
+        const auto slice_holds = [&](double distance) {
+            return a1 - a0 >= kPi || 2 * distance * std::sin((a1 - a0) / 2) >= size.cy;
+        };
+        const Point at = along(d);
+        Rect rect = CentredRect(at.x, at.y, size);
+        bool placed = slice_holds(d) && LabelFits(rect, client, taken);
+        bool off_slice = false;
+        // A label that meets another one, the legend or the title, leaves the window or finds its
+        // slice too thin moves outward along its slice's middle angle, half a line at a time: on
+        // its slice while it can, else wholly off the pie, where a line leads to it.
+        const int step = std::max(2, size.cy / 2);
+        for (double distance = d + step; !placed; distance += step) {
+            const Point p = along(distance);
+            rect = CentredRect(p.x, p.y, size);
+            if (!BoxInside(RectBox(rect), client)) break;
+            off_slice = distance > r;
+            placed = LabelFits(rect, client, taken) &&
+                     (off_slice ? ClearOfPie(rect, cx, cy, reach, squash, thickness) : slice_holds(distance));
+        }
+        // Else it stands in a column beside the pie on its slice's side, stacked above or below
+        // the labels already there.
+        if (!placed) {
+            const Point rim = along(r);
+            const int left = std::cos(mid) >= 0 ? cx + off.x + r + 6 : cx + off.x - r - 6 - size.cx;
+            for (int k = 0; k <= 2 * (client.bottom - client.top) / std::max(1, size.cy + 1) && !placed; ++k) {
+                const int shift = (k + 1) / 2 * (size.cy + 1) * (k % 2 == 0 ? -1 : 1);
+                rect = Rect{left, rim.y - size.cy / 2 + shift, left + size.cx, rim.y - size.cy / 2 + shift + size.cy};
+                placed = LabelFits(rect, client, taken);
+            }
+            off_slice = true;
+        }
+        // A label with no room anywhere is left out rather than drawn over another text.
+        if (!placed) continue;
+        taken.push_back(RectBox(rect));
+        if (off_slice) LeaderLine(dc, s, along(r), rect);
         dc->DrawText(text, &rect, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
     }
     dc->SetTextColor(old_colour);

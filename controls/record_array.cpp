@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <new>
@@ -24,6 +25,12 @@ constexpr std::uint32_t kMaxInUse = 0x7FFFFFFF;
 struct PoolHeader : Header {
     std::vector<std::uint8_t> cells;  // Capacity × CellSize bytes
     std::vector<std::uint8_t> map;    // one byte per cell: 1 in use
+    // The free cells, so that an allocation does not search the map: every cell from
+    // `untouched` on has never been taken, and the cells freed below it are kept in a heap
+    // whose top is the lowest. An allocation takes the lowest free cell, as a search of the map
+    // from cell 0 would. The heap has room reserved for every cell, so a free never allocates.
+    std::vector<std::uint32_t> freed;
+    std::uint32_t untouched = 0;
     std::uint32_t in_use = 0;
     std::uint32_t cell_size = 0;
     std::uint32_t grow_by = 0;
@@ -76,6 +83,7 @@ bool GrowPool(PoolHeader& p) {
     try {
         p.cells.resize(static_cast<std::size_t>(grown) * p.cell_size, 0);
         p.map.resize(static_cast<std::size_t>(grown), 0);
+        if (p.freed.capacity() < grown) p.freed.reserve(std::max<std::size_t>(grown, 2 * p.freed.capacity()));
     } catch (const std::bad_alloc&) {
         p.cells.resize(static_cast<std::size_t>(p.capacity) * p.cell_size);
         p.map.resize(p.capacity);
@@ -279,6 +287,7 @@ StoreHandle CellPoolCreate(int flags, std::uint32_t cell_size, std::uint32_t /*u
     try {
         p->cells.assign(static_cast<std::size_t>(first) * cell_size, 0);
         p->map.assign(first, 0);
+        p->freed.reserve(first);
     } catch (const std::bad_alloc&) {
         return 0;
     }
@@ -297,11 +306,18 @@ int CellPoolAlloc(StoreHandle pool, const void* data, std::uint32_t size, std::u
     if (p == nullptr || data == nullptr || out_cell == nullptr || size != p->cell_size || p->in_use >= kMaxInUse)
         return 0;
     if (p->in_use >= p->capacity && !GrowPool(*p)) return 0;
-    // First fit from cell 0, so a freed cell is reused before the pool's end.
-    auto it = std::find(p->map.begin(), p->map.end(), std::uint8_t{0});
-    if (it == p->map.end()) return 0;
-    const auto cell = static_cast<std::uint32_t>(it - p->map.begin());
-    *it = 1;
+    // The lowest free cell, so a freed cell is reused before the pool's end.
+    std::uint32_t cell;
+    if (!p->freed.empty()) {
+        std::pop_heap(p->freed.begin(), p->freed.end(), std::greater<>());
+        cell = p->freed.back();
+        p->freed.pop_back();
+    } else if (p->untouched < p->capacity) {
+        cell = p->untouched++;
+    } else {
+        return 0;
+    }
+    p->map[cell] = 1;
     std::memcpy(CellAt(*p, cell), data, size);
     ++p->in_use;
     *out_cell = cell;
@@ -312,6 +328,8 @@ int CellPoolFree(std::uint32_t cell, StoreHandle pool) {
     PoolHeader* p = FindPool(pool);
     if (p == nullptr || cell >= p->capacity || p->map[cell] == 0) return 0;
     p->map[cell] = 0;
+    p->freed.push_back(cell);
+    std::push_heap(p->freed.begin(), p->freed.end(), std::greater<>());
     --p->in_use;
     return 1;
 }

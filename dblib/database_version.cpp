@@ -1,6 +1,10 @@
 #include "dblib/database_version.h"
 
+#include <filesystem>
+
 #include "platform/fs/file_system.h"
+#include "platform/fs/machine_root.h"
+#include "platform/fs/path.h"
 #include "platform/registry/registry.h"
 
 namespace dblib {
@@ -41,6 +45,24 @@ bool ReadProgramDirectory(std::string* directory) {
     if (value.type != reg::ValueType::kString) return false;
     *directory = value.text;
     return true;
+}
+
+std::string MissingProgramDirectoryText() {
+    namespace reg = platform::registry;
+    std::error_code ec;
+    const std::string root = platform::fs::MachineRoot();
+    if (!std::filesystem::is_directory(root, ec)) {
+        return "the machine root " + root + " does not exist (set " +
+               platform::fs::kMachineRootVariable + " to the machine's root)";
+    }
+    std::string directory;
+    if (!ReadProgramDirectory(&directory) || directory.empty()) {
+        return "the registry of the machine root " + root + " names no program directory (value \"" +
+               reg::kProgramDirectoryValue + "\" of HKLM\\" + reg::kSetupKey + ")";
+    }
+    const std::string native = platform::fs::ResolvePath(directory);
+    if (!std::filesystem::is_directory(native, ec)) return "the program directory " + directory + " does not exist";
+    return {};
 }
 
 uint32_t ReadDatabaseVersion() {

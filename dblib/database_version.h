@@ -49,6 +49,11 @@ uint32_t DetectDatabaseVersion(std::string_view path);
 // The registry value "Program Directory" of the Setup key; true only when it is a string value.
 bool ReadProgramDirectory(std::string* directory);
 
+// Why the database tools cannot work on this machine, in one line that names what is missing:
+// the machine root, the program directory's registry value, or the directory it names. Empty
+// when the program directory is there.
+std::string MissingProgramDirectoryText();
+
 // The registry value "Database Version" of the Setup key: 0 when the key or the value cannot be
 // read or the value is not a 32-bit number.
 uint32_t ReadDatabaseVersion();

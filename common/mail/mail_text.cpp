@@ -36,9 +36,10 @@ std::time_t ClockNow() {
 std::string FormatMailDate(std::time_t now) {
     const tm local = LocalTime(now);
     char text[64];
-    std::snprintf(text, sizeof(text), "%s, %02d %s %02d %02d:%02d:%02d %s",
+    // A four-digit year: readers take a two-digit one for a year of the first century.
+    std::snprintf(text, sizeof(text), "%s, %02d %s %04d %02d:%02d:%02d %s",
                   kWeekdays[local.tm_wday % 7], local.tm_mday, kMonths[local.tm_mon % 12],
-                  local.tm_year % 100, local.tm_hour, local.tm_min, local.tm_sec,
+                  local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec,
                   tzname[local.tm_isdst > 0 ? 1 : 0]);
     return text;
 }

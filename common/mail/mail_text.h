@@ -12,8 +12,8 @@
 
 namespace mail {
 
-// The local time of `now` as "Sun, 07 Mar 99 13:05:09 CET": weekday, day, month, year modulo
-// 100, time and the C library's name of the standard or daylight time zone.
+// The local time of `now` as "Sun, 07 Mar 1999 13:05:09 CET": weekday, day, month, four-digit
+// year, time and the C library's name of the standard or daylight time zone.
 std::string FormatMailDate(std::time_t now);
 std::string FormatMailDate();
 

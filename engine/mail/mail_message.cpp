@@ -57,6 +57,8 @@ bool ComposeMailMessage(const std::string& message_file, std::string_view recipi
     message << "To: " << recipients << '\n';
     if (GetReturnReceipt() != 0 && !admin.empty()) message << "Return-receipt-to: " << admin << '\n';
     message << "Message-ID: <" << mail::MakeMessageId(now) << ">\n";
+    // Without MIME-Version readers ignore the encoding and show its "=20" and soft breaks.
+    message << "MIME-Version: 1.0\n";
     message << "Content-Type: text/plain; charset=iso-8859-1\n";
     message << "Content-Transfer-Encoding: quoted-printable\n";
     message << '\n';
@@ -88,7 +90,10 @@ int MailReport(std::string_view recipients, std::string_view subject, std::strin
     }
     int result = 0;
     if (ComposeMailMessage(message_file, recipients, subject, kind, report_file)) {
-        result = SendMail(GetMailServer(), GetAdminEmail(), recipients, message_file, kSmtpPort);
+        std::string failure;
+        result = SendMail(GetMailServer(), GetAdminEmail(), recipients, message_file, kSmtpPort, &failure);
+        // The caller's next line says where the report went instead.
+        if (result != 1) WriteLog("Mail to " + std::string(recipients) + " not sent: " + failure);
     }
     (void)platform::fs::DeleteFile(message_file);
     return result;

@@ -9,6 +9,7 @@
 #include "engine/core/engine_state.h"
 #include "platform/net/host_resolution.h"
 #include "platform/net/tcp_socket.h"
+#include "platform/net/winsock_errors.h"
 
 namespace engine {
 namespace {
@@ -20,6 +21,8 @@ constexpr std::uint32_t kReceiveSliceMs = 250;
 constexpr std::size_t kReceiveSize = 1000;
 constexpr std::size_t kMaxHeloName = 64;
 constexpr int kWsaTimedOut = 10060;
+// A server's reply text goes into the engine log: at most this much of it.
+constexpr std::size_t kMaxLoggedReply = 200;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -31,18 +34,52 @@ std::string HeloName() {
     return text;
 }
 
+// A server's line as the log may hold it: control characters made "?", cut to a bound.
+std::string LoggedText(std::string_view line) {
+    std::string text(line.substr(0, kMaxLoggedReply));
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
+    for (char& c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) c = '?';
+    }
+    return text;
+}
+
+// The last line of a whole reply (continued lines skipped), without its line end.
+std::string_view LastReplyLine(std::string_view text) {
+    std::size_t line = 0;
+    for (;;) {
+        const std::size_t end = text.find('\n', line);
+        if (end == std::string_view::npos) return text.substr(line);
+        if (end - line >= 4 && text[line + 3] == '-') {
+            line = end + 1;
+            continue;
+        }
+        return text.substr(line, end - line);
+    }
+}
+
 // The state of one delivery.
 class SmtpSession {
 public:
-    SmtpSession(std::string sender, std::vector<std::string> recipients, std::string message_file)
-        : sender_(std::move(sender)),
+    SmtpSession(std::string server, std::string sender, std::vector<std::string> recipients,
+                std::string message_file)
+        : server_(std::move(server)),
+          sender_(std::move(sender)),
           recipients_(std::move(recipients)),
           message_file_(std::move(message_file)) {}
 
     int Run(std::uint32_t address, std::uint16_t port) {
-        if (TcpSocket::Open(&socket_) != 0) return 0;
-        if (socket_.Bind(platform::net::AnyAddress(), 0) != 0) return 0;
-        if (socket_.Connect(address, port, kSmtpReplyWaitMs) != 0) return 0;
+        if (const int error = TcpSocket::Open(&socket_); error != 0) return Fail("no socket", error);
+        if (const int error = socket_.Bind(platform::net::AnyAddress(), 0); error != 0) {
+            return Fail("no local address", error);
+        }
+        if (const int error = socket_.Connect(address, port, kSmtpReplyWaitMs); error != 0) {
+            const std::string where = "the mail server " + server_ + " port " + std::to_string(port);
+            if (error == platform::net::kWsaEconnrefused) return Fail(where + " refused the connection");
+            if (error == kWsaTimedOut) return Fail(where + " did not answer");
+            return Fail("cannot connect to " + where, error);
+        }
         helo_ = HeloName();
         while (state_ != kSmtpFinished) {
             const int code = NextReply();
@@ -56,7 +93,18 @@ public:
         return delivered_ ? 1 : 0;
     }
 
+    // Why the message was not delivered; empty when it was.
+    std::string failure() const { return delivered_ ? std::string() : failure_; }
+
 private:
+    int Fail(std::string why, int error = 0) {
+        if (failure_.empty()) {
+            failure_ = std::move(why);
+            if (error != 0) failure_ += " (error " + std::to_string(error) + ")";
+        }
+        return 0;
+    }
+
     // The code of the next whole reply; 0 when the peer closed, an error or the time-out ended
     // the wait, or the stop event was set.
     int NextReply() {
@@ -64,6 +112,7 @@ private:
         std::uint8_t buffer[kReceiveSize];
         for (;;) {
             if (const int code = mail::ReplyCode(pending_); code != 0) {
+                last_reply_ = LoggedText(LastReplyLine(pending_));
                 pending_.clear();
                 return code;
             }
@@ -71,25 +120,32 @@ private:
             if (const std::size_t end = pending_.rfind('\n'); end != std::string::npos) {
                 pending_.erase(0, end + 1);
             }
-            if (pending_.size() >= kReceiveSize) return 0;  // a line longer than any reply
-            if (StopEvent().IsSet() || waited >= kSmtpReplyWaitMs) return 0;
+            if (pending_.size() >= kReceiveSize) return Fail("the mail server sent a line longer than any reply");
+            if (StopEvent().IsSet()) return Fail("the engine stopped before the mail server answered");
+            if (waited >= kSmtpReplyWaitMs) return Fail("the mail server " + server_ + " sent no reply in time");
             std::size_t received = 0;
             const int error = socket_.Receive(buffer, kReceiveSliceMs, &received);
             if (error == kWsaTimedOut) {
                 waited += kReceiveSliceMs;
                 continue;
             }
-            if (error != 0 || received == 0) return 0;
+            if (error != 0) return Fail("the connection to the mail server " + server_ + " failed", error);
+            if (received == 0) return Fail("the mail server " + server_ + " closed the connection");
             pending_.append(reinterpret_cast<const char*>(buffer), received);
         }
     }
 
     bool SendText(const std::string& text) {
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-        return socket_.Send({bytes, text.size()}) == 0;
+        if (const int error = socket_.Send({bytes, text.size()}); error != 0) {
+            Fail("sending to the mail server " + server_ + " failed", error);
+            return false;
+        }
+        return true;
     }
 
     bool SendNextRecipient() {
+        last_command_ = "RCPT TO:<" + recipients_[next_recipient_] + ">";
         const bool ok = SendText("RCPT TO:<" + recipients_[next_recipient_] + ">\r\n");
         ++next_recipient_;
         state_ = next_recipient_ < recipients_.size() ? kAwaitRecipient : kAwaitLastRecipient;
@@ -100,7 +156,10 @@ private:
     // mark. Lines of any length are carried.
     bool SendMessage() {
         std::ifstream in(message_file_, std::ios::binary);
-        if (!in) return false;
+        if (!in) {
+            Fail("cannot read the message file " + message_file_);
+            return false;
+        }
         std::string line;
         std::string out;
         while (std::getline(in, line)) {
@@ -119,12 +178,15 @@ private:
         case kAwaitGreeting:
             if (code != 220) break;
             state_ = kAwaitHelo;
+            last_command_ = "HELO";
             ok = SendText("HELO " + helo_ + "\r\n");
             return Check(ok);
         case kAwaitHelo:
             if (code != 250) break;
+            last_command_ = "MAIL FROM";
             ok = SendText("MAIL FROM:<" + sender_ + ">\r\n");
             state_ = recipients_.empty() ? kSmtpFinished : kAwaitRecipient;
+            if (recipients_.empty()) Fail("the recipient list names nobody");
             return Check(ok);
         case kAwaitRecipient:
             // 550 refuses the recipient just sent; the reply to MAIL FROM is never one of those.
@@ -135,19 +197,26 @@ private:
             if (code == 250) ++accepted_;
             if (code != 250 && !(code == 550 && accepted_ > 0)) break;
             state_ = kAwaitData;
+            last_command_ = "DATA";
             return Check(SendText("DATA\r\n"));
         case kAwaitData:
             if (code != 354) break;
             state_ = kAwaitMessageEnd;
+            last_command_ = "the message";
             return Check(SendMessage());
         case kAwaitMessageEnd:
             if (code != 250) break;
             delivered_ = true;
             state_ = kAwaitQuit;
             return Check(SendText("QUIT\r\n"));
+        case kAwaitQuit:
+            state_ = kSmtpFinished;  // delivered: whatever the server says to QUIT
+            return;
         default:
             break;
         }
+        // A reply the dialogue does not go on from: the server's own words say why.
+        Fail("the mail server " + server_ + " answered " + last_command_ + " with \"" + last_reply_ + "\"");
         state_ = kSmtpFinished;
     }
 
@@ -157,11 +226,15 @@ private:
 
     TcpSocket socket_;
     int state_ = kAwaitGreeting;
+    std::string server_;
     std::string sender_;
     std::vector<std::string> recipients_;
     std::string message_file_;
     std::string helo_;
     std::string pending_;
+    std::string last_command_ = "the connection";  // what the next reply answers, for the log
+    std::string last_reply_;    // the last line of the last whole reply, fit for the log
+    std::string failure_;
     std::size_t next_recipient_ = 0;
     std::size_t accepted_ = 0;
     bool delivered_ = false;
@@ -194,12 +267,25 @@ bool AreSafeRecipients(std::string_view recipients) {
 }
 
 int SendMail(std::string_view server, std::string_view sender, std::string_view recipients,
-             const std::string& message_file, std::uint16_t port) {
-    if (!IsSafeHeaderText(sender) || !AreSafeRecipients(recipients)) return 0;
+             const std::string& message_file, std::uint16_t port, std::string* failure) {
+    const auto fail = [&](std::string why) {
+        if (failure != nullptr) *failure = std::move(why);
+        return 0;
+    };
+    if (!IsSafeHeaderText(sender) || !AreSafeRecipients(recipients)) {
+        return fail("the sender or a recipient holds a line break or an angle bracket");
+    }
+    const std::string name = LoggedText(server);
+    if (server.empty()) return fail("no mail server is set ([Email] MailServer)");
     std::uint32_t address = 0;
-    if (platform::net::ResolveServerAddress(server, &address) != 0) return 0;
-    SmtpSession session(std::string(sender), SplitRecipients(recipients), message_file);
-    return session.Run(address, port);
+    if (const int error = platform::net::ResolveServerAddress(server, &address); error != 0) {
+        if (error == platform::net::kWsaHostNotFound) return fail("the mail server name " + name + " was not resolved");
+        return fail("the mail server name " + name + " could not be resolved (error " + std::to_string(error) + ")");
+    }
+    SmtpSession session(name, std::string(sender), SplitRecipients(recipients), message_file);
+    const int delivered = session.Run(address, port);
+    if (delivered == 0) fail(session.failure().empty() ? "the mail server " + name + " did not take the message" : session.failure());
+    return delivered;
 }
 
 }  // namespace engine

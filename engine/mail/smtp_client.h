@@ -40,9 +40,11 @@ bool AreSafeRecipients(std::string_view recipients);
 
 // Delivers the message file (lines ended by a line feed) to the server (a dotted address or a
 // host name whose first IPv4 address is taken) on `port`: 1 when the server accepted the message,
-// 0 otherwise. A sender or recipient list that could inject lines is refused before any
-// connection.
+// 0 otherwise, and then, in *failure when given, why: the name not resolved, the connection
+// refused or not answered, or the command and the server's reply that ended the dialogue ("the
+// mail server mail.example.org answered RCPT TO:<a@example.org> with "550 no such user""). A
+// sender or recipient list that could inject lines is refused before any connection.
 int SendMail(std::string_view server, std::string_view sender, std::string_view recipients,
-             const std::string& message_file, std::uint16_t port);
+             const std::string& message_file, std::uint16_t port, std::string* failure = nullptr);
 
 }  // namespace engine

@@ -19,6 +19,10 @@ namespace gdi = platform::gdi;
 constexpr gdi::COLORREF kWhite = 0xFFFFFF;
 constexpr gdi::COLORREF kGrey = 0x808080;
 constexpr int kMargin = 4;
+// The legend's names and the time labels keep this far from the picture's edges.
+constexpr int kEdge = 8;
+// A legend name stands this far below its sample line, and as far above the next one.
+constexpr int kSampleGap = 3;
 
 std::string Format(const char* format, double value) {
     char text[400];
@@ -96,22 +100,30 @@ void ReportChart::Draw(gdi::DeviceContext& dc, const gdi::Rect& rect, const gdi:
         TextWidth(dc, Format(type == chart_type::kUtilisation ? "%3.0f%%" : "%.0f", axis_maximum)) + 4;
     const int plot_left = rect.left + th + 2 + label_column;
     const int plot_top = rect.top + band + th / 2;
-    const int legend_left = rect.right - kMargin - legend_width;
-    const int plot_right = layout_legend ? legend_left - kMargin - 2 : rect.right - kMargin - 2;
-    const int plot_bottom = rect.bottom - (5 * th) / 4 - 3;
+    const int legend_left = rect.right - kEdge - legend_width;
+    int plot_right = layout_legend ? legend_left - kMargin - 2 : rect.right - kMargin - 2;
+    // A time label stands centred under its boundary: the last one, under the plot's right end,
+    // keeps inside the picture.
+    const char* time_format = TimeLabelFormat();
+    const int time_label_width = TextWidth(dc, TimeLabel(time_format, start));
+    if (layout_time_labels) plot_right = std::min(plot_right, rect.right - kEdge - (time_label_width + 1) / 2);
+    // The time labels stand below the lowest value label, which is centred on the plot's bottom.
+    const int time_labels_top = th / 2 + 1;
+    const int plot_bottom = rect.bottom - time_labels_top - th - 3;
     const int plot_width = plot_right - plot_left;
     const int plot_height = plot_bottom - plot_top;
 
-    // Legend: each series' sample line with its name right-aligned beneath.
+    // Legend: each series' sample line with its name right-aligned beneath, clear of the line
+    // above it and of the next one.
     if (layout_legend) {
         int y = plot_top;
         dc.SetTextAlign(gdi::TA_RIGHT | gdi::TA_TOP);
         for (int j = 0; j < series_count; ++j) {
             dc.Select(pens[static_cast<std::size_t>(j)]);
-            Line(dc, legend_left, y, rect.right - kMargin, y);
+            Line(dc, legend_left, y, rect.right - kEdge, y);
             dc.SetTextColor(colours[static_cast<std::size_t>(j)]);
-            dc.TextOut(rect.right - kMargin, y + 1, names[static_cast<std::size_t>(j)].data());
-            y += th + 3;
+            dc.TextOut(rect.right - kEdge, y + kSampleGap, names[static_cast<std::size_t>(j)].data());
+            y += th + 2 * kSampleGap;
         }
         dc.SetTextColor(text_colour);
     }
@@ -139,15 +151,17 @@ void ReportChart::Draw(gdi::DeviceContext& dc, const gdi::Rect& rect, const gdi:
     const auto boundary = [&](int i) { return plot_left + static_cast<int>(std::lround(bucket_width * i)); };
     for (int i = 0; i <= last_bucket; ++i) Line(dc, boundary(i), plot_top, boundary(i), plot_bottom + 3);
     if (layout_time_labels) {
-        const char* format = TimeLabelFormat();
-        const double label_width = TextWidth(dc, TimeLabel(format, start));
+        const double label_width = time_label_width;
         double labelled = -1e9;
         dc.SetTextAlign(gdi::TA_CENTER | gdi::TA_TOP);
         for (int i = 0; i <= last_bucket; ++i) {
             const int x = boundary(i);
             if (x < labelled + 1.2 * label_width) continue;
             const DBTime when = start + static_cast<DBTime>(bucket_length) * static_cast<DBTime>(i);
-            dc.TextOut(x, plot_bottom + 3, TimeLabel(format, when));
+            const std::string text = TimeLabel(time_format, when);
+            const int half = TextWidth(dc, text) / 2;
+            if (x - half < rect.left + kMargin || x + half > rect.right - kEdge) continue;
+            dc.TextOut(x, plot_bottom + time_labels_top, text);
             labelled = x;
         }
     }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <utility>
 
 #include "engine/core/engine_log.h"
@@ -20,6 +21,7 @@
 #include "engine/services/socket_status.h"
 #include "include/console/console_request.h"
 #include "platform/net/tcp_socket.h"
+#include "platform/net/winsock_errors.h"
 #include "platform/profile/profile.h"
 #include "platform/runtime/waitable.h"
 
@@ -153,7 +155,12 @@ int OpenListener(TcpSocket* listener, const ConsoleListenPoint& point) {
     // A restarted engine binds its port again while connections of the last run linger closed.
     listener->SetReuseAddress();
     if (const int error = listener->Bind(point.address, point.port); error != 0) {
-        LogSystemError(kUnit, __LINE__, error);
+        // One line that names the port: consoles cannot reach this engine, and whoever reads the
+        // log must see why at once.
+        const std::string port = std::to_string(point.port);
+        WriteLog(error == platform::net::kWsaEaddrinuse
+                     ? "console port " + port + " in use"
+                     : "console port " + port + " cannot be bound (error " + std::to_string(error) + ")");
         return 1;
     }
     if (const int error = listener->SetKeepAlive(true); error != 0) {

@@ -26,10 +26,14 @@ void LogLogin(const char* what, const std::string& client_id, std::uint32_t grou
 std::int32_t WebLogin(const std::string& client_id, const std::string& password,
                       web_rpc::Page& page, std::int32_t cmd_id) {
     if (cmd_id < kFirstWebForm || cmd_id > kLastWebForm) cmd_id = 1;
-    if (FindWebLogin(client_id, nullptr)) return MakeLoginPage(cmd_id, page);
+    // Logged in already (Login pressed again, or the page reloaded): the form it asked for, as
+    // the login it holds allows; the password is not examined and the entry stays as it is.
+    if (FindWebLogin(client_id, nullptr)) return WebReportForm(cmd_id, page, client_id);
     const password::Digest digest = password::PasswordDigest(password.c_str());
     std::uint32_t group = 0;
-    if (TheEngineDatabase().CheckPassword(digest, &group) != 0) return MakeLoginPage(cmd_id, page);
+    if (TheEngineDatabase().CheckPassword(digest, &group) != 0) {
+        return MakeLoginPage(cmd_id, page, /*wrong_password=*/true);
+    }
     // An id too long to be recognised again gets no entry, and so the login page.
     if (!TheWebLoginList().Insert(client_id, group)) return MakeLoginPage(cmd_id, page);
     LogLogin("Login", client_id, group);

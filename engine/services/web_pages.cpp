@@ -111,9 +111,10 @@ std::string ValueText(std::string_view value) {
 
 }  // namespace
 
-std::int32_t MakeLoginPage(std::int32_t cmd_id, web_rpc::Page& page) {
+std::int32_t MakeLoginPage(std::int32_t cmd_id, web_rpc::Page& page, bool wrong_password) {
     if (cmd_id < kFirstWebForm || cmd_id > kLastWebForm) cmd_id = 1;
     std::vector<TemplateMarker> markers{{kCmdIdMarker, ValueText(std::to_string(cmd_id))}};
+    if (wrong_password) markers.push_back({kLoginMessageMarker, kWrongPasswordLine});
     return FillWebPage("login.htm", markers, page);
 }
 

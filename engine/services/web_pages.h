@@ -16,7 +16,12 @@ inline constexpr std::int32_t kLastWebForm = 27;
 inline constexpr std::uint32_t kWebFullAccess = 0xFFFFFFFF;
 
 // login.htm with " VALUE="<CmdID>"" after its first NAME="CmdID"; a CmdID outside 1-27 is 1.
-std::int32_t MakeLoginPage(std::int32_t cmd_id, web_rpc::Page& page);
+// With `wrong_password`, kWrongPasswordLine goes after the template's kLoginMessageMarker (a
+// template without the marker shows no line).
+std::int32_t MakeLoginPage(std::int32_t cmd_id, web_rpc::Page& page, bool wrong_password = false);
+
+inline constexpr char kLoginMessageMarker[] = "<!--Message-->";
+inline constexpr char kWrongPasswordLine[] = "<P><B>The password was wrong.</B></P>";
 
 // The report form `form` for a logged-in client, with the group list, the user list and the
 // Since and Until values its form asks for; the login page for a client that is not logged in;

@@ -60,6 +60,7 @@ void SetWebRpcAdmit(std::function<bool(uid_t)> admit) {
 
 int StartLPC() {
     TheWebLoginList().Clear();
+    ForgetStartedWebServer();
     TheWebLoginList().SetIdleLimit(platform::profile::Profile(EngineSettingsPath())
                                        .GetInt("VTLDATA", "WebLoginIdle", kDefaultWebLoginIdle));
     StartWebServer(StopEvent());
@@ -113,6 +114,7 @@ void StopLPC() {
         }
     }
     TheWebLoginList().Clear();
+    StopStartedWebServer();
 }
 
 }  // namespace engine

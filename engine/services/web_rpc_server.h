@@ -16,7 +16,8 @@ inline constexpr int kWebRpcMaxCalls = 10;
 // the endpoint could not be had, 2 the interface not registered, 3 the listening not started,
 // 4 the wait for its end failed. Each failure is logged with its status.
 int StartLPC();
-// Ends the listening, unregisters the interface and empties the login list.
+// Ends the listening, unregisters the interface, empties the login list and stops the web server
+// that StartLPC started.
 void StopLPC();
 
 // Which caller uids the next StartLPC admits (tests); empty: the engine's own and root.

@@ -1,8 +1,12 @@
 #include "engine/services/web_server_start.h"
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -16,6 +20,11 @@ namespace engine {
 namespace {
 
 constexpr char kSection[] = "VTLDATA";
+
+// The server this process started and has not stopped yet (0: none). The lock orders a start
+// against the stop: a start that takes it after the stop event was set starts nothing.
+std::mutex g_started_lock;
+pid_t g_started = 0;
 
 std::string ProcessProgramName(std::uint32_t pid) {
     char target[4096];
@@ -54,9 +63,44 @@ bool StartWebServer(platform::runtime::Waitable& stop) {
     platform::process::DetachedStart options;
     options.directory = *directory;
     pid_t pid = 0;
-    if (platform::process::StartDetached(program, {}, options, &pid) != 0) return false;
+    {
+        std::lock_guard<std::mutex> hold(g_started_lock);
+        if (platform::runtime::Wait(stop, 0)) return false;  // stopping: nothing starts now
+        if (platform::process::StartDetached(program, {}, options, &pid) != 0) return false;
+        g_started = pid;
+    }
     WriteProfileUInt(kSection, "ApacheID", static_cast<std::uint32_t>(pid));
     return true;
+}
+
+void ForgetStartedWebServer() {
+    std::lock_guard<std::mutex> hold(g_started_lock);
+    g_started = 0;
+}
+
+void StopStartedWebServer() {
+    pid_t pid = 0;
+    {
+        std::lock_guard<std::mutex> hold(g_started_lock);
+        pid = g_started;
+        g_started = 0;
+    }
+    if (pid == 0) return;
+    const auto id = static_cast<std::uint32_t>(pid);
+    // The id is tested before each signal: a server that ended by itself may have left its id
+    // to another program.
+    if (IsWebServerRunning(id)) {
+        ::kill(pid, SIGTERM);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWebServerStopWaitMs);
+        while (IsWebServerRunning(id) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (IsWebServerRunning(id)) ::kill(pid, SIGKILL);
+    }
+    const platform::profile::Profile settings(EngineSettingsPath());
+    if (static_cast<std::uint32_t>(settings.GetInt(kSection, "ApacheID", 0)) == id) {
+        WriteProfileUInt(kSection, "ApacheID", 0);
+    }
 }
 
 }  // namespace engine

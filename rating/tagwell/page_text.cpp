@@ -166,6 +166,7 @@ int GetPageText(std::string_view host, const PageTextOptions& options) {
     int fetched = HttpGet(FirstPageUrl(host), &page, nullptr, http);
     const std::string second = SecondPageUrl(host);
     if (fetched == 0 && !second.empty()) fetched = HttpGet(second, &page, nullptr, http);
+    if (options.fetched != nullptr) *options.fetched = fetched != 0;
     if (fetched == 0) return 0;
 
     const std::string text = ScanPageText(page);

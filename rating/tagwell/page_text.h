@@ -28,6 +28,9 @@ std::string SecondPageUrl(std::string_view host);  // empty when there is none
 
 struct PageTextOptions {
     HttpCancel* cancel = nullptr;
+    // When given, set to whether a home page was fetched at all (false: the host was not
+    // reached, or neither URL gave an answer).
+    bool* fetched = nullptr;
     // When not empty, the page text is also written to [Cache] of this settings file under the
     // host's name.
     std::string cache_file;

@@ -41,6 +41,7 @@ std::int64_t NowSeconds() {
 struct WorkerRun {
     std::string host;
     std::atomic<int> result{0};
+    std::atomic<bool> fetched{false};
     std::atomic<bool> finished{false};
     HttpCancel cancel;
 };
@@ -64,7 +65,10 @@ void RateWorker(const std::shared_ptr<WorkerRun>& run, Event* event, std::string
     PageTextOptions options;
     options.cancel = &run->cancel;
     options.cache_file = std::move(cache_file);
+    bool fetched = false;
+    options.fetched = &fetched;
     run->result.store(GetPageText(run->host, options), std::memory_order_relaxed);
+    run->fetched.store(fetched, std::memory_order_relaxed);
     run->finished.store(true, std::memory_order_release);
     event->Set();
 }
@@ -91,6 +95,8 @@ private:
     int StopOverdue(int limit_seconds);
     void StopWorker(MYTHREAD& slot);
     void WriteRated(int category, const std::string& host);
+    // The log line of a host whose home page could not be fetched: it gets no rated line.
+    void LogUnreached(int line, const std::string& host);
     void ShutDown();
 
     const TagwellEnvironment env_;
@@ -150,6 +156,10 @@ void Tagwell::WriteRated(int category, const std::string& host) {
     std::fflush(rated_list_);
 }
 
+void Tagwell::LogUnreached(int line, const std::string& host) {
+    LogMessage("line %d skipped: the home page of %s could not be fetched", line, host.c_str());
+}
+
 void Tagwell::MainLoop() {
     const std::string cache_file = settings_.cache != 0 ? settings_.settings_file : std::string();
     char buffer[kSiteLineSize + 1];
@@ -162,7 +172,10 @@ void Tagwell::MainLoop() {
         if (settings_.line_start > 0 && j < settings_.line_start) continue;
         if (settings_.line_end > 0 && j > settings_.line_end) break;
         // A line too long for a host name is skipped; the list goes on.
-        if (too_long) continue;
+        if (too_long) {
+            LogMessage("line %d skipped: %d characters or more", j, kSiteLineSize);
+            continue;
+        }
         if (buffer[0] == ';' || buffer[0] == '#') continue;
         std::string host = buffer;
         const std::size_t equals = host.find('=');
@@ -173,7 +186,10 @@ void Tagwell::MainLoop() {
         if (slots_.empty()) {
             PageTextOptions options;
             options.cache_file = cache_file;
+            bool fetched = false;
+            options.fetched = &fetched;
             WriteRated(GetPageText(host, options), host);
+            if (!fetched) LogUnreached(j, host);
         } else if (HandOut(j, host)) {
             continue;
         }
@@ -240,6 +256,7 @@ void Tagwell::Collect() {
         slot.handle.Join();
         slot.result = slot.thread->result.load(std::memory_order_relaxed);
         WriteRated(slot.result, slot.host);
+        if (!slot.thread->fetched.load(std::memory_order_relaxed)) LogUnreached(slot.line, slot.host);
         slot.handle = Thread();
         slot.thread.reset();
         slot.host.clear();

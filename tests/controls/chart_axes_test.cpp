@@ -53,13 +53,14 @@ TEST_F(ChartPaintTest, FlatBarAxesListing) {
     EXPECT_TRUE(Has(lines, "LineTo L[45,17 47,17]"));
     EXPECT_TRUE(Has(lines, "TextOut L[27,266] D[27,266] \"0\""));
     EXPECT_TRUE(Has(lines, "TextOut L[27,62] D[27,62] \"40\""));
-    // Grid across the plot from OriginX + 1 to the tenth slot's end (47 + 10 x 30).
-    EXPECT_TRUE(Has(lines, "LineTo L[48,221 347,221]"));
-    // Category ticks every 30 pixels, 5 long; labels centred under the bars (shift 25 / 2).
-    EXPECT_TRUE(Has(lines, "LineTo L[77,272 77,277]"));
-    EXPECT_TRUE(Has(lines, "TextOut L[83,278] D[83,278] \"r1\""));
+    // Grid across the plot from OriginX + 1 to the tenth slot's end (47 + 10 x 28: the plot left
+    // room for the legend's panel).
+    EXPECT_TRUE(Has(lines, "LineTo L[48,221 327,221]"));
+    // Category ticks every 28 pixels, 5 long; labels centred under the bars (shift 24 / 2).
+    EXPECT_TRUE(Has(lines, "LineTo L[75,272 75,277]"));
+    EXPECT_TRUE(Has(lines, "TextOut L[81,278] D[81,278] \"r1\""));
     // Grid along the rows from the base to the top of the value axis.
-    EXPECT_TRUE(Has(lines, "LineTo L[317,272 317,17]"));
+    EXPECT_TRUE(Has(lines, "LineTo L[299,272 299,17]"));
     // Sixteen axis labels; the legend adds the three series names.
     const auto texts = LinesStarting(lines, "TextOut");
     EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [](const std::string& l) { return !IsSeriesName(l); }), 16);
@@ -110,14 +111,14 @@ TEST_F(ChartPaintTest, TheSelectedPointPlacesTheCaretOnTheCategoryAxis) {
     PaintRecorded();
     POINT caret{};
     ASSERT_TRUE(GetCaretPos(&caret));
-    // Tick 3 of the flat category axis (30 pixels apart from 47), one pixel left of it, half a
+    // Tick 3 of the flat category axis (28 pixels apart from 47), one pixel left of it, half a
     // line above the base.
-    EXPECT_EQ(caret, (POINT{47 + 3 * 30 - 1, 272 - 13 / 2}));
+    EXPECT_EQ(caret, (POINT{47 + 3 * 28 - 1, 272 - 13 / 2}));
     // A row past the last position stands at the axis end.
     State().SelectedRow = 10;
     PaintRecorded();
     ASSERT_TRUE(GetCaretPos(&caret));
-    EXPECT_EQ(caret, (POINT{47 + 10 * 30 - 1, 272 - 13 / 2}));
+    EXPECT_EQ(caret, (POINT{47 + 10 * 28 - 1, 272 - 13 / 2}));
 }
 
 TEST_F(ChartPaintTest, HorizontalBarAxesListing) {
@@ -128,10 +129,11 @@ TEST_F(ChartPaintTest, HorizontalBarAxesListing) {
     // Rows up the left every 21 + 4 pixels; labels in a column of the widest label + 3.
     EXPECT_TRUE(Has(lines, "LineTo L[45,247 47,247]"));
     EXPECT_TRUE(Has(lines, "TextOut L[24,241] D[24,241] \"r1\""));
-    // Values along the bottom every 61 pixels, labels centred on their ticks.
-    EXPECT_TRUE(Has(lines, "LineTo L[108,272 108,274]"));
-    EXPECT_TRUE(Has(lines, "TextOut L[99,278] D[99,278] \"10\""));
-    EXPECT_TRUE(Has(lines, "TextOut L[343,278] D[343,278] \"50\""));
+    // Values along the bottom every 58 pixels (the legend's panel keeps its room at the right),
+    // labels centred on their ticks.
+    EXPECT_TRUE(Has(lines, "LineTo L[105,272 105,274]"));
+    EXPECT_TRUE(Has(lines, "TextOut L[96,278] D[96,278] \"10\""));
+    EXPECT_TRUE(Has(lines, "TextOut L[328,278] D[328,278] \"50\""));
 }
 
 class ConsoleChartTest : public ChartPaintTest {
@@ -171,10 +173,12 @@ TEST_F(ConsoleChartTest, AxesListingInParallelProjection) {
     EXPECT_TRUE(Has(lines, "LineTo L[" + std::to_string(base.x - 2) + "," + std::to_string(base.y) + " " + std::to_string(base.x) +
                                "," + std::to_string(base.y) + "]"));
     EXPECT_TRUE(Has(lines, "TextOut L[" + std::to_string(base.x - column - 2) + "," + std::to_string(base.y - 6) + "]"));
-    // The value title turned by 90 degrees in a column left of the labels, centred on the edge.
+    // The value title turned by 90 degrees in a column left of the labels (two pixels from them,
+    // as wide as the title is high), centred on the edge.
     const int offset = std::max(0, (base.y - top.y - 14 * 5) / 2);
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
-        return l.rfind("TextOut L[" + std::to_string(base.x - column - 3) + "," + std::to_string(base.y - offset) + "]", 0) == 0 &&
+        return l.rfind("TextOut L[" + std::to_string(base.x - column - 2 - 2 - 12) + "," + std::to_string(base.y - offset) + "]", 0) ==
+                   0 &&
                l.find("\"Bytes\" font=Arial,12,400,900") != std::string::npos;
     }));
     // The first row's tick runs down-left from its point on the front edge; its label stands

@@ -22,18 +22,21 @@ struct FlatCase {
 };
 
 // Bands of the fixture: legend 32 (the icon; 70 for line types with their samples), left band 32,
-// bottom band 13.
+// bottom band 13. The legend's panel is the widest name (30) and 20 (58 with line samples) wide,
+// 8 pixels after the plot and 5 from the window's edge: the plot gives up what the bands leave
+// it short (400 - 5 - 50 - 8 - 47 = 290 wide for the bars instead of 306). On the left the panel
+// and the value labels (a character, 2 pixels and 12) move the plot to 5 + 50 + 5 + 20 = 80.
 const FlatCase kFlat[] = {
-    {"bars", 25, 400, 300, 3, false, 10, 0, 47, 272, 25, 5, 30, 51, 5.1, 0},
-    {"lines: the legend holds samples, points stand on ticks", 30, 400, 300, 3, false, 10, 0, 47, 272, 29, 0, 26, 51, 5.1, 0},
-    {"legend on the left", 25, 400, 300, 1, false, 10, 0, 71, 272, 25, 5, 30, 51, 5.1, 0},
+    {"bars", 25, 400, 300, 3, false, 10, 0, 47, 272, 24, 4, 29, 51, 5.1, 0},
+    {"lines: the legend holds samples, points stand on ticks", 30, 400, 300, 3, false, 10, 0, 47, 272, 28, 0, 25, 51, 5.1, 0},
+    {"legend on the left", 25, 400, 300, 1, false, 10, 0, 80, 272, 24, 4, 29, 51, 5.1, 0},
     {"window narrower than the legend: the plot takes its room", 25, 100, 300, 3, false, 10, 1, 47, 272, 3, 0, 3, 51, 5.1, 0},
     {"no legend wanted", 25, 400, 300, 0, false, 10, 1, 47, 272, 28, 5, 33, 51, 5.1, 0},
     {"plot below the icon: the whole client area", 25, 80, 60, 3, false, 10, 2, 0, 60, 6, 1, 8, 12, 1.2, 0},
     {"under two pixels per row: background only", 25, 15, 40, 3, false, 10, 3, 0, 40, 0, 0, 0, 0, 0, 0},
-    {"titles take their rooms", 25, 400, 300, 3, true, 10, 0, 66, 253, 23, 4, 28, 40, 4.0, 0},
-    {"a category count of 0 becomes 5", 25, 400, 300, 3, false, 0, 0, 47, 272, 51, 10, 61, 51, 5.1, 1},
-    {"type 32 places rows by X", 32, 400, 300, 3, false, 10, 0, 47, 272, 30, 0, 30, 51, 5.1, 0},
+    {"titles take their rooms", 25, 400, 300, 3, true, 10, 0, 66, 253, 22, 4, 27, 40, 4.0, 0},
+    {"a category count of 0 becomes 5", 25, 400, 300, 3, false, 0, 0, 47, 272, 48, 9, 58, 51, 5.1, 1},
+    {"type 32 places rows by X", 32, 400, 300, 3, false, 10, 0, 47, 272, 29, 0, 29, 51, 5.1, 0},
 };
 
 TEST_F(ChartPaintTest, FlatLayoutTable) {
@@ -77,8 +80,8 @@ TEST_F(ChartPaintTest, HorizontalBarsTakeTheirSlotsFromTheHeight) {
     EXPECT_EQ(s.OriginY, 272);
     EXPECT_EQ(s.BarWidth, 21);  // 257 / (10 x 1.2)
     EXPECT_EQ(s.BarGap, 4);
-    EXPECT_EQ(s.CellHeight, 61);  // 306 / 5
-    EXPECT_DOUBLE_EQ(s.ValueScale, 6.1);
+    EXPECT_EQ(s.CellHeight, 58);  // 290 / 5: the legend's panel keeps its room at the right
+    EXPECT_DOUBLE_EQ(s.ValueScale, 5.8);
 }
 
 TEST_F(ChartPaintTest, DegradationAdjustmentsOfNoDegradeAndPies) {

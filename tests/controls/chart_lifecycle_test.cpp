@@ -40,8 +40,10 @@ TEST_F(ChartLifecycleTest, EveryFieldHasItsDefaultAfterCreation) {
     NewWindow();
     series_ = 3;
     ChartDefinition d = IntDefinition(5, 3);
+    // The count of paints runs over the whole program: the tests before this one painted too.
+    const int paints = Paints();
     ASSERT_EQ(Create(d), 0);
-    EXPECT_EQ(Paints(), 0) << "creation does not repaint";
+    EXPECT_EQ(Paints(), paints) << "creation does not repaint";
 
     struct Case {
         const char* name;

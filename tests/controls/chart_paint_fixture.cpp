@@ -108,6 +108,7 @@ void ChartPaintTest::MakeChart(const ChartDefinition& definition, int width, int
     NewWindow(width, height);
     series_ = definition.SeriesCount;
     ASSERT_EQ(Create(definition), 0);
+    if (hold_paints_) Send(platform::ui::WM_SETREDRAW, 0);
     for (int r = 0; r < rows; ++r) {
         std::vector<std::int32_t> v;
         for (int s = 0; s < definition.SeriesCount; ++s) v.push_back(values(r, s));
@@ -129,6 +130,41 @@ void ChartPaintTest::MakeChart(const ChartDefinition& definition, int width, int
         row.Label = label;
         ASSERT_EQ(Send(CHM_ADDROW, 0, reinterpret_cast<LPARAM>(&row)), 0);
     }
+}
+
+void ChartPaintTest::MakeDressedChart(int type, int width, int height, bool console) {
+    ChartDefinition d = PaintDefinition(type, type == 40 || type == 41 ? 4 : 3);
+    if (console) {
+        d.ValueType = kValueDouble;
+        d.ValueAxis.Origin = ChartNumber::FromDouble(0);
+        d.ValueAxis.Step = ChartNumber::FromDouble(10);
+        d.CategoryAxis.Origin = ChartNumber::FromDouble(0);
+        d.CategoryAxis.Step = ChartNumber::FromDouble(1);
+        d.Styles = CHF_MOVEORIGIN | CHF_VERTTITLE;
+    }
+    values = [](int r, int s) { return s == 0 ? 10 + r : s == 1 ? 20 : 30 - r; };
+    label_format = "%02d:00";
+    // The window does not paint itself while it is dressed; the test paints it.
+    hold_paints_ = true;
+    MakeChart(d, width, height);
+    hold_paints_ = false;
+    Send(CHM_SETGRIDMODE, 0, 4);
+    char value_title[] = "Bytes";
+    char category_title[] = "Hour";
+    Send(CHM_SETAXISTITLE, 1, reinterpret_cast<LPARAM>(value_title));
+    Send(CHM_SETAXISTITLE, 0, reinterpret_cast<LPARAM>(category_title));
+    if (console) {
+        char title[] = "Traffic by hour";
+        Send(CHM_SETVIEWANGLE, 0, 315);
+        Send(CHM_SETLEGENDPOS, 0, 2);
+        Send(CHM_SETPANELBORDER, 2, 1 | 8);
+        Send(CHM_SETTITLE, 0, reinterpret_cast<LPARAM>(title));
+    }
+    if (type == 10 || type == 38) {
+        Send(CHM_SETPIELABELS, console ? 1 : 3, 0);
+        Send(CHM_SETEXPLODED, console ? 2 : 0, 1);
+    }
+    State().Redraw = 1;
 }
 
 void ChartPaintTest::UseRecordingMetrics() {

@@ -27,6 +27,13 @@ public:
     // "r<r>" and the values `values(r, s)`.
     void MakeChart(const ChartDefinition& definition, int width, int height, int rows = 10);
     void MakeChart(int type, int width, int height, int rows = 10) { MakeChart(PaintDefinition(type), width, height, rows); }
+    // A chart dressed as the console shows it (double values, the origin following the view, the
+    // value title turned, seen from 315 degrees, a framed legend on the right with a shadow, the
+    // title "Traffic by hour") or plainly (integer values, stacked titles, the legend where the
+    // chart puts it); both with the axis titles "Bytes" and "Hour", rows "00:00" to "09:00" whose
+    // series rise, stay and fall, the grid, and the pies' labels with a slice moved out. Types 40
+    // and 41 get a fourth series.
+    void MakeDressedChart(int type, int width, int height, bool console);
     ChartState& State() { return *ChartOf(chart_); }
     // The measurements that the recording surface's font gives: Arial 12 is 6 wide and 13 per
     // line, Arial 16 bold 8 and 18.
@@ -51,6 +58,7 @@ public:
     const char* label_format = "r%d";
     int width_ = 0;
     int height_ = 0;
+    bool hold_paints_ = false;  // MakeChart turns the window's redraw off
     ChartDrawers saved_drawers_ = ChartDrawerTable();
 };
 

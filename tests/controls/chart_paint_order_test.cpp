@@ -61,11 +61,11 @@ TEST_F(ChartPaintTest, FlatPaintOrder) {
     // The data are drawn with the window origin moved up by the value-axis origin: 20 x 5.1.
     EXPECT_EQ(Steps(lines), (std::vector<std::string>{"background", "panel", "axes", "clip", "data org=0,-102",
                                                       "legend", "title"}));
-    // The clip keeps the plot: from OriginX + 1 to the tenth slot's end, from the top of the
-    // value axis + 1 down to the base line.
+    // The clip keeps the plot: from OriginX + 1 to the tenth slot's end (47 + 10 x 28), from the
+    // top of the value axis + 1 down to the base line.
     const auto clips = LinesStarting(lines, "Clip (");
     ASSERT_FALSE(clips.empty());
-    EXPECT_EQ(clips.back(), "Clip (48,18,348,273)/1");
+    EXPECT_EQ(clips.back(), "Clip (48,18,328,273)/1");
     // The clip is gone again when the legend and the title are drawn.
     EXPECT_EQ(LinesStarting(lines, "TextOut L[0,0] D[0,0] \"legend org=0,0\"").front().find("clip="), std::string::npos);
 }

@@ -32,7 +32,10 @@ TEST_P(ChartPictures, EveryTypeDrawsItsSeries) {
     if (type == 9 || type == 32) d.CategoryAxis.Step = ChartNumber::FromInt(1);
     MakeChart(d, 480, 320);
     ChartState& s = State();
-    s.GridMode = 4;
+    // The high-low lines stand on the category ticks, where the category grid would hide them:
+    // those types are shown with the value grid only.
+    const bool high_low = type >= 39 && type <= 41;
+    s.GridMode = high_low ? 2 : 4;
     CopyChartText(s.ChartTitle.data(), ("Type " + std::to_string(type)).c_str());
     if (type == 10 || type == 38) s.PieLabels = 3;
     if (type == 10 || type == 38) s.Exploded[0] = 3;
@@ -43,9 +46,22 @@ TEST_P(ChartPictures, EveryTypeDrawsItsSeries) {
     std::filesystem::create_directories(dir);
     ASSERT_EQ(image.WritePng(dir + "/type_" + std::to_string(type) + ".png"), platform::fs::Error::kSuccess);
     // Series 0 is red and series 1 green in every type (the line types draw them in 2-pixel
-    // pens); the high-low types draw their first series in the outline pen.
-    if (type >= 39 && type <= 41) {
-        EXPECT_GT(CountColour(image, 480, 320, gdi::Rgb(0, 0, 0)), 500) << "type " << type;
+    // pens). The high-low types draw the lines from series 0 to 1 and 1 to 2 of every row in the
+    // outline pen: their pixels, off the value grid's lines, are black.
+    if (high_low) {
+        int inked = 0, pixels = 0;
+        for (int r = 0; r < 10; ++r) {
+            const int x = s.OriginX + r * s.BarWidth;
+            const int low = s.OriginY - TruncToInt(values(r, 0) * s.ValueScale);
+            const int high = s.OriginY - TruncToInt(values(r, 2) * s.ValueScale);
+            for (int y = high + 1; y < low; ++y) {
+                if ((s.OriginY - y) % s.CellHeight == 0) continue;  // a value grid line
+                ++pixels;
+                inked += image.GetPixel(x, y) == gdi::Rgb(0, 0, 0);
+            }
+        }
+        ASSERT_GT(pixels, 200) << "type " << type;
+        EXPECT_GE(inked, pixels * 9 / 10) << "type " << type << ": the high-low lines";
         return;
     }
     EXPECT_GT(CountColour(image, 480, 320, gdi::Rgb(255, 0, 0)), 20) << "type " << type;
@@ -53,6 +69,30 @@ TEST_P(ChartPictures, EveryTypeDrawsItsSeries) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, ChartPictures,
+                         ::testing::Values(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31,
+                                           32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43));
+
+// Every type as the small chart of the console's bar shows it, 140 x 150 in the console's dress,
+// saved in artifacts/controls/small/ to be looked at: the data still show, and what the window
+// has no room for is left out rather than drawn over other texts.
+class SmallChartPictures : public ChartPaintTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SmallChartPictures, TheBarsSmallChartOfEveryTypeShowsItsData) {
+    const int type = GetParam();
+    MakeDressedChart(type, 140, 150, true);
+    gdi::ImageSurface image(140, 150);
+    PaintChart(chart_, &image.BeginPaint(), State());
+    image.EndPaint();
+    const std::string dir = ChartArtifactDir() + "/small";
+    std::filesystem::create_directories(dir);
+    ASSERT_EQ(image.WritePng(dir + "/type_" + std::to_string(type) + ".png"), platform::fs::Error::kSuccess);
+    // The data drawer of the same paint, alone on white, inks the picture (at this size the
+    // clustered bars are no wider than their outlines).
+    const auto data = DataImage();
+    EXPECT_LT(CountColour(*data, 140, 150, gdi::Rgb(255, 255, 255)), 140 * 150 - 100) << "type " << type;
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, SmallChartPictures,
                          ::testing::Values(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31,
                                            32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43));
 

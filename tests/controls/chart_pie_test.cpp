@@ -1,6 +1,6 @@
 // Both pies as recorded calls: the slice angles kept for dragging, the percentage labels, the
-// explode offset of a slice and its label, magnitudes, rows of zeros, the stepped heights of the
-// tilted pie and a tilted pie of one series.
+// explode offset of a slice and its label, crowded labels moved off their slices, magnitudes,
+// rows of zeros, the stepped heights of the tilted pie and a tilted pie of one series.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <set>
 
 #include "tests/controls/chart_paint_fixture.h"
+#include "tests/platform/gdi/text_boxes.h"
 
 namespace controls::testing {
 namespace {
@@ -77,6 +78,50 @@ TEST_F(PieChartTest, AnExplodedSliceAndItsLabelMoveOutAlongTheMiddleAngle) {
     EXPECT_NE(LinesStarting(moved, "TextOut")[0].find("\"North 25.00%\""), std::string::npos);
     // The other slices stay.
     EXPECT_EQ(LinesStarting(moved, "Arc")[1], LinesStarting(still, "Arc")[1]);
+}
+
+// The labels of thin neighbouring slices (a row of 1, 1, 1, 1 and 60) would stand on each other
+// and on their neighbours' colours: every one of them moves off the pie, along its slice's middle
+// angle or beside the pie, with a line from its slice's rim to its box in the text colour; roomy
+// labels (1, 1 and 2, and the wide slice of 60) stay on their slices, without lines. Both pies,
+// with their legend and title.
+TEST_F(PieChartTest, CrowdedLabelsMoveOffTheirSlicesWithALeaderLine) {
+    struct Case {
+        int type, series;
+        std::vector<std::int32_t> row;
+        bool leaders;
+    };
+    const Case cases[] = {{38, 5, {1, 1, 1, 1, 60}, true}, {10, 5, {1, 1, 1, 1, 60}, true}, {38, 3, {1, 1, 2}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("type " + std::to_string(c.type) + (c.leaders ? ", crowded" : ", roomy"));
+        MakePie(c.type, c.series, c.row);
+        ChartState& s = State();
+        s.PieLabels = 3;
+        s.TextColor = platform::gdi::Rgb(0, 0, 128);
+        CopyChartText(s.ChartTitle.data(), "Traffic");
+        const auto all = PaintRecorded();
+        EXPECT_EQ(test_support::TextLayoutFaults(all, {0, 0, 480, 360}), std::vector<std::string>{});
+        const auto data = DataRecorded();
+        const auto labels = test_support::RecordedTextBoxes(LinesStarting(data, "TextOut"));
+        EXPECT_EQ(labels.size(), static_cast<std::size_t>(c.series)) << "no label is left out";
+        std::vector<std::string> leaders;
+        for (const std::string& line : LinesStarting(data, "LineTo"))
+            if (line.find(SolidPen(platform::gdi::Rgb(0, 0, 128))) != std::string::npos) leaders.push_back(line);
+        EXPECT_EQ(leaders.size(), c.leaders ? static_cast<std::size_t>(c.series - 1) : 0u);
+        if (c.leaders) {
+            EXPECT_TRUE(SaveChartPicture("crowded_pie_type_" + std::to_string(c.type)));
+        }
+        // Each line ends on a label's box.
+        for (const std::string& leader : leaders) {
+            const auto box = Box(leader);
+            const bool on_a_label = std::any_of(labels.begin(), labels.end(), [&](const test_support::TextBox& l) {
+                return box[2] >= l.corners[0][0] - 1 && box[2] <= l.corners[2][0] && box[3] >= l.corners[0][1] - 1 &&
+                       box[3] <= l.corners[2][1];
+            });
+            EXPECT_TRUE(on_a_label) << leader;
+        }
+        DestroyWindow(chart_);
+    }
 }
 
 TEST_F(PieChartTest, ARowOfZerosDrawsNothing) {

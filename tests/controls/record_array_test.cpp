@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "controls/record_array.h"
 
@@ -181,6 +182,31 @@ TEST_F(RecordArrayTest, AHandleThatNamesNoArrayIsRefusedByEveryOperation) {
     EXPECT_EQ(CellPoolDestroy(array), array);
     EXPECT_EQ(RecordArrayCount(array), 1u) << "the array survived it all";
     RecordArrayDestroy(array);
+}
+
+// Freed cells are taken again lowest first, before the cells never taken, across the pool's
+// growth; a cell freed after that is the next one taken.
+TEST_F(RecordArrayTest, FreedCellsAreTakenLowestFirstThenTheUntouchedOnes) {
+    const StoreHandle pool = CellPoolCreate(2, 8, 0, 8);
+    ASSERT_NE(pool, 0u);
+    const std::uint64_t data = 7;
+    std::uint32_t cell = 0;
+    for (int i = 0; i < 12; ++i) ASSERT_NE(CellPoolAlloc(pool, &data, 8, &cell), 0);
+    for (const std::uint32_t freed : {9u, 2u, 11u, 5u}) ASSERT_NE(CellPoolFree(freed, pool), 0);
+    std::vector<std::uint32_t> taken;
+    for (int i = 0; i < 7; ++i) {
+        ASSERT_NE(CellPoolAlloc(pool, &data, 8, &cell), 0);
+        taken.push_back(cell);
+    }
+    EXPECT_EQ(taken, (std::vector<std::uint32_t>{2, 5, 9, 11, 12, 13, 14}));
+    ASSERT_NE(CellPoolFree(3, pool), 0);
+    ASSERT_NE(CellPoolAlloc(pool, &data, 8, &cell), 0);
+    EXPECT_EQ(cell, 3u);
+    CellPoolInfo info;
+    ASSERT_TRUE(CellPoolDescribe(pool, &info));
+    EXPECT_EQ(info.in_use, 15u);
+    EXPECT_EQ(info.capacity, 16u);
+    EXPECT_EQ(CellPoolDestroy(pool), 0u);
 }
 
 TEST_F(RecordArrayTest, PoolRefusals) {

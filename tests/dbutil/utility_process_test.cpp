@@ -12,6 +12,7 @@
 #include "tests/dblib/jet_fixture.h"
 #include "tests/dblib/merge_example.h"
 #include "tests/dbutil/utility_run.h"
+#include "tests/support/scoped_env.h"
 #include "tests/platform/dao/dao_test_support.h"
 
 namespace dbutil_test {
@@ -36,22 +37,53 @@ protected:
     }
 };
 
-TEST_F(UtilityTest, WithoutAProgramDirectoryItEndsWithOneAndLogsNothing) {
+// Without its machine root or program directory it ends with 1, one line naming what is missing,
+// and no log.
+TEST_F(UtilityTest, WithoutAProgramDirectoryItEndsWithOneAndOneLineThatNamesIt) {
     machine_root_.SetupKey().DeleteValue("Program Directory");
+    const std::string no_value = "vtldbutl: the registry of the machine root " + machine_root_.Root() +
+                                 " names no program directory (value \"Program Directory\" of "
+                                 "HKLM\\SOFTWARE\\Orbisal\\Vantrel\\Setup)\n";
     UtilityRun run = RunUtility({"/convert"});
     EXPECT_EQ(run.exit_code, 1);
-    EXPECT_EQ(run.standard_error, "");
+    EXPECT_EQ(run.standard_error, no_value);
     EXPECT_FALSE(std::filesystem::exists(LogPath()));
 
     machine_root_.SetSetupString("Program Directory", "");
     run = RunUtility({"/silent", "/merge", "a", "b"});
     EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.standard_error, no_value);
     EXPECT_FALSE(std::filesystem::exists(LogPath()));
+
+    const std::string gone = machine_root_.Root() + "/gone";
+    machine_root_.SetSetupString("Program Directory", gone);
+    run = RunUtility({"/silent", "/convert"});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.standard_error, "vtldbutl: the program directory " + gone + " does not exist\n");
+
+    test_support::ScopedEnv root("VANTREL_ROOT", machine_root_.Root() + "/none");
+    run = RunUtility({"/silent", "/convert"});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.standard_error, "vtldbutl: the machine root " + machine_root_.Root() +
+                                      "/none does not exist (set VANTREL_ROOT to the machine's root)\n");
 }
 
-TEST_F(UtilityTest, NoCommandOrAnInvalidOneSaysInvalidCommandEvenWhenSilent) {
+// Without words, or asked for them, it gives its command line forms and does nothing else.
+TEST_F(UtilityTest, WithoutArgumentsOrWithHelpItPrintsItsForms) {
+    machine_root_.WriteProgramFile("vtldbutl.log", "earlier run\n");
+    UtilityRun run = RunUtility({});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_THAT(run.standard_error, HasSubstr("usage: vtldbutl /convert [PATH] [/v VERSION] [/silent]\n"
+                                              "       vtldbutl /merge DESTINATION SOURCE [/silent]\n"));
+    run = RunUtility({"--help"});
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.standard_error, "");
+    EXPECT_EQ(ReadFile(LogPath()), "earlier run\n");
+}
+
+TEST_F(UtilityTest, AnInvalidCommandSaysInvalidCommandEvenWhenSilent) {
     const std::vector<std::string> cases[] = {
-        {}, {"/convert", "a", "b"}, {"/merge", "d", "s", "7", "9"}, {"/v", "/convert"},
+        {"/convert", "a", "b"}, {"/merge", "d", "s", "7", "9"}, {"/v", "/convert"},
         {"/silent"}, {"/silent", "/convert", "a", "b"}, {"what"},
     };
     for (const std::vector<std::string>& words : cases) {

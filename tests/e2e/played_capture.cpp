@@ -1,6 +1,8 @@
 #include "tests/e2e/played_capture.h"
 
+#include <net/if.h>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -101,6 +103,17 @@ void AddOrdered(StatsTotals& totals, std::uint32_t id1, std::uint32_t id2, std::
 }
 
 }  // namespace
+
+bool BringUpLoopback() {
+    const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (s < 0) return false;
+    ifreq request{};
+    std::strcpy(request.ifr_name, "lo");
+    const bool up = ::ioctl(s, SIOCGIFFLAGS, &request) == 0 &&
+                    ((request.ifr_flags |= IFF_UP), ::ioctl(s, SIOCSIFFLAGS, &request) == 0);
+    ::close(s);
+    return up;
+}
 
 const std::vector<LocalNet>& PlayedSubnets() {
     static const std::vector<LocalNet> subnets = {
@@ -228,6 +241,23 @@ bool PlayedCaptureTest::StopVtlsrv() {
 }
 
 EngineOutcome PlayedCaptureTest::RunEngine() {
+    EngineOutcome outcome = TakeCapture();
+    engine::StopEngine();
+    outcome.stats = ReadStatsFile();
+    return outcome;
+}
+
+std::vector<records::StatsRecord> PlayedCaptureTest::ReadStatsFile() {
+    std::vector<records::StatsRecord> stats;
+    const Bytes file = capture_test::ReadBytes(StatsFilePath());
+    for (std::size_t at = records::kStatsHeaderSize; at + records::kStatsRecordSize <= file.size();
+         at += records::kStatsRecordSize) {
+        stats.push_back(records::DecodeStatsRecord(file.data() + at));
+    }
+    return stats;
+}
+
+EngineOutcome PlayedCaptureTest::TakeCapture() {
     EngineOutcome outcome;
     if (!Load() || ServeInit() != 1) return outcome;
     const std::uint32_t interval = engine::Settings().DBTimeInterval;
@@ -259,13 +289,6 @@ EngineOutcome PlayedCaptureTest::RunEngine() {
     // update: the table no longer holds the whole capture.
     outcome.slice_ended_during_run = engine::SliceStart(engine::GetTimeNow(), interval) != first_slice;
     outcome.running_after_sentinel = !engine::StopEvent().IsSet() && !engine::ShutdownCompleted();
-
-    engine::StopEngine();
-    const Bytes file = capture_test::ReadBytes(StatsFilePath());
-    for (std::size_t at = records::kStatsHeaderSize; at + records::kStatsRecordSize <= file.size();
-         at += records::kStatsRecordSize) {
-        outcome.stats.push_back(records::DecodeStatsRecord(file.data() + at));
-    }
     return outcome;
 }
 

@@ -31,6 +31,10 @@ const std::vector<LocalNet>& PlayedSubnets();
 // The same in the registry value Subnets' form.
 std::string SubnetsValue(const std::vector<LocalNet>& subnets);
 
+// The test's own network namespace starts with its loopback down: brought up, so that clients of
+// the test's own reach the engine's listeners there. True when it is up.
+bool BringUpLoopback();
+
 // The sentinel: a UDP frame between two documentation addresses, and its key.
 Bytes SentinelFrame();
 PairKey SentinelKey();
@@ -71,6 +75,10 @@ protected:
     // With vtlsrv serving: starts the engine, waits for the sentinel, takes the engine's tables,
     // stops the engine and reads the statistics file.
     EngineOutcome RunEngine();
+    // The same up to the engine's tables: the engine keeps running (no statistics read).
+    EngineOutcome TakeCapture();
+    // The records of the statistics file as it stands.
+    std::vector<records::StatsRecord> ReadStatsFile();
 
     // Frames the engine wrote to the offline adapter, as its recording holds them.
     std::vector<PcapFrame> FramesWritten() const;

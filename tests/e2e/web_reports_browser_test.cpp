@@ -45,18 +45,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr char kPassword[] = "reports 2001";
 
-// The test's own network namespace starts with its loopback down; browsers reach vtlweb there.
-bool BringUpLoopback() {
-    const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (s < 0) return false;
-    ifreq request{};
-    std::strcpy(request.ifr_name, "lo");
-    const bool up = ::ioctl(s, SIOCGIFFLAGS, &request) == 0 &&
-                    ((request.ifr_flags |= IFF_UP), ::ioctl(s, SIOCSIFFLAGS, &request) == 0);
-    ::close(s);
-    return up;
-}
-
 // The page with a script that runs when it has loaded: the browser's user at work.
 std::string WithScript(const std::string& page, const std::string& script) {
     return "<HTML><BODY>" + page + "<SCRIPT>window.onload = function () {" + script +
@@ -69,7 +57,7 @@ protected:
         PlayedCaptureTest::SetUp();
         if (!test_support::HaveChromium()) GTEST_SKIP() << "chromium is not installed";
         if (own_network_namespace_) {
-            ASSERT_TRUE(BringUpLoopback());
+            ASSERT_TRUE(e2e_test::BringUpLoopback());
         }
     }
     void TearDown() override {

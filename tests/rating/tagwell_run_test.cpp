@@ -171,6 +171,38 @@ TEST_F(TagwellRunTest, line_start_and_line_end_choose_the_lines) {
     EXPECT_EQ(Setting("State", "Line Current"), "7");
 }
 
+// Every line that gets no rated line for a reason of its own is logged with its number: an
+// over-long line, a host whose home page could not be fetched (on the run's thread and with
+// workers alike). A host whose page rates nothing is no skip.
+TEST_F(TagwellRunTest, skipped_lines_are_logged_with_their_numbers) {
+    Site("www.golf.example", Page("golf"));
+    Site("www.plain.example", Page("nothing to rate"));
+    program_.WriteFile("Tagwell.in", "www.golf.example\n" + std::string(255, 'x') + "\nwww.gone.example\n" +
+                                         std::string(254, 'y') + "\nwww.plain.example\n");
+    test_support::ScopedTimeZone zone("UTC0");
+    platform::runtime::ScopedClock clock(std::make_shared<platform::runtime::FakeClock>());
+    const std::string skipped =
+        "01/01/2001 00:00:00:line 2 skipped: 255 characters or more\n"
+        "01/01/2001 00:00:00:line 3 skipped: the home page of www.gone.example could not be fetched\n"
+        "01/01/2001 00:00:00:line 4 skipped: the home page of " + std::string(254, 'y') + " could not be fetched\n";
+    for (const char* workers : {"1", "2"}) {
+        SCOPED_TRACE(workers);
+        Set("Tagwelline", "NumThread", workers);
+        std::remove(program_.Join("Tagwell.log").c_str());
+        EXPECT_EQ(Run(), 0);
+        std::vector<std::string> log = Lines(Log());
+        ASSERT_EQ(log.size(), 5u) << Log();
+        EXPECT_EQ(log.front(), "01/01/2001 00:00:00:start");
+        EXPECT_EQ(log.back(), "01/01/2001 00:00:00:end");
+        // Workers finish in any order.
+        std::sort(log.begin() + 1, log.end() - 1);
+        std::string middle;
+        for (std::size_t i = 1; i + 1 < log.size(); ++i) middle += log[i] + "\n";
+        EXPECT_EQ(middle, skipped);
+    }
+    EXPECT_EQ(Rated(), "  5=www.golf.example\n  5=www.golf.example\n");
+}
+
 TEST_F(TagwellRunTest, four_workers_rate_ten_hosts) {
     std::string list;
     std::vector<std::string> expected;

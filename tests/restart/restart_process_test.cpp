@@ -1,6 +1,8 @@
 // vrrestrt as a program: the database utility it starts from beside itself for a merge backup
-// (a test utility that records how it was started, and the real one when it is built), and the
-// whole round under the scm layer, started by vtlsvc when the stand-in engine finds a reset due.
+// (a test utility that records how it was started, and the real one when it is built), the
+// whole round under the scm layer, started by vtlsvc when the stand-in engine finds a reset due,
+// and what a user who runs it by hand gets: its purpose for any argument, one line for a machine
+// it cannot work on, and nothing touched either way.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,8 @@
 #include "tests/restart/restart_database_fixture.h"
 #include "tests/service/staged_service.h"
 #include "tests/support/machine_root.h"
+#include "tests/support/run_command.h"
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -150,6 +154,52 @@ TEST_F(RestartProcessTest, a_reset_due_in_the_service_runs_the_real_restart_prog
     EXPECT_EQ(Rows(ProgramFile("VTLDBASE.MDB"), "MachineID"), 1);
     EXPECT_FALSE(fsys::is_empty(ProgramFile("Backup")));
     EXPECT_NE(Log().find(":Resetting "), std::string::npos) << Log();
+}
+
+// Asked how to use it (or given any argument), it says what it does and exits 2: the service
+// keeps running and the database stays byte for byte as it was.
+TEST_F(RestartProcessTest, any_argument_only_says_what_the_program_does) {
+    restart_test::MakeJetDatabase(machine_root_.ProgramDir(), 3, MainFile52());
+    ASSERT_EQ(scm::StartService("Vtldbase"), 0u);
+    scm::ServiceStatus status;
+    ASSERT_EQ(scm::WaitForServiceState("Vtldbase", scm::kServiceRunning, 30000, &status), 0u);
+    const std::string vr = test_support::ReadFile(ProgramFile("VTLDBASE.VR"));
+    const std::string mdb = test_support::ReadFile(ProgramFile("VTLDBASE.MDB"));
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"-h"}, {"/?"}, {"now", "please"}}) {
+        const test_support::ProgramRun run = test_support::RunProgram(platform::fs::BesideExecutable("vrrestrt"), args);
+        EXPECT_EQ(run.exit_code, 2) << args[0];
+        EXPECT_NE(run.err.find("vrrestrt stops the monitor, backs up and resets the database, starts the monitor."),
+                  std::string::npos)
+            << run.err;
+    }
+    EXPECT_EQ(test_support::ReadFile(ProgramFile("VTLDBASE.VR")), vr);
+    EXPECT_EQ(test_support::ReadFile(ProgramFile("VTLDBASE.MDB")), mdb);
+    EXPECT_FALSE(fsys::exists(ProgramFile("vrrestrt.log")));
+    EXPECT_EQ(ServiceState(), scm::kServiceRunning);
+    EXPECT_EQ(staged_->Trace().find("cleanup"), std::string::npos) << staged_->Trace();
+}
+
+TEST_F(RestartProcessTest, a_missing_program_directory_or_machine_root_is_named_in_one_line) {
+    const std::string program = platform::fs::BesideExecutable("vrrestrt");
+    machine_root_.SetupKey().DeleteValue("Program Directory");
+    test_support::ProgramRun run = test_support::RunProgram(program, {});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.err, "vrrestrt: the registry of the machine root " + machine_root_.Root() +
+                           " names no program directory (value \"Program Directory\" of "
+                           "HKLM\\SOFTWARE\\Orbisal\\Vantrel\\Setup)\n");
+    const std::string gone = machine_root_.Root() + "/gone";
+    machine_root_.SetSetupString("Program Directory", gone);
+    run = test_support::RunProgram(program, {});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.err, "vrrestrt: the program directory " + gone + " does not exist\n");
+    {
+        test_support::ScopedEnv root("VANTREL_ROOT", machine_root_.Root() + "/none");
+        run = test_support::RunProgram(program, {});
+    }
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.err, "vrrestrt: the machine root " + machine_root_.Root() +
+                           "/none does not exist (set VANTREL_ROOT to the machine's root)\n");
+    EXPECT_EQ(staged_->Trace().find("cleanup"), std::string::npos) << staged_->Trace();
 }
 
 }  // namespace

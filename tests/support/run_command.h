@@ -10,6 +10,17 @@ namespace test_support {
 
 bool RunCommand(const std::string& program, const std::vector<std::string>& args);
 
+// What a program wrote and how it ended, for the tests of a program's command line.
+struct ProgramRun {
+    int exit_code = -1;  // -1: it did not start or it ended by a signal
+    std::string out;     // standard output
+    std::string err;     // standard error
+};
+
+// Runs `program` (a path) with `args`, standard input from /dev/null, in the environment of the
+// test (its machine root included), and waits for it.
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args);
+
 // `ip` with the arguments given.
 inline bool RunIp(const std::vector<std::string>& args) { return RunCommand("ip", args); }
 

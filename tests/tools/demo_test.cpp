@@ -34,6 +34,8 @@ std::set<std::string> NamesOf(const std::vector<std::string>& section) {
 struct Volume {
     std::uint64_t from_first = 0;
     std::uint64_t from_second = 0;
+    std::uint64_t frames_from_first = 0;
+    std::uint64_t frames_from_second = 0;
 };
 
 // Busiest-connection rows: first end, second end, traffic, bytes each way, frames each way.
@@ -45,6 +47,8 @@ std::map<std::tuple<std::string, std::string, std::string>, Volume> BusiestRows(
         Volume& v = rows[{f[0], f[1], f[2]}];
         v.from_first += std::stoull(f[3]);
         v.from_second += std::stoull(f[4]);
+        v.frames_from_first += std::stoull(f[5]);
+        v.frames_from_second += std::stoull(f[6]);
     }
     return rows;
 }
@@ -105,12 +109,17 @@ TEST_F(DemoTest, bundled_lan_prints_the_generators_names_and_counts) {
             if (row == rows.end()) continue;
             seen.from_first += row->second.from_first;
             seen.from_second += row->second.from_second;
+            seen.frames_from_first += row->second.frames_from_first;
+            seen.frames_from_second += row->second.frames_from_second;
         }
         const office_lan::PairTraffic* sent = capture.Between(w.address, site.address);
         ASSERT_NE(sent, nullptr);
-        // The workstations' addresses sort before the sites' in the generator's tally.
+        // The workstations' addresses sort before the sites' in the generator's tally. The frame
+        // columns read the way the byte columns do.
         EXPECT_EQ(seen.from_first, sent->bytes_from_first) << client << " to " << site.name << "\n" << output.out;
         EXPECT_EQ(seen.from_second, sent->bytes_from_second) << site.name << " to " << client << "\n" << output.out;
+        EXPECT_EQ(seen.frames_from_first, sent->frames_from_first) << client << " to " << site.name << "\n" << output.out;
+        EXPECT_EQ(seen.frames_from_second, sent->frames_from_second) << site.name << " to " << client << "\n" << output.out;
     }
 }
 

@@ -1,15 +1,21 @@
 // demo_machine: the C++ half of tools/demo, working on the machine root $VANTREL_ROOT.
 //
 //   demo_machine setup --program-dir DIR (--pcap FILE | --iface NAME) [--subnets LIST]
-//       makes the machine: Setup key, settings, services (see machine_setup.h)
-//   demo_machine run [--frames N] [--live]
+//                      [--web-port N] [--monitor]
+//       makes the machine: Setup key, settings, services (see machine_setup.h); --web-port has
+//       the engine run the web server on port N (0: a free one), --monitor keeps the settings a
+//       machine monitoring its own LAN has (no demo settings, no recording)
+//   demo_machine run [--frames N] [--live] [--serve] [--summary FILE]
 //       starts vtlsrv and Vtldbase, follows the engine until it has taken the capture, stops both;
-//       prints the frames and blocks the engine took, the seconds from the first to the last and
-//       the rate
+//       with --serve the monitor keeps running, its ways in printed, until SIGINT or SIGTERM. The
+//       last line (to FILE when given) gives the frames and blocks the engine took, the seconds
+//       from the first to the last and the rate
+//   demo_machine start
+//       starts vtlsrv and Vtldbase, prints the monitor's ways in and leaves it running
 //   demo_machine busiest [--names FILE] [--top N]
 //       the busiest connections of the program directory's VTLDBASE.VR
 //   demo_machine stop
-//       stops Vtldbase and vtlsrv where they still run (the demo's clean-up)
+//       stops Vtldbase (which ends its web server) and vtlsrv where they still run
 //   demo_machine count FILE
 //       the frames of a pcap file
 
@@ -17,13 +23,18 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tools/demo_support/machine_setup.h"
+#include "tools/demo_support/served_machine.h"
 #include "tools/demo_support/service_run.h"
 #include "tools/demo_support/stats_summary.h"
 #include "tools/demo_support/subnets_text.h"
@@ -35,7 +46,9 @@ constexpr char kStatsFile[] = "VTLDBASE.VR";
 int Usage() {
     std::fprintf(stderr,
                  "usage: demo_machine setup --program-dir DIR (--pcap FILE | --iface NAME) [--subnets LIST]\n"
-                 "       demo_machine run [--frames N] [--live]\n"
+                 "                          [--web-port N] [--monitor]\n"
+                 "       demo_machine run [--frames N] [--live] [--serve] [--summary FILE]\n"
+                 "       demo_machine start\n"
                  "       demo_machine busiest [--names FILE] [--top N]\n"
                  "       demo_machine stop\n"
                  "       demo_machine count FILE\n");
@@ -94,6 +107,17 @@ int Setup(const std::map<std::string, std::string>& o) {
     setup.program_directory = Absolute(get("--program-dir"));
     if (!get("--pcap").empty()) setup.pcap_file = Absolute(get("--pcap"));
     setup.interface_name = get("--iface");
+    setup.monitor = o.count("--monitor") != 0;
+    if (o.count("--web-port")) {
+        const std::string text = get("--web-port");
+        char* end = nullptr;
+        const unsigned long port = std::strtoul(text.c_str(), &end, 10);
+        if (text.empty() || *end != '\0' || port > 65535) {
+            std::fprintf(stderr, "demo_machine: --web-port takes a port number (0: a free one)\n");
+            return 2;
+        }
+        setup.web_port = static_cast<std::uint16_t>(port);
+    }
     if (o.count("--subnets")) {
         setup.subnets = demo::SubnetsValue(get("--subnets"));
         if (!setup.subnets) {
@@ -113,22 +137,111 @@ int Setup(const std::map<std::string, std::string>& o) {
     return 0;
 }
 
+std::string SummaryLine(const demo::RunResult& result) {
+    char line[256];
+    int n = std::snprintf(line, sizeof line,
+                          "Engine: %llu frames processed in %llu capture blocks, %.2f s from the first block to the last",
+                          static_cast<unsigned long long>(result.frames), static_cast<unsigned long long>(result.blocks),
+                          result.seconds);
+    // Below a few hundredths of a second the rate says more about the polling than the engine.
+    if (result.seconds >= 0.05 && n > 0 && static_cast<std::size_t>(n) < sizeof line) {
+        std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n), " (%.0f frames/s)",
+                      static_cast<double>(result.frames) / result.seconds);
+    }
+    return line;
+}
+
+// The summary line to FILE (or standard output); the run's error, if any, to standard error.
+int Finish(const demo::RunResult& result, const std::map<std::string, std::string>& o) {
+    const std::string line = SummaryLine(result) + "\n";
+    if (o.count("--summary")) {
+        std::ofstream(o.at("--summary")) << line;
+    } else {
+        std::fputs(line.c_str(), stdout);
+    }
+    if (!result.ok) {
+        std::fprintf(stderr, "demo_machine: %s\n", result.error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+void Say(const std::string& text) {
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+}
+
+// Whether the machine serves what it promises: the web server it was set up with listens.
+bool Serving(const demo::ServedMachine& machine, std::string* error) {
+    return machine.web_port == 0 || demo::WaitForWebServer(machine, 30000, error);
+}
+
+// The served run: the monitor stays up, its ways in printed, until SIGINT or SIGTERM.
+int Serve(demo::MachineRun& run, const std::map<std::string, std::string>& o, bool live) {
+    if (!run.Start()) return Finish(run.result(), o);
+    const demo::ServedMachine machine = demo::DescribeServedMachine();
+    std::string error;
+    if (!Serving(machine, &error)) {
+        run.Stop();
+        demo::RunResult result = run.result();
+        result.ok = false;
+        result.error = error;
+        return Finish(result, o);
+    }
+    std::optional<std::time_t> taken;
+    bool ok = true;
+    if (!live) {
+        ok = run.TakeCapture();
+        taken = std::time(nullptr);
+    }
+    if (ok && !demo::MachineRun::Interrupted()) {
+        Say(demo::ServedMachineText(machine, taken));
+        ok = run.RunUntilInterrupted();
+    }
+    Say("Stopping the monitor: the engine (the service Vtldbase in vtlsvc), its web server vtlweb and the capture host vtlsrv.\n");
+    const std::uint32_t web_server = demo::StartedWebServer(machine);
+    run.Stop();
+    demo::RunResult result = run.result();
+    if (result.ok && demo::IsWebServer(web_server)) {
+        result.ok = false;
+        result.error = "the web server vtlweb (process " + std::to_string(web_server) + ") still runs";
+    }
+    if (result.ok) Say("The monitor is stopped: vtlsvc, vtlweb and vtlsrv have ended.\n");
+    return Finish(result, o);
+}
+
 int Run(const std::map<std::string, std::string>& o) {
     if (o.count("?")) return Usage();
     demo::RunOptions options;
     if (o.count("--frames")) options.expected_frames = std::stoull(o.at("--frames"));
     options.live = o.count("--live") != 0;
-    const demo::RunResult result = demo::RunMachine(options);
-    std::printf("Engine: %llu frames processed in %llu capture blocks, %.2f s from the first block to the last",
-                static_cast<unsigned long long>(result.frames), static_cast<unsigned long long>(result.blocks),
-                result.seconds);
-    // Below a few hundredths of a second the rate says more about the polling than the engine.
-    if (result.seconds >= 0.05) std::printf(" (%.0f frames/s)", static_cast<double>(result.frames) / result.seconds);
-    std::printf("\n");
-    if (!result.ok) {
-        std::fprintf(stderr, "demo_machine: %s\n", result.error.c_str());
+    demo::MachineRun run(options);
+    if (o.count("--serve")) return Serve(run, o, options.live);
+    if (run.Start()) {
+        run.TakeCapture();
+        run.Stop();
+    }
+    return Finish(run.result(), o);
+}
+
+// Starts the monitor and leaves it running.
+int Start() {
+    demo::MachineRun run({});
+    if (!run.Start()) {
+        std::fprintf(stderr, "demo_machine: %s\n", run.error().c_str());
         return 1;
     }
+    const demo::ServedMachine machine = demo::DescribeServedMachine();
+    std::string error;
+    if (!Serving(machine, &error)) {
+        run.Stop();
+        std::fprintf(stderr, "demo_machine: %s\n", error.c_str());
+        return 1;
+    }
+    std::string text = demo::ServedMachineText(machine, std::nullopt);
+    text.erase(text.rfind("Ctrl-C"));
+    Say(text + "demo_machine stop stops the monitor.\n");
+    run.LeaveRunning();
     return 0;
 }
 
@@ -150,7 +263,7 @@ int Busiest(const std::map<std::string, std::string>& o) {
     const std::size_t top = o.count("--top") ? std::stoul(o.at("--top")) : 10;
     const demo::IdentityNames names = o.count("--names") ? demo::ReadIdentityNames(o.at("--names")) : demo::IdentityNames{};
     const std::string path = demo::ProgramDirectory() + "/" + kStatsFile;
-    const auto connections = demo::SummarizeStatsFile(path);
+    const auto connections = demo::SummarizeStatsFile(path, names);
     if (!connections) {
         std::printf("  (no statistics file %s)\n", path.c_str());
         return 0;
@@ -200,8 +313,9 @@ int Count(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (argc < 2) return Usage();
     const std::string command = argv[1];
-    if (command == "setup") return Setup(Options(argc, argv, {}));
-    if (command == "run") return Run(Options(argc, argv, {"--live"}));
+    if (command == "setup") return Setup(Options(argc, argv, {"--monitor"}));
+    if (command == "run") return Run(Options(argc, argv, {"--live", "--serve"}));
+    if (command == "start" && argc == 2) return Start();
     if (command == "busiest") return Busiest(Options(argc, argv, {}));
     if (command == "count") return Count(argc, argv);
     if (command == "stop" && argc == 2) return demo::StopMachine() ? 0 : 1;

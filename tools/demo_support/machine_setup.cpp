@@ -7,6 +7,7 @@
 #include "platform/fs/file_system.h"
 #include "platform/fs/locked_update.h"
 #include "platform/fs/machine_root.h"
+#include "platform/net/tcp_socket.h"
 #include "platform/profile/profile.h"
 #include "platform/registry/registry.h"
 #include "platform/scm/service_manager.h"
@@ -100,7 +101,8 @@ bool InstallWebFiles(const std::string& program_directory, std::string* error) {
         }
         return !ec;
     };
-    if (!copy(source, ".htm", program_directory) || !copy(source / "images", ".gif", root + "/images")) {
+    if (!copy(source, ".htm", program_directory) || !copy(source / "images", ".gif", root + "/images") ||
+        !copy(source / kWebRoot, ".htm", root)) {
         return Failed(error, "cannot copy the web files from " + source.string(), ec.value());
     }
     platform::profile::Profile settings(Join(program_directory, kSettingsFile));
@@ -162,6 +164,51 @@ bool WriteDemoSettings(const std::string& program_directory, std::string* error)
     return true;
 }
 
+bool WriteMonitorSettings(const std::string& program_directory, std::string* error) {
+    const std::string path = Join(program_directory, kSettingsFile);
+    if (!fs::FileExists(path)) {
+        const fs::Error e = fs::AtomicReplace(path, resources::DefaultSettingsText());
+        if (e != fs::Error::kSuccess) return Failed(error, std::string("cannot write ") + kSettingsFile, fs::ErrorCode(e));
+        return true;
+    }
+    platform::profile::Profile settings(path);
+    if (settings.GetString("Playback", "Script", "") == kRecordScript) {
+        const fs::Error e = settings.DeleteKey("Playback", "Script");
+        if (e != fs::Error::kSuccess) return Failed(error, std::string("cannot write ") + kSettingsFile, fs::ErrorCode(e));
+    }
+    return true;
+}
+
+std::uint16_t FreeTcpPort() {
+    platform::net::TcpSocket probe;
+    std::uint16_t port = 0;
+    if (platform::net::TcpSocket::Open(&probe) != 0 || probe.Bind(platform::net::AnyAddress(), 0) != 0 ||
+        probe.LocalPort(&port) != 0) {
+        return 0;
+    }
+    return port;
+}
+
+bool WriteWebServerSettings(const std::string& program_directory, std::optional<std::uint16_t> port,
+                            std::string* error) {
+    platform::profile::Profile settings(Join(program_directory, kSettingsFile));
+    const auto write = [&](const char* key, const std::string& value) {
+        const fs::Error e = settings.WriteString("VTLDATA", key, value);
+        return e == fs::Error::kSuccess || Failed(error, std::string("cannot write ") + kSettingsFile, fs::ErrorCode(e));
+    };
+    if (!port) return write("RunApache", "0");
+    const std::uint16_t chosen = *port != 0 ? *port : FreeTcpPort();
+    if (chosen == 0) {
+        *error = "no free TCP port for the web server";
+        return false;
+    }
+    registry::Key key;
+    fs::Error e = registry::Key::Create(registry::kSetupKey, &key);
+    if (e == fs::Error::kSuccess) e = key.SetString("ApachePath", program_directory);
+    if (e != fs::Error::kSuccess) return Failed(error, "cannot set ApachePath", fs::ErrorCode(e));
+    return write("RunApache", "1") && write("Port", std::to_string(chosen));
+}
+
 bool SetUpMachine(const MachineSetup& setup, std::string* error) {
     std::error_code ec;
     std::filesystem::create_directories(fs::RunDir(), ec);
@@ -170,8 +217,12 @@ bool SetUpMachine(const MachineSetup& setup, std::string* error) {
     if (ec) return Failed(error, "cannot make " + setup.program_directory, ec.value());
     // A kept root starts afresh: the recording and the frames sent by an earlier run go.
     std::filesystem::remove(Join(setup.program_directory, kRecordingFile), ec);
-    if (!SetSetupValues(setup, error) || !WriteDemoSettings(setup.program_directory, error) ||
-        !InstallWebFiles(setup.program_directory, error) || !InstallDataFiles(setup.program_directory, error)) {
+    if (!SetSetupValues(setup, error)) return false;
+    const bool settings = setup.monitor ? WriteMonitorSettings(setup.program_directory, error)
+                                        : WriteDemoSettings(setup.program_directory, error);
+    if (!settings || !InstallWebFiles(setup.program_directory, error) ||
+        !InstallDataFiles(setup.program_directory, error) ||
+        !WriteWebServerSettings(setup.program_directory, setup.web_port, error)) {
         return false;
     }
     // The engine only opens the identity tables: the database is made with them beforehand.

@@ -4,6 +4,7 @@
 // programs beside this one, and the engine's recording of the blocks it reads (which tells the
 // demo how far the engine has got).
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,14 @@ struct MachineSetup {
     // which the driver host and the engine both read); a live interface is Ethernet.
     bool token_ring = false;
     bool fddi = false;
+    // The web reports: the engine starts the web server vtlweb ([VTLDATA] RunApache) in the
+    // program directory (the registry's ApachePath), whose htdocs/ is the document root, on this
+    // port ([VTLDATA] Port); 0 takes a port that is free now. None: no web server is started.
+    std::optional<std::uint16_t> web_port;
+    // A machine that monitors its own LAN: the settings file keeps what the default file (or an
+    // earlier edit) says, name queries and route traces included, and the engine records nothing
+    // of its capture. Otherwise the demo's settings (WriteDemoSettings).
+    bool monitor = false;
 };
 
 // The playback script in the program directory and the recording it names there.
@@ -32,10 +41,23 @@ inline constexpr char kRecordingFile[] = "demo-blocks.rec";
 // recording's script.
 bool WriteDemoSettings(const std::string& program_directory, std::string* error);
 
+// The settings file of a monitoring machine: the default one when the program directory has
+// none yet; a kept one loses only the demo's playback script (its recording would grow for as
+// long as the engine captures).
+bool WriteMonitorSettings(const std::string& program_directory, std::string* error);
+
+// The web server's settings: with a port, RunApache 1, Port (a free one for 0) and the Setup
+// key's ApachePath naming the program directory; without one, RunApache 0.
+bool WriteWebServerSettings(const std::string& program_directory, std::optional<std::uint16_t> port,
+                            std::string* error);
+
+// A TCP port that no socket of this machine holds now (0 when none could be had).
+std::uint16_t FreeTcpPort();
+
 // The whole machine, with the web reports' templates and the port and card maker lists
-// (ipport.ini, ipxport.ini, advendor.ini) in the program directory and the templates' images
-// under its document root htdocs/; files a kept machine already has stay as they are. False with
-// a reason when a part of it cannot be made.
+// (ipport.ini, ipxport.ini, advendor.ini) in the program directory and the templates' images and
+// pages under its document root htdocs/; files a kept machine already has stay as they are. False
+// with a reason when a part of it cannot be made.
 bool SetUpMachine(const MachineSetup& setup, std::string* error);
 
 // The recording's path, from the Setup key's program directory.

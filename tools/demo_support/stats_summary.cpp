@@ -24,9 +24,43 @@ std::string NameOr(const std::map<std::uint32_t, std::string>& names, std::uint3
     return std::string(kind) + " " + std::to_string(number);
 }
 
+// The address the identity tables give an EndpointID's end; none for groups and for sites known
+// by name only.
+std::optional<std::uint32_t> AddressOf(std::uint32_t id, const IdentityNames& names) {
+    const auto find = [](const std::map<std::uint32_t, std::uint32_t>& map, std::uint32_t key) {
+        const auto found = map.find(key);
+        return found == map.end() ? std::optional<std::uint32_t>() : found->second;
+    };
+    if (id & kSiteBit) {
+        const std::optional<std::uint32_t> address = find(names.site_addresses, id & ~kSiteBit);
+        if (!address || *address == 0 || *address == 127) return std::nullopt;
+        return address;
+    }
+    if (id >= kFirstGroupId) return std::nullopt;
+    return find(names.machine_addresses, id & 0xFFFF);
+}
+
+// Whether each end's bytes can carry the frames counted for it.
+bool FramesFit(std::uint64_t bytes1, std::uint64_t bytes2, std::uint64_t frames1, std::uint64_t frames2) {
+    return bytes1 >= frames1 * kMinFrameBytes && bytes2 >= frames2 * kMinFrameBytes;
+}
+
+// Whether the record's frame counters are the other way round from its IDs.
+bool FramesSwapped(const records::StatsRecord& r, const IdentityNames& names) {
+    const std::optional<std::uint32_t> a1 = AddressOf(r.id1, names);
+    const std::optional<std::uint32_t> a2 = AddressOf(r.id2, names);
+    // The connection's first end has the smaller address; the record's first ID the smaller ID.
+    if (a1 && a2 && *a1 != *a2) return *a1 > *a2;
+    const std::uint64_t b1 = Bytes(r.volume1), b2 = Bytes(r.volume2);
+    const std::uint64_t f1 = std::uint64_t{r.frames1} + r.error_frames1;
+    const std::uint64_t f2 = std::uint64_t{r.frames2} + r.error_frames2;
+    return !FramesFit(b1, b2, f1, f2) && FramesFit(b1, b2, f2, f1);
+}
+
 }  // namespace
 
-std::optional<std::vector<ConnectionSummary>> SummarizeStatsFile(const std::string& path) {
+std::optional<std::vector<ConnectionSummary>> SummarizeStatsFile(const std::string& path,
+                                                                 const IdentityNames& names) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::uint8_t record[records::kStatsRecordSize];
@@ -45,8 +79,11 @@ std::optional<std::vector<ConnectionSummary>> SummarizeStatsFile(const std::stri
         s.subtype = r.subtype;
         s.bytes1 += Bytes(r.volume1);
         s.bytes2 += Bytes(r.volume2);
-        s.frames1 += r.frames1;
-        s.frames2 += r.frames2;
+        const std::uint64_t frames1 = std::uint64_t{r.frames1} + r.error_frames1;
+        const std::uint64_t frames2 = std::uint64_t{r.frames2} + r.error_frames2;
+        const bool swapped = FramesSwapped(r, names);
+        s.frames1 += swapped ? frames2 : frames1;
+        s.frames2 += swapped ? frames1 : frames2;
     }
     std::vector<ConnectionSummary> out;
     for (auto& [key, s] : sums) out.push_back(s);
@@ -74,6 +111,17 @@ IdentityNames ReadIdentityNames(const std::string& path) {
         if (kind == "machine") names.machines[n] = name;
         if (kind == "user") names.users[n] = name;
         if (kind == "site") names.sites[n] = name;
+        if (kind == "machine address" || kind == "site address") {
+            // A signed column: addresses whose last byte is 128 or more read as negative.
+            std::int64_t value = 0;
+            try {
+                value = std::stoll(name);
+            } catch (...) {
+                continue;
+            }
+            (kind == "site address" ? names.site_addresses : names.machine_addresses)[n] =
+                static_cast<std::uint32_t>(value);
+        }
     }
     return names;
 }

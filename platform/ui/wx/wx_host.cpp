@@ -272,9 +272,12 @@ void WxHost::OnWindowCreated(HWND hwnd) {
     if (EditModelOf(hwnd) != nullptr) {
         native = new EditWindow(this, hwnd, parent, rect, (style & WS_VSCROLL) != 0);
     } else {
+        // A bar shows only while its range has somewhere to go (a window with nothing to scroll
+        // shows none, as Windows hides a bar whose range is empty); the client area shrinks by
+        // a bar that shows, and the core window is told of its new size.
         long wx_style = 0;
-        if ((style & WS_HSCROLL) != 0) wx_style |= wxHSCROLL | wxALWAYS_SHOW_SB;
-        if ((style & WS_VSCROLL) != 0) wx_style |= wxVSCROLL | wxALWAYS_SHOW_SB;
+        if ((style & WS_HSCROLL) != 0) wx_style |= wxHSCROLL;
+        if ((style & WS_VSCROLL) != 0) wx_style |= wxVSCROLL;
         native = new CoreWindow(this, hwnd, parent, rect, wx_style);
     }
     SetNativeOf(hwnd, native);

@@ -45,11 +45,11 @@ unsigned CounterOf(const std::string& id) {
 
 TEST_F(MailClockTest, date_names_the_standard_or_daylight_zone_of_the_local_time) {
     SetTime(920808309);  // 1999-03-07 12:05:09 UTC, winter
-    EXPECT_EQ(mail::FormatMailDate(), "Sun, 07 Mar 99 13:05:09 CET");
+    EXPECT_EQ(mail::FormatMailDate(), "Sun, 07 Mar 1999 13:05:09 CET");
     SetTime(1783168496);  // 2026-07-04 12:34:56 UTC, summer
-    EXPECT_EQ(mail::FormatMailDate(), "Sat, 04 Jul 26 14:34:56 CEST");
+    EXPECT_EQ(mail::FormatMailDate(), "Sat, 04 Jul 2026 14:34:56 CEST");
     // A time the caller gives stands whatever the clock says.
-    EXPECT_EQ(mail::FormatMailDate(920808309), "Sun, 07 Mar 99 13:05:09 CET");
+    EXPECT_EQ(mail::FormatMailDate(920808309), "Sun, 07 Mar 1999 13:05:09 CET");
 }
 
 TEST_F(MailClockTest, message_ids_count_up_and_carry_the_host_name) {

@@ -172,6 +172,17 @@ TEST_F(ChartWx, TheConsolesReportChartAndItsPieAtTwoSizes) {
         EXPECT_GT(Look(*host_, chart, 0, 0, 255).pixels, 20u);
         EXPECT_TRUE(Look(*host_, chart, 0, 0, 0).on_screen);
     }
+    // A chart with nothing to scroll shows no scroll bar (its client area is the whole window);
+    // the pies page through their ten rows with theirs.
+    const auto bar_shown = [&](HWND chart) {
+        wxWindow* window = host_->WindowOf(chart);
+        return window != nullptr && window->GetClientSize().y < window->GetSize().y;
+    };
+    EXPECT_FALSE(bar_shown(bars));
+    EXPECT_FALSE(bar_shown(small_bars));
+    EXPECT_FALSE(bar_shown(lines));
+    EXPECT_TRUE(bar_shown(pie));
+    EXPECT_TRUE(bar_shown(flat_pie));
     // The normal-sized charts have their legend; the small ones dropped it and keep their data.
     const auto state = [](HWND chart) { return ChartOf(chart); };
     EXPECT_EQ(state(bars)->Degradation, 0);
@@ -199,6 +210,11 @@ TEST_F(ChartWx, TheConsoleChartScrollsByItsScrollBarAndAFlatChartShowsItsCaret) 
     HWND flat = MakeChart(parent, 28, 500, 10, 420, 360, false);
     ASSERT_NE(console, nullptr);
     ASSERT_NE(flat, nullptr);
+    // All ten rows in view: no bar yet. The rows that arrive give the bar its range, and the
+    // chart lays itself out in the client area that the bar leaves.
+    wxWindow* bar_owner = host_->WindowOf(console);
+    ASSERT_NE(bar_owner, nullptr);
+    EXPECT_EQ(bar_owner->GetClientSize(), bar_owner->GetSize());
     for (int r = 10; r < 30; ++r) {
         char label[kChartTextSize];
         std::snprintf(label, sizeof label, "day %d", r + 1);
@@ -212,9 +228,10 @@ TEST_F(ChartWx, TheConsoleChartScrollsByItsScrollBarAndAFlatChartShowsItsCaret) 
     }
     test_support::Settle();
     ASSERT_EQ(ui::ScrollBar(console, ui::SB_HORZ).max, 20);
-
-    wxWindow* bar_owner = host_->WindowOf(console);
-    ASSERT_NE(bar_owner, nullptr);
+    EXPECT_LT(bar_owner->GetClientSize().y, bar_owner->GetSize().y);
+    ui::RECT client;
+    ui::GetClientRect(console, &client);
+    EXPECT_EQ(client.Height(), bar_owner->GetClientSize().y);
     wxScrollWinEvent page(wxEVT_SCROLLWIN_PAGEDOWN, 0, wxHORIZONTAL);
     page.SetEventObject(bar_owner);
     bar_owner->GetEventHandler()->ProcessEvent(page);

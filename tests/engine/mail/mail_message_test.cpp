@@ -87,12 +87,13 @@ TEST_F(MailClockTest, a_composed_message_has_the_headers_in_order_and_an_encoded
     const std::size_t id_at = text.find("Message-ID: <") + 13;
     const std::string id = text.substr(id_at, text.find('>', id_at) - id_at);
     EXPECT_EQ(text,
-              "Date: Sat, 04 Jul 26 14:34:56 CEST\n"
+              "Date: Sat, 04 Jul 2026 14:34:56 CEST\n"
               "From: admin@example.org\n"
               "Subject: Daily\n"
               "To: a@example.org, b@example.org\n"
               "Return-receipt-to: admin@example.org\n"
               "Message-ID: <0704126143456." + std::to_string(CounterOf(id)) + "@" + HostName() + ">\n"
+              "MIME-Version: 1.0\n"
               "Content-Type: text/plain; charset=iso-8859-1\n"
               "Content-Transfer-Encoding: quoted-printable\n"
               "\n"

@@ -72,12 +72,13 @@ TEST_F(AiosmtpdTest, a_composed_report_arrives_with_its_headers_and_its_text_who
     const std::string eml = peer.Saved("0.eml");
     const std::regex headers(
         "Date: (Sun|Mon|Tue|Wed|Thu|Fri|Sat), \\d\\d (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
-        "\\d\\d \\d\\d:\\d\\d:\\d\\d \\S+\r\n"
+        "\\d\\d\\d\\d \\d\\d:\\d\\d:\\d\\d \\S+\r\n"
         "From: admin@example.org\r\n"
         "Subject: Weekly\r\n"
         "To: a@example.org\r\n"
         "Return-receipt-to: admin@example.org\r\n"
         "Message-ID: <\\d{12,}\\.\\d+@\\S+>\r\n"
+        "MIME-Version: 1.0\r\n"
         "Content-Type: text/plain; charset=iso-8859-1\r\n"
         "Content-Transfer-Encoding: quoted-printable\r\n"
         "\r\n"
@@ -227,6 +228,83 @@ TEST_F(SmtpClientTest, a_server_name_the_resolver_does_not_know_gives_0) {
         return platform::net::kWsaHostNotFound;
     });
     EXPECT_EQ(engine::SendMail("mail.example.org", "me@x", "a@x", Message("hi\n"), 25), 0);
+}
+
+// Why a delivery failed: the name, the connection, or the command and the server's own reply.
+TEST_F(AiosmtpdTest, a_failed_delivery_says_why) {
+    std::string failure;
+    {
+        AiosmtpdPeer peer({"a@example.org"});
+        ASSERT_TRUE(peer.serving());
+        EXPECT_EQ(engine::SendMail("127.0.0.1", "", "a@example.org", Message("hi\n"), peer.port(), &failure), 0);
+        EXPECT_EQ(failure, "the mail server 127.0.0.1 answered RCPT TO:<a@example.org> with \"550 mailbox unavailable\"");
+    }
+    std::uint16_t closed = 0;
+    {
+        // A port that was free a moment ago and that nobody listens on: the connection is refused.
+        platform::net::TcpSocket probe;
+        ASSERT_EQ(platform::net::TcpSocket::Open(&probe), 0);
+        ASSERT_EQ(probe.Bind(platform::net::LoopbackAddress(), 0), 0);
+        ASSERT_EQ(probe.LocalPort(&closed), 0);
+    }
+    EXPECT_EQ(engine::SendMail("127.0.0.1", "", "a@example.org", Message("hi\n"), closed, &failure), 0);
+    EXPECT_EQ(failure, "the mail server 127.0.0.1 port " + std::to_string(closed) + " refused the connection");
+    {
+        platform::net::ScopedHostResolver resolver([](std::string_view, std::uint32_t*) {
+            return platform::net::kWsaHostNotFound;
+        });
+        EXPECT_EQ(engine::SendMail("mail.example.org", "", "a@example.org", Message("hi\n"), 25, &failure), 0);
+        EXPECT_EQ(failure, "the mail server name mail.example.org was not resolved");
+    }
+    // Delivered: no failure.
+    AiosmtpdPeer peer;
+    ASSERT_TRUE(peer.serving());
+    failure = "left from before";
+    EXPECT_EQ(engine::SendMail("127.0.0.1", "", "a@example.org", Message("hi\n"), peer.port(), &failure), 1);
+    EXPECT_EQ(failure, "left from before");
+}
+
+// A report that could not be mailed: one log line with the reason (the caller's next line says
+// where the report was saved). Port 25 of a network namespace of the test's own, where nothing
+// listens, refuses; there aiosmtpd may take the port to refuse the recipient.
+TEST_F(AiosmtpdTest, a_report_that_cannot_be_mailed_logs_why) {
+    machine_root_.WriteSettings("[Email]\nMailServer=127.0.0.1\nAdminEmail=admin@example.org\n");
+    const std::string report = WriteFile("report.txt", "Usage over 4 hours\n");
+    std::string skip;
+    int refused = -1;
+    int unavailable = -1;
+    std::thread inside([&] {
+        if (unshare(CLONE_NEWNET) != 0 || !test_support::RunIp({"link", "set", "lo", "up"})) {
+            skip = "cannot make a network namespace with its loopback up";
+            return;
+        }
+        refused = engine::MailReport("a@example.org", "Alert", "alert", report);
+        AiosmtpdPeer peer({"a@example.org"}, engine::kSmtpPort);
+        if (!peer.serving()) {
+            skip = "aiosmtpd did not start on port 25";
+            return;
+        }
+        unavailable = engine::MailReport("a@example.org", "Alert", "alert", report);
+    });
+    inside.join();
+    if (!skip.empty()) GTEST_SKIP() << skip;
+    EXPECT_EQ(refused, 0);
+    EXPECT_EQ(unavailable, 0);
+    std::vector<std::string> lines;
+    const std::string log = EngineLog();
+    for (std::size_t at = 0; at < log.size();) {
+        std::size_t end = log.find('\n', at);
+        if (end == std::string::npos) end = log.size();
+        lines.push_back(log.substr(at, end - at));
+        at = end + 1;
+    }
+    ASSERT_EQ(lines.size(), 2u) << log;
+    // Without the time: the C locale's "%c" and a colon, 25 characters.
+    const auto text = [](const std::string& line) { return line.size() > 25 ? line.substr(25) : line; };
+    EXPECT_EQ(text(lines[0]), "Mail to a@example.org not sent: the mail server 127.0.0.1 port 25 refused the connection");
+    EXPECT_EQ(text(lines[1]), "Mail to a@example.org not sent: the mail server 127.0.0.1 answered "
+                              "RCPT TO:<a@example.org> with \"550 mailbox unavailable\"");
+    EXPECT_TRUE(std::filesystem::is_empty(engine::EngineTempDirectory()));
 }
 
 TEST_F(SmtpClientTest, a_server_that_never_answers_is_left_when_the_engine_stops) {

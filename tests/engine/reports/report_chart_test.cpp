@@ -18,9 +18,11 @@
 #include "platform/fs/path.h"
 #include "platform/gdi/device_context.h"
 #include "platform/gdi/image_surface.h"
+#include "platform/gdi/recording_surface.h"
 #include "platform/profile/profile.h"
 #include "tests/engine/reports/chart_timeline.h"
 #include "tests/engine/reports/reports_fixture.h"
+#include "tests/platform/gdi/text_boxes.h"
 #include "tests/platform/jpeg/jpeg_codec.h"
 #include "tests/support/time_zone.h"
 
@@ -379,6 +381,47 @@ TEST_F(ChartFromRunTest, TheChartOfADayIsDrawnWithTitleAxesGridAndSeries) {
         for (int x = 0; x < 500; ++x) shown_dc->SetPixel(x, y, decoded.At(x, y));
     }
     EXPECT_EQ(shown.WritePng(dir + "/chart_of_a_day_jpeg.png"), platform::fs::Error::kSuccess);
+}
+
+// The chart's texts as its listing records them, at the page's size and smaller, with four
+// series and with the one of all traffic: each inside the picture, clear of the other texts and
+// two pixels clear of every line (the legend's names of their sample lines), the legend's names
+// and the last time label a margin from the right edge.
+TEST_F(ChartFromRunTest, TheChartsTextsStayInsideAndClearOfEachOtherAndOfItsLines) {
+    struct Case {
+        const char* name;
+        int width, height;
+        uint32_t traffic_value;  // 0xFFFFFFFF: Total and the three columns
+    };
+    const Case cases[] = {
+        {"the page's size, four series", 500, 300, 0xFFFFFFFF},
+        {"the page's size, all traffic", 500, 300, kTypeAll},
+        {"smaller, four series", 320, 200, 0xFFFFFFFF},
+        {"smaller, all traffic", 320, 200, kTypeAll},
+    };
+    constexpr int kRightMargin = 8;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        params_.Since = static_cast<int32_t>(kSomeTime);
+        params_.Until = static_cast<int32_t>(kSomeTime + kDay);
+        params_.TrafficValue = c.traffic_value;
+        console::ReportParams params = params_;
+        engine::ReportQueryContext context(params);
+        context.writer = &writer_;
+        KeepDayTimeline(context, kSomeTime);
+        gdi::RecordingSurface surface(c.width, c.height);
+        ASSERT_EQ(engine::DrawReportChart(context, &surface.BeginPaint(), c.width, c.height), 1);
+        surface.EndPaint();
+        const std::vector<std::string>& lines = surface.Lines();
+        const auto boxes = test_support::RecordedTextBoxes(lines);
+        ASSERT_GE(boxes.size(), 8u) << "value labels, time labels, the axis title and the legend";
+        for (const std::string& fault : test_support::TextLayoutFaults(lines, {0, 0, c.width, c.height}))
+            ADD_FAILURE() << fault;
+        for (const std::string& fault : test_support::TextsCrossedByLines(lines, 2)) ADD_FAILURE() << fault;
+        for (const auto& box : boxes)
+            for (const auto& corner : box.corners)
+                EXPECT_LE(corner[0], c.width - kRightMargin) << "\"" << box.text << "\" near the right edge";
+    }
 }
 
 }  // namespace

@@ -438,8 +438,9 @@ TEST_F(ConsoleServerTest, APortAlreadyTakenEndsTheListenerWithOne) {
     ASSERT_EQ(taken.LocalPort(&port), 0);
     engine::SetConsoleListenPoint({platform::net::LoopbackAddress(), port});
     EXPECT_EQ(engine::GetRPC(), 1);
-    EXPECT_NE(Log().find(":RPCSERV line "), std::string::npos);
-    EXPECT_NE(Log().find(" error 10048\n"), std::string::npos) << Log();
+    // One line that names the port: whoever reads the log sees at once why no console gets in.
+    const std::string log = Log();
+    EXPECT_EQ(log.substr(log.find(':', 20) + 1), "console port " + std::to_string(port) + " in use\n") << log;
 }
 
 // A peer that is not on this machine, in a network namespace the test makes: without a login

@@ -151,6 +151,7 @@ TEST_F(ScheduledRuns, a_usage_alert_over_its_threshold_is_saved_when_it_cannot_b
                                           Left("0:10", 20) + " exceeded threshold value of 0:06\n");
     EXPECT_EQ(LogTexts(), (std::vector<std::string>{
                               "Generating Usage alert (scheduled at " + engine::FormatDateTime(due) + ")",
+                              "Mail to a@example.org not sent: no mail server is set ([Email] MailServer)",
                               "Usage alert is saved as " + stdfs::canonical(ReportDir()).string() +
                                   "/Usage.txt at " + Now()}));
     EXPECT_TRUE(TempEmpty());
@@ -243,6 +244,7 @@ TEST_F(ScheduledRuns, a_mailed_report_is_saved_under_its_title_when_the_mail_fai
     ASSERT_TRUE(stdfs::exists(dir));
     EXPECT_EQ(LogTexts(), (std::vector<std::string>{
                               "Generating ../x/y report (scheduled at " + due + ")",
+                              "Mail to ops@example.org not sent: no mail server is set ([Email] MailServer)",
                               "../x/y report is saved as " + stdfs::canonical(dir).string() + "/.._x_y.txt at " + Now(),
                               "Generating Nobody report (scheduled at " + due + ")", "Error: No Email Address."}));
     std::vector<std::string> names;
@@ -365,6 +367,7 @@ TEST_F(ScheduleThread, due_alerts_run_before_due_reports_and_a_schedule_saved_me
     const std::vector<std::string> first = Rounds(state, three + 1);
     const std::string dir = stdfs::canonical(ReportDir()).string();
     EXPECT_EQ(first, (std::vector<std::string>{"Generating Usage alert",
+                                               "Mail to a@example.org not sent: no mail server is set",
                                                "Usage alert is saved as " + dir + "/Usage.txt at " + Now(),
                                                "Generating Top sites report",
                                                "Top sites report is saved as " + dir + "/top.txt at " + Now()}));

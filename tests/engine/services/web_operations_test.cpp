@@ -14,15 +14,18 @@ namespace {
 using engine::WebLogin;
 using engine::WebLogout;
 
-std::string LoginPageFor(int cmd_id) {
-    return "<INPUT NAME=\"CmdID\" VALUE=\"" + std::to_string(cmd_id) + "\">";
+std::string LoginPageFor(int cmd_id, bool wrong_password = false) {
+    return std::string("<H2>Web reports</H2>\r\n") + engine::kLoginMessageMarker +
+           (wrong_password ? engine::kWrongPasswordLine : "") + "\r\n<INPUT NAME=\"CmdID\" VALUE=\"" +
+           std::to_string(cmd_id) + "\">";
 }
 
 class WebOperationsTest : public WebServicesTest {
 protected:
     void SetUp() override {
         WebServicesTest::SetUp();
-        Template("login.htm", "<INPUT NAME=\"CmdID\">");
+        Template("login.htm", std::string("<H2>Web reports</H2>\r\n") + engine::kLoginMessageMarker +
+                                  "\r\n<INPUT NAME=\"CmdID\">");
         Template("form1.htm", "form one");
         Template("form5.htm", "form five");
     }
@@ -30,16 +33,19 @@ protected:
     bool LoggedIn(const std::string& client) { return engine::FindWebLogin(client, nullptr) == 1; }
 };
 
-TEST_F(WebOperationsTest, a_wrong_password_gives_the_login_page_with_the_CmdID) {
+TEST_F(WebOperationsTest, a_wrong_password_gives_the_login_page_with_the_CmdID_and_a_line_saying_so) {
     web_rpc::Page page;
     ASSERT_EQ(WebLogin("h", "wrong", page, 5), web_rpc::kWebResultPage);
-    EXPECT_EQ(PageOf(page), LoginPageFor(5));
+    EXPECT_EQ(PageOf(page), LoginPageFor(5, true));
     EXPECT_FALSE(LoggedIn("h"));
     for (const int cmd : {0, 28}) {
         ASSERT_EQ(WebLogin("h", "wrong", page, cmd), web_rpc::kWebResultPage);
-        EXPECT_EQ(PageOf(page), LoginPageFor(1)) << cmd;
+        EXPECT_EQ(PageOf(page), LoginPageFor(1, true)) << cmd;
     }
     EXPECT_EQ(EngineLog().find("secret"), std::string::npos);
+    // The login page of a logout or of a client not logged in says nothing of a password.
+    ASSERT_EQ(WebLogout("h", page), web_rpc::kWebResultPage);
+    EXPECT_EQ(PageOf(page), LoginPageFor(1));
 }
 
 TEST_F(WebOperationsTest, a_good_password_logs_in_with_its_group_and_answers_the_form) {
@@ -66,12 +72,14 @@ TEST_F(WebOperationsTest, a_good_password_logs_in_with_its_group_and_answers_the
     EXPECT_EQ(EngineLog().find("gpass"), std::string::npos);
 }
 
-TEST_F(WebOperationsTest, a_listed_client_logging_in_again_gets_the_login_page_unchecked) {
+// Login pressed again (or the login page reloaded) while logged in: the form it asks for, as the
+// login it holds allows, the password unchecked.
+TEST_F(WebOperationsTest, a_listed_client_logging_in_again_gets_its_form_unchecked) {
     web_rpc::Page page;
     ASSERT_EQ(WebLogin("h", "gpass", page, 5), web_rpc::kWebResultPage);
     for (const char* password : {"wrong", "secret"}) {
         ASSERT_EQ(WebLogin("h", password, page, 5), web_rpc::kWebResultPage);
-        EXPECT_EQ(PageOf(page), LoginPageFor(5));
+        EXPECT_EQ(PageOf(page), "form five");
     }
     std::uint32_t group = 0;
     ASSERT_EQ(engine::FindWebLogin("h", &group), 1);

@@ -69,8 +69,14 @@ TEST_F(InstalledWebFiles, the_login_page_posts_its_password_and_gets_its_CmdID) 
     EXPECT_NE(login.find("NAME=\"Submit\" VALUE=\"Login\""), std::string::npos);
     web_rpc::Page page;
     ASSERT_EQ(engine::MakeLoginPage(12, page), web_rpc::kWebResultPage);
-    EXPECT_NE(test_support::ReadFile(web_rpc::PageText(page)).find("NAME=\"CmdID\" VALUE=\"12\">"),
-              std::string::npos);
+    const std::string plain = test_support::ReadFile(web_rpc::PageText(page));
+    EXPECT_NE(plain.find("NAME=\"CmdID\" VALUE=\"12\">"), std::string::npos);
+    EXPECT_EQ(plain.find(engine::kWrongPasswordLine), std::string::npos);
+    // After a wrong password the line saying so stands above the form.
+    ASSERT_EQ(engine::MakeLoginPage(12, page, true), web_rpc::kWebResultPage);
+    const std::string wrong = test_support::ReadFile(web_rpc::PageText(page));
+    EXPECT_LT(wrong.find(engine::kWrongPasswordLine), wrong.find("<FORM"));
+    EXPECT_NE(wrong.find("NAME=\"CmdID\" VALUE=\"12\">"), std::string::npos);
 }
 
 TEST_F(InstalledWebFiles, each_form_holds_exactly_the_markers_its_number_needs_and_posts) {

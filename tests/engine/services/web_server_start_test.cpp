@@ -1,7 +1,8 @@
 // The start of the web server vtlweb before the RPC server listens, with a stand-in vtlweb beside
 // this test program: started once, in ApachePath, in its own session, its id in ApacheID; left
 // alone while that id is a live vtlweb; started anew when the id is another program's; nothing
-// without RunApache or ApachePath; DelayApache on the fake clock.
+// without RunApache or ApachePath; DelayApache on the fake clock; and at the engine's stop the
+// server it started ended, one it found running left alone.
 
 #include "engine/services/web_server_start.h"
 
@@ -86,6 +87,43 @@ TEST_F(WebServerStartTest, a_recorded_id_used_by_another_program_counts_as_not_r
     ASSERT_TRUE(engine::StartWebServer(stop_));
     ASSERT_EQ(Starts(1).size(), 1u);
     EXPECT_NE(RecordedId(), static_cast<std::uint32_t>(getpid()));
+}
+
+// Whether the process is gone (ended, or ended and waiting for its parent to collect it).
+bool Gone(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const std::size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
+}
+
+TEST_F(WebServerStartTest, the_server_it_started_is_stopped_and_its_id_cleared_one_it_found_is_left) {
+    machine_root_.WriteSettings("[VTLDATA]\r\nRunApache=1\r\n");
+    machine_root_.SetSetupString("ApachePath", server_dir_.Path());
+    ASSERT_TRUE(engine::StartWebServer(stop_));
+    const std::vector<StandinStart> started = Starts(1);
+    ASSERT_EQ(started.size(), 1u);
+    stop_.Set();
+    engine::StopStartedWebServer();
+    EXPECT_TRUE(Gone(started[0].pid));
+    EXPECT_EQ(RecordedId(), 0u);
+    // Once the stop is set, nothing starts any more.
+    EXPECT_FALSE(engine::StartWebServer(stop_));
+    EXPECT_EQ(Starts().size(), 1u);
+
+    // A new engine process finds the server of an earlier one running: it leaves it, and so
+    // does its stop.
+    stop_.Reset();
+    ASSERT_TRUE(engine::StartWebServer(stop_));
+    const std::vector<StandinStart> earlier = Starts(2);
+    ASSERT_EQ(earlier.size(), 2u);
+    engine::ForgetStartedWebServer();
+    EXPECT_FALSE(engine::StartWebServer(stop_));
+    stop_.Set();
+    engine::StopStartedWebServer();
+    EXPECT_FALSE(Gone(earlier[1].pid));
+    EXPECT_EQ(RecordedId(), static_cast<std::uint32_t>(earlier[1].pid));
 }
 
 TEST_F(WebServerStartTest, nothing_starts_without_RunApache_or_ApachePath) {

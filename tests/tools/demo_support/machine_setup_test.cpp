@@ -1,11 +1,13 @@
 // The demo's settings file: a new program directory starts from the default settings file, and the
-// network-safety settings are written whether the file is new or kept. The whole machine: the
-// port and card maker lists beside the programs go into its program directory.
+// network-safety settings are written whether the file is new or kept; a monitoring machine's
+// settings are left as they are, without the demo's recording; the web server's settings. The
+// whole machine: the port and card maker lists beside the programs go into its program directory.
 
 #include <gtest/gtest.h>
 
 #include "platform/fs/machine_root.h"
 #include "platform/profile/profile.h"
+#include "platform/registry/registry.h"
 #include "resources/default_settings.h"
 #include "tests/support/machine_root.h"
 #include "tests/support/temp_dir.h"
@@ -43,6 +45,37 @@ TEST(DemoSettingsTest, a_kept_settings_file_keeps_its_values_and_gets_the_safety
     const platform::profile::Profile ini(dir.Join("vtldata.ini"));
     EXPECT_EQ(ini.GetKeys("Alert"), (std::vector<std::string>{"9"}));
     ExpectNetworkLeftAlone(ini);
+}
+
+TEST(DemoSettingsTest, a_monitoring_machine_keeps_its_settings_and_records_nothing) {
+    test_support::TempDir dir("vtl-demo-settings");
+    std::string error;
+    ASSERT_TRUE(demo::WriteMonitorSettings(dir.Path(), &error)) << error;
+    EXPECT_EQ(test_support::ReadFile(dir.Join("vtldata.ini")), resources::DefaultSettingsText());
+
+    // A demo's root taken over: its settings stay, its recording script goes.
+    ASSERT_TRUE(demo::WriteDemoSettings(dir.Path(), &error)) << error;
+    ASSERT_TRUE(demo::WriteMonitorSettings(dir.Path(), &error)) << error;
+    const platform::profile::Profile ini(dir.Join("vtldata.ini"));
+    EXPECT_EQ(ini.GetString("Name Discovery", "Active Queries"), "0");
+    EXPECT_EQ(ini.GetString("Playback", "Script", "(none)"), "(none)");
+}
+
+TEST(DemoSettingsTest, the_web_server_runs_on_the_port_asked_for_or_a_free_one_or_not_at_all) {
+    test_support::ScopedMachineRoot root;
+    const std::string program = root.ProgramDir();
+    const platform::profile::Profile ini(program + "/vtldata.ini");
+    std::string error;
+    ASSERT_TRUE(demo::WriteWebServerSettings(program, 8088, &error)) << error;
+    EXPECT_EQ(ini.GetString("VTLDATA", "RunApache"), "1");
+    EXPECT_EQ(ini.GetString("VTLDATA", "Port"), "8088");
+    EXPECT_EQ(root.SetupKey().GetString("ApachePath"), program);
+
+    ASSERT_TRUE(demo::WriteWebServerSettings(program, 0, &error)) << error;
+    EXPECT_GT(ini.GetInt("VTLDATA", "Port", 0), 0);
+
+    ASSERT_TRUE(demo::WriteWebServerSettings(program, std::nullopt, &error)) << error;
+    EXPECT_EQ(ini.GetString("VTLDATA", "RunApache"), "0");
 }
 
 TEST(DemoMachineTest, the_port_and_card_maker_lists_go_into_the_program_directory_and_kept_ones_stay) {

@@ -99,4 +99,38 @@ TEST(StatsSummaryTest, endpoints_go_by_name_or_by_number) {
     for (const auto& c : cases) EXPECT_EQ(demo::EndpointName(c.id, names), c.shown) << std::hex << c.id;
 }
 
+// The frame counters of a record go with the engine's connection ends (the smaller address
+// first), its volumes with its IDs: the summary turns the frames to follow the IDs, by the
+// addresses the identity tables give both ends, else by what each end's bytes can carry.
+TEST(StatsSummaryTest, frames_read_the_same_direction_as_bytes) {
+    test_support::TempDir dir;
+    // Machine 2 at 192.0.2.200, site 5 at 198.51.100.7, site 6 known by name only: the columns
+    // hold the network-order bytes read little-endian (the machine's as a negative number).
+    const std::string names_file = dir.WriteFile(
+        "names.tsv", "machine address\t2\t-939392832\nsite address\t5\t124007366\nsite address\t6\t127\n");
+    const demo::IdentityNames names = demo::ReadIdentityNames(names_file);
+    EXPECT_EQ(names.machine_addresses.at(2), 0xC80200C0u);
+    const struct {
+        const char* what;
+        StatsRecord row;
+        std::uint64_t frames1;  // shown for the first ID
+        std::uint64_t frames2;
+    } cases[] = {
+        // 198.51.100.7 reads smaller than 192.0.2.200: the site is the connection's first end.
+        {"by address", Row(2, kSite | 5, 5400, 90000, 4, 80, 60, 100), 100, 60},
+        // No address for the site: 5000 bytes cannot be 100 frames, so those are the other end's.
+        {"by bytes", Row(2, kSite | 6, 5000, 90000, 4, 80, 100, 60), 60, 100},
+        // Either way fits: as stored.
+        {"as stored", Row(2, kSite | 6, 90000, 90000, 4, 80, 60, 100), 60, 100},
+    };
+    for (const auto& c : cases) {
+        const auto summary = demo::SummarizeStatsFile(StatsFile(dir, {c.row}), names);
+        ASSERT_TRUE(summary.has_value());
+        ASSERT_EQ(summary->size(), 1u);
+        EXPECT_EQ((*summary)[0].frames1, c.frames1) << c.what;
+        EXPECT_EQ((*summary)[0].frames2, c.frames2) << c.what;
+        EXPECT_EQ((*summary)[0].bytes1, static_cast<std::uint64_t>(c.row.volume1)) << c.what;
+    }
+}
+
 }  // namespace
