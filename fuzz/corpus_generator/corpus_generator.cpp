@@ -14,6 +14,7 @@
 #include "fuzz/corpus_generator/jpeg_files_seeds.h"
 #include "fuzz/corpus_generator/capture_data_path_seeds.h"
 #include "fuzz/corpus_generator/console_protocol_seeds.h"
+#include "fuzz/corpus_generator/console_replies_seeds.h"
 #include "fuzz/corpus_generator/console_requests_seeds.h"
 #include "fuzz/corpus_generator/rpc_server_seeds.h"
 #include "fuzz/corpus_generator/entry_seeds.h"
@@ -162,6 +163,7 @@ int main(int argc, char** argv) {
                          WriteSeeds(root / "version_stamp", VersionStampSeeds()) &&
                          WriteSeeds(root / "capture_data_path", CaptureDataPathSeeds()) &&
                          WriteSeeds(root / "console_protocol", ConsoleProtocolSeeds()) &&
+                         WriteSeeds(root / "console_replies", ConsoleRepliesSeeds()) &&
                          WriteSeeds(root / "console_requests", ConsoleRequestsSeeds()) &&
                          WriteSeeds(root / "device_requests", DeviceRequestsSeeds()) &&
                          WriteSeeds(root / "registry_hive", RegistryHiveSeeds()) &&

@@ -177,7 +177,10 @@ wxWindow* Dialog::Impl::MakeControl(const ControlTemplate& c, const RECT& r) {
             commands(b, wxEVT_RADIOBUTTON);
             return b;
         }
-        case ControlKind::kStatic: return new wxStaticText(surface, wx_id, text, pos, size);
+        case ControlKind::kStatic:
+            // A static keeps the rectangle of its table when its text changes (a longer text wraps
+            // inside it), as a status line must: growing would run it off the dialog's edge.
+            return new wxStaticText(surface, wx_id, text, pos, size, wxST_NO_AUTORESIZE);
         case ControlKind::kPicture: return new wxStaticBitmap(surface, wx_id, wxNullBitmap, pos, size);
         case ControlKind::kGroupBox: return new wxStaticBox(surface, wx_id, text, pos, size);
         case ControlKind::kEdit: {

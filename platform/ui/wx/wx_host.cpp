@@ -113,8 +113,10 @@ class CoreTimer : public wxTimer {
 public:
     CoreTimer(WxHost* host, HWND hwnd, UINT_PTR id) : host_(host), hwnd_(hwnd), id_(id) {}
     void Notify() override {
+        // The handler may kill or restart its own timer, which deletes this object.
+        WxHost* host = host_;
         TimerElapsed(hwnd_, id_);
-        host_->CheckNestedLoops();
+        host->CheckNestedLoops();
     }
 
 private:

@@ -184,6 +184,43 @@ TEST_F(WxHostTest, ARecorderGetsTheTranslatedMessages) {
     DestroyCaret();
 }
 
+// Timer 7 stops itself at its first tick; timer 8 starts itself again twice, then stops.
+int g_ticks7 = 0;
+int g_ticks8 = 0;
+LRESULT SelfTimingProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_TIMER && wparam == 7) {
+        ++g_ticks7;
+        KillTimer(hwnd, 7);
+        return 0;
+    }
+    if (message == WM_TIMER && wparam == 8) {
+        if (++g_ticks8 < 3) {
+            SetTimer(hwnd, 8, 10);
+        } else {
+            KillTimer(hwnd, 8);
+        }
+        return 0;
+    }
+    return DefWindowProc(hwnd, message, wparam, lparam);
+}
+
+TEST_F(WxHostTest, ATimerKilledOrRestartedByItsOwnTickGoesOnSafely) {
+    WNDCLASS wc;
+    wc.lpfnWndProc = SelfTimingProc;
+    wc.lpszClassName = "Vtl-SelfTiming";
+    RegisterClass(wc);
+    const HWND hwnd = CreateWindow("Vtl-SelfTiming", "", WS_CHILD, 0, 0, 10, 10, parent_, 3);
+    ASSERT_NE(hwnd, nullptr);
+    g_ticks7 = g_ticks8 = 0;
+    SetTimer(hwnd, 7, 10);
+    SetTimer(hwnd, 8, 10);
+    EXPECT_TRUE(LoopUntil([] { return g_ticks8 == 3; }));
+    test_support::Settle(std::chrono::milliseconds(60));
+    EXPECT_EQ(g_ticks7, 1);
+    EXPECT_EQ(g_ticks8, 3);
+    DestroyWindow(hwnd);
+}
+
 // Draws shapes, a hatch and text with the gdi layer.
 LRESULT DrawingProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message != WM_PAINT) return DefWindowProc(hwnd, message, wparam, lparam);
