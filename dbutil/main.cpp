@@ -8,8 +8,10 @@
 #include "dbutil/command_line.h"
 #include "dbutil/utility_windows.h"
 #include "dbutil/vtldbutil_app.h"
+#include "platform/fs/file_modes.h"
 
 int main(int argc, char** argv) {
+    platform::fs::SetProgramUmask();
     const std::vector<std::string> words(argv + 1, argv + argc);
     dbutil::DBUtilCommandLine line;
     line.Parse(words);
