@@ -4,12 +4,14 @@
 // with the node list that group gets.
 
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/services/login_guesses.h"
 #include "tests/engine/services/console_login_fixture.h"
 
 namespace engine_test {
@@ -85,8 +87,14 @@ protected:
             switch (random() % 5) {
             case 0: {
                 const std::size_t which = random() % logins_.size();
-                whole = ExchangeFrom(from, to, Request(1, kLoginCode, logins_[which])) ==
-                        login_replies[which];
+                const bool wrong_password = which == logins_.size() - 1;
+                if (wrong_password) WrongLoginSent(from);
+                const Bytes got = ExchangeFrom(from, to, Request(1, kLoginCode, logins_[which]));
+                // After five wrong passwords the address's logins are refused for a while (the
+                // fake clock stands still), a right one too; its wrong ones were counted before
+                // they were sent, so the count shows every one the server had seen.
+                whole = got == login_replies[which] ||
+                        (got == refused && WrongLoginsSent(from) >= engine::kWrongPasswords);
                 break;
             }
             case 1:
@@ -154,6 +162,17 @@ protected:
         EXPECT_GE(sessions_opened_, 1);
     }
 
+    void WrongLoginSent(std::uint32_t from) {
+        std::lock_guard<std::mutex> hold(wrong_logins_lock_);
+        ++wrong_logins_[from];
+    }
+    int WrongLoginsSent(std::uint32_t from) {
+        std::lock_guard<std::mutex> hold(wrong_logins_lock_);
+        return wrong_logins_[from];
+    }
+
+    std::mutex wrong_logins_lock_;
+    std::map<std::uint32_t, int> wrong_logins_;
     std::vector<Bytes> logins_;
     std::atomic<int> changes_running_{0};
     std::atomic<int> most_changes_{0};
