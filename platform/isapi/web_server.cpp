@@ -256,7 +256,7 @@ WebServer::WebServer(WebServerOptions options) : options_(std::move(options)) {}
 
 WebServer::~WebServer() { Stop(); }
 
-bool WebServer::Start() {
+bool WebServer::Listen() {
     error_.clear();
     if (!extension_.Load(options_.extension_library)) {
         LogServerEvent(kEventExtensionNotLoaded, extension_.error());
@@ -270,29 +270,57 @@ bool WebServer::Start() {
         LogServerEvent(kEventCannotListen, error_);
         return false;
     }
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    if (fd < 0 || ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
+        ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(fd, SOMAXCONN) != 0) {
+        if (fd >= 0) ::close(fd);
+        error_ = "cannot listen on " + options_.listen_address + " port " +
+                 std::to_string(options_.port);
+        LogServerEvent(kEventCannotListen, error_);
+        return false;
+    }
+    sockaddr_in bound{};
+    socklen_t length = sizeof bound;
+    port_ = ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length) == 0
+                ? ntohs(bound.sin_port)
+                : options_.port;
+    listen_fd_ = fd;
+    return true;
+}
+
+bool WebServer::Serve() {
+    if (listen_fd_ < 0) return false;
     daemon_ = MHD_start_daemon(
         MHD_USE_THREAD_PER_CONNECTION | MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_POLL |
             MHD_USE_ERROR_LOG,
-        options_.port, nullptr, nullptr, &Handlers::Access, this,
-        MHD_OPTION_SOCK_ADDR, reinterpret_cast<sockaddr*>(&address),
+        port_, nullptr, nullptr, &Handlers::Access, this,
+        MHD_OPTION_LISTEN_SOCKET, listen_fd_,
         MHD_OPTION_CONNECTION_LIMIT, kConnectionLimit,
+        MHD_OPTION_PER_IP_CONNECTION_LIMIT, kAddressConnectionLimit,
         MHD_OPTION_CONNECTION_TIMEOUT, 60u,
         MHD_OPTION_URI_LOG_CALLBACK, &Handlers::RequestStarted, nullptr,
         MHD_OPTION_NOTIFY_COMPLETED, &Handlers::RequestEnded, nullptr,
         MHD_OPTION_EXTERNAL_LOGGER, &Handlers::Logger, nullptr,
         MHD_OPTION_END);
     if (daemon_ == nullptr) {
-        error_ = "cannot listen on " + options_.listen_address + " port " +
-                 std::to_string(options_.port);
+        // Not closed here: the library may have closed it already, and a second close could end
+        // a descriptor opened since.
+        listen_fd_ = -1;
+        error_ = "cannot serve on " + options_.listen_address + " port " + std::to_string(port_);
         LogServerEvent(kEventCannotListen, error_);
         return false;
     }
-    const MHD_DaemonInfo* bound = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_BIND_PORT);
-    port_ = bound != nullptr ? bound->port : options_.port;
+    listen_fd_ = -1;  // the daemon's now: it closes it when it stops
     return true;
 }
 
 void WebServer::Stop() {
+    if (listen_fd_ >= 0) {
+        ::close(listen_fd_);
+        listen_fd_ = -1;
+    }
     if (daemon_ == nullptr) return;
     MHD_stop_daemon(daemon_);
     daemon_ = nullptr;
