@@ -139,7 +139,9 @@ TEST_F(WebReportsEndToEnd, a_browser_logs_in_gets_a_report_and_logs_out) {
     // Run as root, vtlweb serves as "nobody": the document root and the way to the engine's
     // socket must be open to it, as on an installation.
     platform::isapi::test::LetTheWebServerRead(docroot_.Path());
-    if (::geteuid() == 0) ASSERT_EQ(::chmod(root().Root().c_str(), 0711), 0);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chmod(root().Root().c_str(), 0711), 0);
+    }
     ASSERT_TRUE(vtlweb_.Start(platform::fs::BesideExecutable("vtlweb"),
                               {"--port", "0", "--listen", "127.0.0.1", "--root", docroot_.Path()}));
 
