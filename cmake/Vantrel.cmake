@@ -23,6 +23,8 @@ if(VANTREL_MOLD)
   add_link_options(-fuse-ld=mold)
 endif()
 
+include(${CMAKE_CURRENT_LIST_DIR}/Compile.cmake)
+
 # Adds every immediate subfolder that has a CMakeLists.txt, so folders can be added
 # without touching their parent.
 function(vtl_add_subdirectories)
@@ -39,9 +41,50 @@ function(vtl_add_subdirectories)
   endforeach()
 endfunction()
 
-# vtl_library(name [STATIC|SHARED] SOURCES ... [LIBS ...])
+# The build's version as an ELF note (platform/process/version_note.h) in one small object,
+# compiled again only when the project's version changes and linked into every program and
+# shared library by vtl_version_stamp. It holds data only: no sanitizer touches it, so the note
+# section holds the note and nothing else.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/version_note.c.in ${CMAKE_BINARY_DIR}/version_note.c @ONLY)
+add_library(vtl_version_note OBJECT ${CMAKE_BINARY_DIR}/version_note.c)
+target_include_directories(vtl_version_note PRIVATE ${CMAKE_SOURCE_DIR})
+target_compile_options(vtl_version_note PRIVATE ${VANTREL_WARNINGS} -fno-sanitize=all)
+
+# vtl_version_stamp(target)
+# Puts the build's version note into a program or shared library. vtl_program and the shared
+# libraries of vtl_library call it; a deliverable made with add_library calls it itself. The
+# stamped targets are listed in the global property VANTREL_STAMPED_TARGETS.
+function(vtl_version_stamp target)
+  target_sources(${target} PRIVATE $<TARGET_OBJECTS:vtl_version_note>)
+  set_property(GLOBAL APPEND PROPERTY VANTREL_STAMPED_TARGETS ${target})
+endfunction()
+
+# vtl_resource_images(program folder [NO_INSTALL])
+# A GUI program's images by resource id: the <id>.png and <id>.bmp files of `folder`, as they
+# are when the build is configured, copied to resources/<program>/ beside the programs (where
+# platform::ui::LoadResourceImage looks) and installed there unless NO_INSTALL (a test's
+# images). A folder without images copies nothing. Target: <program>_images.
+function(vtl_resource_images program folder)
+  cmake_parse_arguments(A "NO_INSTALL" "" "" ${ARGN})
+  file(GLOB images CONFIGURE_DEPENDS ${folder}/*.png ${folder}/*.bmp)
+  set(outputs)
+  foreach(image ${images})
+    get_filename_component(name ${image} NAME)
+    set(output ${VANTREL_BIN_DIR}/resources/${program}/${name})
+    add_custom_command(OUTPUT ${output} COMMAND ${CMAKE_COMMAND} -E copy ${image} ${output}
+      DEPENDS ${image} VERBATIM)
+    list(APPEND outputs ${output})
+  endforeach()
+  add_custom_target(${program}_images ALL DEPENDS ${outputs})
+  if(images AND NOT A_NO_INSTALL)
+    install(FILES ${images} DESTINATION bin/resources/${program})
+  endif()
+endfunction()
+
+# vtl_library(name [STATIC|SHARED] [WX] SOURCES ... [LIBS ...])
+# WX: the sources include wx headers (see Compile.cmake).
 function(vtl_library name)
-  cmake_parse_arguments(A "STATIC;SHARED" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "STATIC;SHARED;WX" "" "SOURCES;LIBS" ${ARGN})
   set(kind STATIC)
   if(A_SHARED)
     set(kind SHARED)
@@ -52,28 +95,34 @@ function(vtl_library name)
   if(A_LIBS)
     target_link_libraries(${name} PUBLIC ${A_LIBS})
   endif()
+  if(A_SHARED)
+    vtl_version_stamp(${name})
+  endif()
+  vtl_compile_setup(${name} WX ${A_WX})
 endfunction()
 
-# vtl_program(name SOURCES ... [LIBS ...])
+# vtl_program(name [WX] SOURCES ... [LIBS ...])
 function(vtl_program name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "WX" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${VANTREL_WARNINGS})
   if(A_LIBS)
     target_link_libraries(${name} PRIVATE ${A_LIBS})
   endif()
+  vtl_version_stamp(${name})
+  vtl_compile_setup(${name} WX ${A_WX})
 endfunction()
 
 if(NOT TARGET race_tests)
   add_custom_target(race_tests)
 endif()
 
-# vtl_test(name SOURCES ... [LIBS ...] LABELS unit|integration|gui|pg|race [TIMEOUT s])
+# vtl_test(name [WX] SOURCES ... [LIBS ...] LABELS unit|integration|gui|pg|race [TIMEOUT s])
 # One GoogleTest program; each of its tests becomes a ctest test with the labels given.
 # Programs labelled race are also built by the race_tests target (the tsan build).
 function(vtl_test name)
-  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "WX" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT A_LABELS)
     message(FATAL_ERROR "vtl_test(${name}) needs LABELS")
   endif()
@@ -84,7 +133,12 @@ function(vtl_test name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${VANTREL_WARNINGS})
   target_link_libraries(${name} PRIVATE ${A_LIBS} vtl_test_support GTest::gtest GTest::gmock GTest::gtest_main)
-  target_precompile_headers(${name} REUSE_FROM vtl_test_pch)
+  # The programs compiled with wx's flags can't take the shared precompiled header (compiled
+  # without them); one of their own would cost more than their few unity batches save.
+  if(NOT A_WX)
+    target_precompile_headers(${name} REUSE_FROM vtl_test_pch)
+  endif()
+  vtl_compile_setup(${name} WX ${A_WX})
   # The gui tests share one display, whose pointer, keyboard focus and stacking they drive:
   # they run one at a time.
   set(lock "")

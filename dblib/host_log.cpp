@@ -13,6 +13,12 @@ constexpr size_t kMaxSystemErrorLine = 1023;
 
 std::mutex g_mutex;
 std::string g_log_file;
+HostLineWriter g_writer;
+
+HostLineWriter Writer() {
+    std::lock_guard<std::mutex> guard(g_mutex);
+    return g_writer;
+}
 
 void WriteModuleLine(std::string_view text) { WriteLog(text); }
 
@@ -32,13 +38,26 @@ std::string HostLogFile() {
     return g_log_file;
 }
 
+void SetHostLineWriter(HostLineWriter writer) {
+    std::lock_guard<std::mutex> guard(g_mutex);
+    g_writer = std::move(writer);
+}
+
 void WriteLog(std::string_view text) {
+    if (const HostLineWriter writer = Writer()) {
+        writer(text, {});
+        return;
+    }
     const std::string path = HostLogFile();
     if (path.empty()) return;
     WriteLog(text, path);
 }
 
 void WriteLog(std::string_view text, std::string_view log_file) {
+    if (const HostLineWriter writer = Writer()) {
+        writer(text, log_file);
+        return;
+    }
     platform::log::LogFile file(log_file, platform::log::LineForm::kTimeColon);
     file.WriteLine(text);
 }

@@ -52,6 +52,5 @@ constexpr uint32_t kSlotThreadsWaitMs = 15000;
 constexpr uint32_t kLpcThreadWaitMs = 5000;
 constexpr uint32_t kRemainingThreadsWaitMs = 5000;
 constexpr int kMinimumTableSlots = 6666;
-constexpr int kBuiltInNetSize = 500;   // nodes assumed when NetSize is 0
 
 }  // namespace engine

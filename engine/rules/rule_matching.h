@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "engine/identity/endpoint_id.h"
 #include "engine/rules/rule.h"
 
 namespace engine {
 
-// The node-filter group: its members are never covered through a member list.
-inline constexpr uint32_t kNodeFilterGroup = 0x7FFFFFFF;
+// kNodeFilterGroup (endpoint_id.h): its members are never covered through a member list.
 
 // Site-name patterns: a pattern that does not begin with "*" must match from the first character
 // of the name, one that does may match from any position. Characters are compared as they are

@@ -17,6 +17,7 @@
 #include "fuzz/corpus_generator/console_requests_seeds.h"
 #include "fuzz/corpus_generator/rpc_server_seeds.h"
 #include "fuzz/corpus_generator/entry_seeds.h"
+#include "fuzz/corpus_generator/version_stamp_seeds.h"
 #include "include/capture/block_builder.h"
 #include "include/capture/capture_block.h"
 #include "include/capture/little_endian.h"
@@ -158,6 +159,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path root = argv[1];
     if (!WriteBlockWalkerCorpus(root / "block_walker")) return 1;
     const bool written = WriteSeeds(root / "bmp_reader", BmpReaderSeeds()) &&
+                         WriteSeeds(root / "version_stamp", VersionStampSeeds()) &&
                          WriteSeeds(root / "capture_data_path", CaptureDataPathSeeds()) &&
                          WriteSeeds(root / "console_protocol", ConsoleProtocolSeeds()) &&
                          WriteSeeds(root / "console_requests", ConsoleRequestsSeeds()) &&

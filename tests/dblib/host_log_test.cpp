@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "dblib/host_log.h"
 #include "include/records/encrypt_file.h"
@@ -34,6 +35,7 @@ protected:
         dblib::SetHostLogFile(log_);
     }
     void TearDown() override {
+        dblib::SetHostLineWriter({});
         dblib::SetHostLogFile("");
         SetModuleLogHook({});
         LogTest::TearDown();
@@ -98,6 +100,46 @@ TEST_F(HostLogTest, ModuleLinesReachTheHostsLogThroughTheHook) {
     std::string prefix(kStamp);
     prefix.append("ENCRYPT line ");
     EXPECT_NE(text.find(prefix), std::string::npos) << text;
+}
+
+// A host with its own line form gets each line's text and the file named, and the engine's form
+// writes nothing meanwhile; without the writer the engine's form is back.
+TEST_F(HostLogTest, AHostsLineWriterGetsTheTextOfEveryLine) {
+    struct Received {
+        std::string text;
+        std::string file;
+    };
+    std::vector<Received> lines;
+    dblib::SetHostLineWriter([&lines](std::string_view text, std::string_view file) {
+        lines.push_back({std::string(text), std::string(file)});
+    });
+    dblib::InstallHostLogHook();
+
+    dblib::WriteLog("Convert ID tables");
+    dblib::WriteLog("elsewhere", "other.log");
+    dblib::LogSystemError("dbver", 91, 2);
+    // The scrambler logs the file's name, then the system error.
+    const std::string missing = TempPath("missing/VTLDBASE.VRU");
+    records::EncryptFile file(256, 0x1234);
+    EXPECT_FALSE(file.Open(missing, platform::fs::Access::kRead));
+    // A text with a line break reaches the host as it was given: the host's form decides.
+    dblib::WriteLog("two\nlines");
+
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0].text, "Convert ID tables");
+    EXPECT_EQ(lines[0].file, "");
+    EXPECT_EQ(lines[1].text, "elsewhere");
+    EXPECT_EQ(lines[1].file, "other.log");
+    EXPECT_EQ(lines[2].text, "dbver line 91 " + platform::fs::ErrorText(2));
+    EXPECT_EQ(lines[2].file, "");
+    EXPECT_EQ(lines[3].text, missing);
+    EXPECT_EQ(lines[4].text.rfind("ENCRYPT line ", 0), 0u) << lines[4].text;
+    EXPECT_EQ(lines[5].text, "two\nlines");
+    EXPECT_EQ(ReadFile(log_), "") << "the engine's form wrote nothing";
+
+    dblib::SetHostLineWriter({});
+    dblib::WriteLog("engine form again");
+    EXPECT_EQ(ReadFile(log_), Line("engine form again"));
 }
 
 }  // namespace

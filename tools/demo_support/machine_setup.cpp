@@ -111,6 +111,23 @@ bool InstallWebFiles(const std::string& program_directory, std::string* error) {
     return true;
 }
 
+// The port and card maker lists from beside this program into the program directory, where the
+// engine's reports and the console read them; a kept machine's own lists stay as they are.
+bool InstallDataFiles(const std::string& program_directory, std::string* error) {
+    for (const char* name : {"ipport.ini", "ipxport.ini", "advendor.ini"}) {
+        const std::string source = fs::BesideExecutable(name);
+        std::error_code ec;
+        if (source.empty() || !std::filesystem::is_regular_file(source, ec)) {
+            *error = std::string("cannot find ") + name + " beside demo_machine";
+            return false;
+        }
+        std::filesystem::copy_file(source, Join(program_directory, name),
+                                   std::filesystem::copy_options::skip_existing, ec);
+        if (ec) return Failed(error, std::string("cannot copy ") + name, ec.value());
+    }
+    return true;
+}
+
 }  // namespace
 
 bool WriteDemoSettings(const std::string& program_directory, std::string* error) {
@@ -154,7 +171,7 @@ bool SetUpMachine(const MachineSetup& setup, std::string* error) {
     // A kept root starts afresh: the recording and the frames sent by an earlier run go.
     std::filesystem::remove(Join(setup.program_directory, kRecordingFile), ec);
     if (!SetSetupValues(setup, error) || !WriteDemoSettings(setup.program_directory, error) ||
-        !InstallWebFiles(setup.program_directory, error)) {
+        !InstallWebFiles(setup.program_directory, error) || !InstallDataFiles(setup.program_directory, error)) {
         return false;
     }
     // The engine only opens the identity tables: the database is made with them beforehand.

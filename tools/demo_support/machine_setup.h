@@ -32,8 +32,10 @@ inline constexpr char kRecordingFile[] = "demo-blocks.rec";
 // recording's script.
 bool WriteDemoSettings(const std::string& program_directory, std::string* error);
 
-// The whole machine, with the web reports' templates in the program directory and their images
-// under its document root htdocs/. False with a reason when a part of it cannot be made.
+// The whole machine, with the web reports' templates and the port and card maker lists
+// (ipport.ini, ipxport.ini, advendor.ini) in the program directory and the templates' images
+// under its document root htdocs/; files a kept machine already has stay as they are. False with
+// a reason when a part of it cannot be made.
 bool SetUpMachine(const MachineSetup& setup, std::string* error);
 
 // The recording's path, from the Setup key's program directory.

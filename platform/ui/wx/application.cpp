@@ -23,8 +23,9 @@ std::string Lower(std::string text) {
     return text;
 }
 
-// SIGTERM reaches the GUI thread through a pipe: the handler only writes a byte, a watcher
-// thread posts the close.
+// SIGTERM, SIGINT and SIGHUP reach the GUI thread through one pipe: the handler only writes a
+// byte, a watcher thread posts the close, so each signal closes the main window as its close box
+// does and the loop's end runs the exit hooks.
 int g_signal_pipe[2] = {-1, -1};
 std::mutex g_close_mutex;
 std::function<void()> g_close;
@@ -127,7 +128,11 @@ bool Application::HandleTerminationSignal() {
         action.sa_handler = OnTerminationSignal;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
-        return ::sigaction(SIGTERM, &action, nullptr) == 0;
+        bool all = true;
+        for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+            all = ::sigaction(signal_number, &action, nullptr) == 0 && all;
+        }
+        return all;
     }();
     return installed;
 }

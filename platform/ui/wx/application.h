@@ -1,6 +1,7 @@
 #pragma once
 // The application object of a GUI program, without the toolkit: its per-user profile, start and
-// exit hooks, the command line's flags, the title, and SIGTERM, which closes the program as its
+// exit hooks, the command line's flags, the title, and SIGTERM, SIGINT (Ctrl+C in the terminal
+// that started it) and SIGHUP (that terminal closed), each of which closes the program as its
 // close button does (the main window's close runs on the GUI thread; the exit hooks run when
 // the loop ends). wx_application.h runs it on wx for the programs' main.
 
@@ -43,9 +44,11 @@ public:
     bool RunStartHooks();
     void RunExitHooks();
 
-    // What closes the main window as its close button does; SIGTERM calls it on the GUI thread.
+    // What closes the main window as its close button does; SIGTERM, SIGINT and SIGHUP call it on
+    // the GUI thread.
     void SetCloseMainWindow(std::function<void()> close);
-    // Turns SIGTERM into that close (until the object goes).
+    // Turns SIGTERM, SIGINT and SIGHUP into that close (until the object goes): one close for each
+    // signal received.
     bool HandleTerminationSignal();
     // Closes the main window now, as SIGTERM does (log-off and shutdown); without a close set,
     // the loop ends.

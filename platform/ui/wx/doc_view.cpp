@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ui/messages.h"
+
 namespace platform::ui {
 
 void Document::SetTitle(std::string title) {
@@ -44,6 +46,83 @@ void View::Invalidate() {
 
 void View::SetScrollSizes(int width, int height) {
     if (scroll_sizes_hook) scroll_sizes_hook(width, height);
+}
+
+void View::SetCapture() {
+    captured_ = true;
+    if (capture_hook) capture_hook(true);
+}
+
+void View::ReleaseCapture() {
+    if (!captured_) return;
+    captured_ = false;
+    if (capture_hook) capture_hook(false);
+}
+
+void View::CaptureLost() {
+    if (!captured_) return;
+    captured_ = false;
+    OnMouse(WM_CAPTURECHANGED, 0, POINT{0, 0});
+}
+
+View::ScrollBarSetting* View::Bar(int bar) {
+    return bar == SB_HORZ || bar == SB_VERT ? &bars_[bar] : nullptr;
+}
+
+const View::ScrollBarSetting* View::Bar(int bar) const {
+    return bar == SB_HORZ || bar == SB_VERT ? &bars_[bar] : nullptr;
+}
+
+void View::ScrollBarChanged(int bar) {
+    scrolls_itself_ = true;
+    if (scroll_bar_hook) scroll_bar_hook(bar);
+}
+
+bool View::SetScrollRange(int bar, int min, int max) {
+    ScrollBarSetting* s = Bar(bar);
+    if (s == nullptr || max < min) return false;
+    s->min = min;
+    s->max = max;
+    s->position = std::clamp(s->position, min, max);
+    // As on the other platform: a range shows the bar, an empty one hides it.
+    s->shown = max > min;
+    ScrollBarChanged(bar);
+    return true;
+}
+
+bool View::GetScrollRange(int bar, int* min, int* max) const {
+    const ScrollBarSetting* s = Bar(bar);
+    if (s == nullptr || min == nullptr || max == nullptr) return false;
+    *min = s->min;
+    *max = s->max;
+    return true;
+}
+
+int View::SetScrollPos(int bar, int position) {
+    ScrollBarSetting* s = Bar(bar);
+    if (s == nullptr) return 0;
+    const int old = s->position;
+    s->position = std::clamp(position, s->min, s->max);
+    ScrollBarChanged(bar);
+    return old;
+}
+
+int View::GetScrollPos(int bar) const {
+    const ScrollBarSetting* s = Bar(bar);
+    return s != nullptr ? s->position : 0;
+}
+
+bool View::ShowScrollBar(int bar, bool show) {
+    ScrollBarSetting* s = Bar(bar);
+    if (s == nullptr) return false;
+    s->shown = show;
+    ScrollBarChanged(bar);
+    return true;
+}
+
+bool View::IsScrollBarShown(int bar) const {
+    const ScrollBarSetting* s = Bar(bar);
+    return s != nullptr && s->shown && s->max > s->min;
 }
 
 }  // namespace platform::ui

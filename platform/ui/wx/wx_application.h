@@ -1,7 +1,7 @@
 #pragma once
 // The start of a GUI program on wx, for its main: wx on the display, the wx host of the ui core,
-// the wx message boxes and printing, SIGTERM and log-off or shutdown closing the main window as
-// its close button does; then the application's start hooks, the main window the program makes,
+// the wx message boxes and printing, SIGTERM, SIGINT, SIGHUP and log-off or shutdown closing the
+// main window as its close button does; then the application's start hooks, the main window the program makes,
 // the loop until that window is gone, and the exit hooks, while wx still runs (so that objects
 // holding windows may go in an exit hook).
 

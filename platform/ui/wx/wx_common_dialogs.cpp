@@ -1,4 +1,5 @@
 #include "platform/ui/wx/wx_common_dialogs.h"
+#include "platform/ui/wx/wx_text.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -22,8 +23,6 @@
 namespace platform::ui {
 namespace {
 
-wxString FromUtf8(const std::string& text) { return wxString::FromUTF8(text.data(), text.size()); }
-std::string ToUtf8(const wxString& text) { return std::string(text.utf8_str()); }
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "platform/ui/wx/wx_dialog.h"
+#include "platform/ui/wx/wx_text.h"
 
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
@@ -7,36 +8,39 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/dialog.h>
+#include <wx/evtloop.h>
 #include <wx/gauge.h>
 #include <wx/image.h>
 #include <wx/listbox.h>
 #include <wx/listctrl.h>
-#include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/statbmp.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/timer.h>
 #include <wx/treectrl.h>
+#include <wx/utils.h>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include "platform/ui/host.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"
+#include "platform/ui/wx/control_font.h"
 #include "platform/ui/wx/resources.h"
-#include "platform/ui/wx/wx_list_box.h"
+#include "platform/ui/wx/wx_dialog_impl.h"
 #include "platform/ui/wx/wx_host.h"
+#include "platform/ui/wx/wx_list_box.h"
+#include "platform/ui/wx/wx_tab_strip.h"
 
 namespace platform::ui {
 namespace {
 
 constexpr const char* kDialogHostClass = "Vtl-DialogHost";
 
-wxString FromUtf8(std::string_view text) { return wxString::FromUTF8(text.data(), text.size()); }
-std::string ToUtf8(const wxString& text) { return std::string(text.utf8_str()); }
 
 // The core's class for a dialog adopted as the parent of class controls: their notices go on as
 // the dialog's commands.
@@ -52,77 +56,92 @@ void RegisterDialogHostClass() {
     (void)registered;
 }
 
-std::map<HWND, Dialog*>& HostedDialogs() {
-    static std::map<HWND, Dialog*> dialogs;
+std::map<HWND, Dialog::Impl*>& HostedDialogs() {
+    static std::map<HWND, Dialog::Impl*> dialogs;
     return dialogs;
 }
 
-}  // namespace
-
-struct Dialog::Impl {
-    Dialog* self = nullptr;
-    DialogTemplate table;
-    wxWindow* owner = nullptr;
-    wxDialog* dialog = nullptr;   // null for a page
-    wxWindow* surface = nullptr;  // what holds the controls: the dialog or the page's panel
-    DialogBaseUnits units;
-    bool folded = false;
-    bool modal = false;
-    bool cancel_keeps_open = false;
-    HWND host_hwnd = nullptr;
-    struct Control {
-        const ControlTemplate* table = nullptr;
-        wxWindow* window = nullptr;
-        HWND hwnd = nullptr;  // class controls
-    };
-    std::map<int, Control> controls;
-    std::map<int, std::unique_ptr<wxTimer>> timers;
-
-    const Control* Find(int id) const {
-        const auto it = controls.find(id);
-        return it == controls.end() ? nullptr : &it->second;
-    }
-
-    void Build(wxWindow* page_parent = nullptr);
-    void BindButton(wxButton* b, int id) {
-        b->Bind(wxEVT_BUTTON, [this, id](wxCommandEvent&) {
-            if (id == IDOK) {
-                OkPressed();
-            } else if (id == IDCANCEL) {
-                CancelPressed();
-            } else if (id == table.unfold_id && folded) {
-                self->Unfold();
-            } else {
-                Command(id);
-            }
-        });
-    }
-    wxWindow* MakeControl(const ControlTemplate& c, const RECT& r);
-    void Command(int id) {
-        if (self->on_command) self->on_command(*self, id);
-    }
-    void OkPressed() {
-        if (self->on_ok && !self->on_ok(*self)) return;
-        self->EndDialog(IDOK);
-    }
-    void CancelPressed() {
-        if (self->on_cancel) self->on_cancel(*self);
-        if (!cancel_keeps_open) self->EndDialog(IDCANCEL);
-    }
-};
-
-namespace {
 LRESULT DialogHostProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_COMMAND) {
         const auto it = HostedDialogs().find(hwnd);
-        if (it != HostedDialogs().end() && it->second->on_command) {
-            it->second->on_command(*it->second, LOWORD(wparam));
-        }
+        if (it != HostedDialogs().end()) it->second->Command(LOWORD(wparam));
         return 0;
     }
     return DefWindowProc(hwnd, message, wparam, lparam);
 }
+
+// wx takes window ids below 32767 only, and the programs' command ids lie above: a control whose
+// id wx would refuse gets one of wx's own, and the dialog finds it by its table's id all the same.
+int WxWindowId(int id) { return id == wxID_ANY || (id >= 0 && id < 32767) ? id : wxID_ANY; }
+
+// The modifier keys as the keyboard holds them now.
+WPARAM KeyboardModifiers() {
+    const wxMouseState state = wxGetMouseState();
+    WPARAM keys = 0;
+    if (state.ShiftDown()) keys |= MK_SHIFT;
+    if (state.ControlDown()) keys |= MK_CONTROL;
+    return keys;
+}
+
 }  // namespace
+
+// ---- the inside ----
+
+void Dialog::Impl::BindButton(wxWindow* b, int id) {
+    b->Bind(wxEVT_BUTTON, [this, alive = alive, id](wxCommandEvent&) {
+        if (!*alive) return;
+        if (id == IDOK) {
+            OkPressed();
+        } else if (id == IDCANCEL) {
+            CancelPressed();
+        } else if (id == table.unfold_id && folded) {
+            self->Unfold();
+        } else {
+            Command(id);
+        }
+    });
+}
+
+// Focus events of a control and of the windows inside it (a class control's text field); a move
+// between two windows of one control is no notice.
+void Dialog::Impl::WatchFocus(wxWindow* window, int id) {
+    const auto notice = [this, alive = alive, id](wxFocusEvent& event, bool gained) {
+        event.Skip();
+        if (!*alive || !self->on_focus) return;
+        if (event.GetWindow() != nullptr && ControlIdOf(event.GetWindow()) == id) return;
+        self->on_focus(*self, id, gained);
+    };
+    window->Bind(wxEVT_SET_FOCUS, [notice](wxFocusEvent& event) { notice(event, true); });
+    window->Bind(wxEVT_KILL_FOCUS, [notice](wxFocusEvent& event) { notice(event, false); });
+    for (wxWindow* child : window->GetChildren()) WatchFocus(child, id);
+}
+
+int Dialog::Impl::ControlIdOf(const wxWindow* window) const {
+    for (const wxWindow* w = window; w != nullptr && w != surface; w = w->GetParent()) {
+        for (const auto& [id, c] : controls) {
+            if (c.window == w) return id;
+        }
+    }
+    return -1;
+}
+
+WPARAM Dialog::Impl::ReadKeys() const { return key_reader ? key_reader() : KeyboardModifiers(); }
+
+void Dialog::Impl::Command(int id) {
+    if (!self->on_command) return;
+    command_keys = ReadKeys();
+    self->on_command(*self, id);
+}
+
+void Dialog::Impl::OkPressed() {
+    if (self->on_ok && !self->on_ok(*self)) return;
+    self->EndDialog(IDOK);
+}
+
+void Dialog::Impl::CancelPressed() {
+    if (self->on_cancel) self->on_cancel(*self);
+    if (!cancel_keeps_open) self->EndDialog(IDCANCEL);
+}
 
 wxWindow* Dialog::Impl::MakeControl(const ControlTemplate& c, const RECT& r) {
     const wxPoint pos(r.left, r.top);
@@ -130,10 +149,17 @@ wxWindow* Dialog::Impl::MakeControl(const ControlTemplate& c, const RECT& r) {
     const wxString text = FromUtf8(c.text);
     const long sorted = (c.style & kSorted) ? wxLB_SORT : 0;
     const long multi = (c.style & kExtendedSelection) ? wxLB_EXTENDED : wxLB_SINGLE;
+    const int wx_id = WxWindowId(c.id);
+    // A command event of the control reaches on_command with its id.
+    const auto commands = [this, alive = alive, id = c.id](wxWindow* window, const auto& type) {
+        window->Bind(type, [this, alive, id](wxCommandEvent&) {
+            if (*alive) Command(id);
+        });
+    };
     switch (c.kind) {
         case ControlKind::kButton:
         case ControlKind::kDefaultButton: {
-            auto* b = new wxButton(surface, c.id, text, pos, size);
+            auto* b = new wxButton(surface, wx_id, text, pos, size);
             if (c.kind == ControlKind::kDefaultButton) b->SetDefault();
             BindButton(b, c.id);
             return b;
@@ -142,71 +168,82 @@ wxWindow* Dialog::Impl::MakeControl(const ControlTemplate& c, const RECT& r) {
         case ControlKind::kThreeStateCheckBox: {
             const long style =
                 c.kind == ControlKind::kThreeStateCheckBox ? wxCHK_3STATE | wxCHK_ALLOW_3RD_STATE_FOR_USER : 0;
-            auto* b = new wxCheckBox(surface, c.id, text, pos, size, style);
-            b->Bind(wxEVT_CHECKBOX, [this, id = c.id](wxCommandEvent&) { Command(id); });
+            auto* b = new wxCheckBox(surface, wx_id, text, pos, size, style);
+            commands(b, wxEVT_CHECKBOX);
             return b;
         }
         case ControlKind::kRadioButton: {
-            auto* b = new wxRadioButton(surface, c.id, text, pos, size, (c.style & kGroupStart) ? wxRB_GROUP : 0);
-            b->Bind(wxEVT_RADIOBUTTON, [this, id = c.id](wxCommandEvent&) { Command(id); });
+            auto* b = new wxRadioButton(surface, wx_id, text, pos, size, (c.style & kGroupStart) ? wxRB_GROUP : 0);
+            commands(b, wxEVT_RADIOBUTTON);
             return b;
         }
-        case ControlKind::kStatic: return new wxStaticText(surface, c.id, text, pos, size);
-        case ControlKind::kPicture: return new wxStaticBitmap(surface, c.id, wxNullBitmap, pos, size);
-        case ControlKind::kGroupBox: return new wxStaticBox(surface, c.id, text, pos, size);
+        case ControlKind::kStatic: return new wxStaticText(surface, wx_id, text, pos, size);
+        case ControlKind::kPicture: return new wxStaticBitmap(surface, wx_id, wxNullBitmap, pos, size);
+        case ControlKind::kGroupBox: return new wxStaticBox(surface, wx_id, text, pos, size);
         case ControlKind::kEdit: {
             long style = 0;
             if (c.style & kMultiLine) style |= wxTE_MULTILINE;
             if (c.style & kPassword) style |= wxTE_PASSWORD;
             if (c.style & kReadOnly) style |= wxTE_READONLY;
-            auto* t = new wxTextCtrl(surface, c.id, text, pos, size, style);
+            auto* t = new wxTextCtrl(surface, wx_id, text, pos, size, style);
             if (c.limit > 0) t->SetMaxLength(static_cast<unsigned long>(c.limit));
-            t->Bind(wxEVT_TEXT, [this, id = c.id](wxCommandEvent&) { Command(id); });
+            commands(t, wxEVT_TEXT);
             return t;
         }
         case ControlKind::kListBox: {
+            wxWindow* l = nullptr;
             if (c.style & (kOwnerDrawn | kUseTabStops | kMultiColumn)) {
                 DrawnListBox::Style drawn;
                 drawn.sorted = (c.style & kSorted) != 0;
                 drawn.extended = (c.style & kExtendedSelection) != 0;
                 drawn.multi_column = (c.style & kMultiColumn) != 0;
                 drawn.owner_drawn = (c.style & kOwnerDrawn) != 0;
-                auto* l = new DrawnListBox(surface, c.id, pos, size, drawn, units);
-                l->Bind(wxEVT_LISTBOX, [this, id = c.id](wxCommandEvent&) { Command(id); });
-                l->Bind(wxEVT_LISTBOX_DCLICK, [this, id = c.id](wxCommandEvent&) { Command(id); });
-                return l;
+                l = new DrawnListBox(surface, wx_id, pos, size, drawn, units);
+            } else {
+                l = new wxListBox(surface, wx_id, pos, size, 0, nullptr, sorted | multi | wxLB_NEEDED_SB);
             }
-            auto* l = new wxListBox(surface, c.id, pos, size, 0, nullptr, sorted | multi | wxLB_NEEDED_SB);
-            l->Bind(wxEVT_LISTBOX, [this, id = c.id](wxCommandEvent&) { Command(id); });
-            l->Bind(wxEVT_LISTBOX_DCLICK, [this, id = c.id](wxCommandEvent&) { Command(id); });
+            commands(l, wxEVT_LISTBOX);
+            commands(l, wxEVT_LISTBOX_DCLICK);
             return l;
         }
-        case ControlKind::kCheckList: return new wxCheckListBox(surface, c.id, pos, size, 0, nullptr, sorted);
+        case ControlKind::kCheckList: {
+            auto* l = new wxCheckListBox(surface, wx_id, pos, size, 0, nullptr, sorted | multi | wxLB_NEEDED_SB);
+            commands(l, wxEVT_CHECKLISTBOX);
+            commands(l, wxEVT_LISTBOX);
+            commands(l, wxEVT_LISTBOX_DCLICK);
+            return l;
+        }
         case ControlKind::kComboBox: {
-            auto* b = new wxChoice(surface, c.id, pos, wxSize(size.x, -1), 0, nullptr, (c.style & kSorted) ? wxCB_SORT : 0);
-            b->Bind(wxEVT_CHOICE, [this, id = c.id](wxCommandEvent&) { Command(id); });
+            auto* b = new wxChoice(surface, wx_id, pos, wxSize(size.x, -1), 0, nullptr, (c.style & kSorted) ? wxCB_SORT : 0);
+            commands(b, wxEVT_CHOICE);
             return b;
         }
         case ControlKind::kComboEdit: {
-            auto* b = new wxComboBox(surface, c.id, text, pos, wxSize(size.x, -1), 0, nullptr,
+            auto* b = new wxComboBox(surface, wx_id, text, pos, wxSize(size.x, -1), 0, nullptr,
                                      wxCB_DROPDOWN | ((c.style & kSorted) ? wxCB_SORT : 0));
-            b->Bind(wxEVT_COMBOBOX, [this, id = c.id](wxCommandEvent&) { Command(id); });
+            commands(b, wxEVT_COMBOBOX);
             return b;
         }
         case ControlKind::kListControl:
-            return new wxListCtrl(surface, c.id, pos, size,
+            return new wxListCtrl(surface, wx_id, pos, size,
                                   wxLC_REPORT | wxBORDER_SUNKEN | ((c.style & kNoHeader) ? wxLC_NO_HEADER : 0));
         case ControlKind::kTreeControl:
-            return new wxTreeCtrl(surface, c.id, pos, size, wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT | wxBORDER_SUNKEN);
-        case ControlKind::kTabControl: return new wxNotebook(surface, c.id, pos, size);
-        case ControlKind::kProgressBar: return new wxGauge(surface, c.id, 100, pos, size);
+            return new wxTreeCtrl(surface, wx_id, pos, size, wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT | wxBORDER_SUNKEN);
+        case ControlKind::kTabControl: {
+            auto* tabs = new TabStrip(surface, wx_id, pos, size);
+            tabs->on_change = [this, alive = alive, id = c.id] {
+                if (*alive) Command(id);
+            };
+            return tabs;
+        }
+        case ControlKind::kProgressBar: return new wxGauge(surface, wx_id, 100, pos, size);
         case ControlKind::kClass: {
             auto* host = dynamic_cast<WxHost*>(CurrentHost());
             if (host == nullptr) return nullptr;
             if (host_hwnd == nullptr) {
                 RegisterDialogHostClass();
                 host_hwnd = host->AdoptWindow(surface, kDialogHostClass, table.id);
-                HostedDialogs()[host_hwnd] = self;
+                HostedDialogs()[host_hwnd] = this;
             }
             DWORD style = WS_CHILD | WS_VISIBLE;
             if (c.style & kVerticalScroll) style |= WS_VSCROLL;
@@ -225,16 +262,30 @@ void Dialog::Impl::Build(wxWindow* page_parent) {
     if (page_parent != nullptr) {
         surface = new wxPanel(page_parent, wxID_ANY);
     } else {
-        dialog = new wxDialog(owner, table.id > 0 ? table.id : wxID_ANY, FromUtf8(table.caption), wxDefaultPosition,
+        dialog = new wxDialog(owner, table.id > 0 ? WxWindowId(table.id) : wxID_ANY, FromUtf8(table.caption), wxDefaultPosition,
                               wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);
         surface = dialog;
     }
     surface->SetFont(wxFont(wxFontInfo(table.font_points).FaceName("DejaVu Sans")));
     folded = table.folded_cy > 0;
+    // Tab controls are made first: siblings are drawn in the order they were made, and what the
+    // program lays over a tab control's display area (a control of the table, a window of its
+    // own) must show above it. The tab order stays the table's.
+    std::vector<const ControlTemplate*> order;
     for (const ControlTemplate& c : table.controls) {
+        if (c.kind == ControlKind::kTabControl) order.push_back(&c);
+    }
+    const bool tabs_first = !order.empty();
+    for (const ControlTemplate& c : table.controls) {
+        if (c.kind != ControlKind::kTabControl) order.push_back(&c);
+    }
+    std::map<const ControlTemplate*, wxWindow*> made;
+    for (const ControlTemplate* t : order) {
+        const ControlTemplate& c = *t;
         const RECT r = ControlRect(c, units);
         wxWindow* window = MakeControl(c, r);
         if (window == nullptr) continue;
+        made[t] = window;
         Control& entry = controls[c.id];
         entry.table = &c;
         entry.window = window;
@@ -246,6 +297,16 @@ void Dialog::Impl::Build(wxWindow* page_parent) {
         }
         if (c.style & kDisabled) window->Disable();
         if ((c.style & kHidden) || (folded && BelowFold(c, table))) window->Hide();
+        WatchFocus(window, c.id);
+    }
+    if (tabs_first) {
+        wxWindow* previous = nullptr;
+        for (const ControlTemplate& c : table.controls) {
+            const auto it = made.find(&c);
+            if (it == made.end() || it->second->GetParent() != surface) continue;
+            if (previous != nullptr) it->second->MoveAfterInTabOrder(previous);
+            previous = it->second;
+        }
     }
     const SIZE client = DialogClientSize(table, units, folded);
     surface->SetClientSize(wxSize(client.cx, client.cy));
@@ -257,16 +318,20 @@ void Dialog::Impl::Build(wxWindow* page_parent) {
     dialog->SetEscapeId(wxID_NONE);
     dialog->SetAffirmativeId(wxID_NONE);
     // Escape and the close box cancel; Enter presses the default button (wx does that itself).
-    dialog->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
-        if (event.GetKeyCode() == WXK_ESCAPE) {
+    dialog->Bind(wxEVT_CHAR_HOOK, [this, alive = alive](wxKeyEvent& event) {
+        if (*alive && event.GetKeyCode() == WXK_ESCAPE) {
             CancelPressed();
             return;
         }
         event.Skip();
     });
-    dialog->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { CancelPressed(); });
+    dialog->Bind(wxEVT_CLOSE_WINDOW, [this, alive = alive](wxCloseEvent&) {
+        if (*alive) CancelPressed();
+    });
     if (self->on_init) self->on_init(*self);
 }
+
+// ---- the dialog ----
 
 Dialog::Dialog(DialogTemplate table, wxWindow* owner) : impl_(std::make_unique<Impl>()) {
     impl_->self = this;
@@ -275,13 +340,16 @@ Dialog::Dialog(DialogTemplate table, wxWindow* owner) : impl_(std::make_unique<I
 }
 
 Dialog::~Dialog() {
+    *impl_->alive = false;
     impl_->timers.clear();
+    impl_->lists.clear();
     if (impl_->host_hwnd != nullptr) {
         HostedDialogs().erase(impl_->host_hwnd);
         for (auto& [id, c] : impl_->controls) {
             if (c.hwnd != nullptr) DestroyWindow(c.hwnd);
         }
     }
+    for (const gdi::Font font : impl_->fonts) gdi::DeleteObject(font);
     if (impl_->dialog != nullptr) impl_->dialog->Destroy();
 }
 
@@ -296,6 +364,29 @@ int Dialog::DoModal() {
     return code;
 }
 
+int Dialog::DoModalHidden() {
+    if (impl_->surface == nullptr) impl_->Build();
+    if (impl_->dialog == nullptr) return -1;
+    Impl& d = *impl_;
+    d.hidden_run = true;
+    d.hidden_ended = false;
+    d.hidden_shown = false;
+    d.hidden_code = 0;
+    {
+        // As ShowModal does, but the loop turns before anything shows.
+        wxWindowDisabler others(d.dialog);
+        wxGUIEventLoop loop;
+        if (!d.hidden_ended) {
+            d.hidden_loop = &loop;  // while it runs
+            loop.Run();
+            d.hidden_loop = nullptr;
+        }
+    }
+    d.hidden_run = false;
+    d.dialog->Hide();
+    return d.hidden_code;
+}
+
 bool Dialog::Create() {
     if (impl_->surface == nullptr) impl_->Build();
     return impl_->dialog != nullptr;
@@ -307,19 +398,37 @@ wxWindow* Dialog::CreateAsPage(wxWindow* parent) {
 }
 
 void Dialog::Show(bool show) {
-    if (impl_->dialog != nullptr) impl_->dialog->Show(show);
+    Impl& d = *impl_;
+    if (d.dialog == nullptr) return;
+    if (d.hidden_run && show) {
+        if (d.hidden_ended) return;
+        if (!d.hidden_shown) d.dialog->CentreOnParent();
+        d.hidden_shown = true;
+    }
+    d.dialog->Show(show);
 }
 
 void Dialog::EndDialog(int code) {
-    if (impl_->dialog == nullptr) return;
-    if (impl_->modal) {
-        impl_->dialog->EndModal(code);
+    Impl& d = *impl_;
+    if (d.dialog == nullptr) return;
+    d.end_keys = d.ReadKeys();
+    if (d.hidden_run) {
+        d.hidden_code = code;
+        d.hidden_ended = true;
+        d.dialog->Hide();
+        if (d.hidden_loop != nullptr) d.hidden_loop->ScheduleExit(code);
+    } else if (d.modal) {
+        d.dialog->EndModal(code);
     } else {
-        impl_->dialog->Hide();
+        d.dialog->Hide();
     }
 }
 
 void Dialog::SetCancelKeepsOpen(bool keep) { impl_->cancel_keeps_open = keep; }
+
+WPARAM Dialog::CommandKeys() const { return impl_->command_keys; }
+WPARAM Dialog::EndKeys() const { return impl_->end_keys; }
+void Dialog::SetKeyReader(KeyReader reader) { impl_->key_reader = std::move(reader); }
 
 void Dialog::SetProgressRange(int id, int upper) {
     if (auto* gauge = dynamic_cast<wxGauge*>(ControlWindow(id))) gauge->SetRange(upper);
@@ -364,7 +473,7 @@ bool Dialog::SetButtonBitmaps(int id, std::string_view program, unsigned up_id, 
     if (up == nullptr || down == nullptr) return false;
     wxWindow* old = it->second.window;
     const wxBitmap up_bitmap = BitmapOfSurface(*up);
-    auto* b = new wxBitmapButton(impl_->surface, id, up_bitmap, old->GetPosition(), wxDefaultSize, wxBORDER_NONE);
+    auto* b = new wxBitmapButton(impl_->surface, WxWindowId(id), up_bitmap, old->GetPosition(), wxDefaultSize, wxBORDER_NONE);
     b->SetBitmapPressed(BitmapOfSurface(*down));
     // Sized to its images, as the images are the whole button.
     b->SetSize(up_bitmap.GetWidth(), up_bitmap.GetHeight());
@@ -374,8 +483,9 @@ bool Dialog::SetButtonBitmaps(int id, std::string_view program, unsigned up_id, 
     b->MoveAfterInTabOrder(old);
     if (it->second.table != nullptr && it->second.table->kind == ControlKind::kDefaultButton) b->SetDefault();
     impl_->BindButton(b, id);
-    old->Destroy();
     it->second.window = b;
+    old->Destroy();
+    impl_->WatchFocus(b, id);
     return true;
 }
 
@@ -527,103 +637,33 @@ int Dialog::FocusedId() const {
     return -1;
 }
 
-namespace {
-wxItemContainer* Items(wxWindow* window) { return dynamic_cast<wxItemContainer*>(window); }
-}  // namespace
-
-int Dialog::AddItem(int id, std::string_view text, std::intptr_t data) {
-    const auto* c = impl_->Find(id);
-    wxItemContainer* items = c != nullptr ? Items(c->window) : nullptr;
-    if (items == nullptr) return -1;
-    return items->Append(FromUtf8(text), reinterpret_cast<void*>(data));
-}
-
-int Dialog::InsertItem(int id, int index, std::string_view text, std::intptr_t data) {
-    const auto* c = impl_->Find(id);
-    wxItemContainer* items = c != nullptr ? Items(c->window) : nullptr;
-    if (items == nullptr) return -1;
-    if (index < 0 || static_cast<unsigned>(index) > items->GetCount()) return AddItem(id, text, data);
-    return items->Insert(FromUtf8(text), static_cast<unsigned>(index), reinterpret_cast<void*>(data));
-}
-
-int Dialog::ItemCount(int id) const {
-    const auto* c = impl_->Find(id);
-    wxItemContainer* items = c != nullptr ? Items(c->window) : nullptr;
-    return items == nullptr ? 0 : static_cast<int>(items->GetCount());
-}
-
-std::intptr_t Dialog::ItemData(int id, int index) const {
-    const auto* c = impl_->Find(id);
-    wxItemContainer* items = c != nullptr ? Items(c->window) : nullptr;
-    if (items == nullptr || index < 0 || static_cast<unsigned>(index) >= items->GetCount()) return -1;
-    return reinterpret_cast<std::intptr_t>(items->GetClientData(static_cast<unsigned>(index)));
-}
-
-int Dialog::GetSelection(int id) const {
-    const auto* c = impl_->Find(id);
-    wxItemContainer* items = c != nullptr ? Items(c->window) : nullptr;
-    return items == nullptr ? -1 : items->GetSelection();
-}
-
-void Dialog::SetSelection(int id, int index) {
-    const auto* c = impl_->Find(id);
-    if (wxItemContainer* items = c != nullptr ? Items(c->window) : nullptr) items->SetSelection(index);
-}
-
-void Dialog::ResetContent(int id) {
-    const auto* c = impl_->Find(id);
-    if (wxItemContainer* items = c != nullptr ? Items(c->window) : nullptr) items->Clear();
-}
-
-bool Dialog::IsItemSelected(int id, int index) const {
-    const auto* c = impl_->Find(id);
-    if (c == nullptr) return false;
-    if (auto* drawn = dynamic_cast<DrawnListBox*>(c->window)) return drawn->IsSelected(index);
-    if (auto* list = dynamic_cast<wxListBox*>(c->window)) {
-        return index >= 0 && static_cast<unsigned>(index) < list->GetCount() && list->IsSelected(index);
-    }
-    return GetSelection(id) == index;
-}
-
-void Dialog::SelectItemRange(int id, int first, int last, bool select) {
+void Dialog::SetEditSelection(int id, int start, int end) {
     const auto* c = impl_->Find(id);
     if (c == nullptr) return;
-    if (auto* drawn = dynamic_cast<DrawnListBox*>(c->window)) {
-        drawn->SelectRange(first, last, select);
-    } else if (auto* list = dynamic_cast<wxListBox*>(c->window)) {
-        if (first > last) std::swap(first, last);
-        for (int i = std::max(first, 0); i <= last && static_cast<unsigned>(i) < list->GetCount(); ++i) {
-            if (select) {
-                list->SetSelection(i);
-            } else {
-                list->Deselect(i);
-            }
-        }
+    if (c->hwnd != nullptr) {
+        SendMessage(c->hwnd, EM_SETSEL, static_cast<WPARAM>(start), static_cast<LPARAM>(end));
+    } else if (auto* entry = dynamic_cast<wxTextEntry*>(c->window)) {
+        const long last = entry->GetLastPosition();
+        entry->SetSelection(std::clamp<long>(start, 0, last), end < 0 ? last : std::clamp<long>(end, 0, last));
     }
 }
 
-void Dialog::SetTabStops(int id, const std::vector<int>& stops) {
+void Dialog::SetControlFont(int id, const gdi::LOGFONT& font) {
     const auto* c = impl_->Find(id);
-    if (auto* drawn = c != nullptr ? dynamic_cast<DrawnListBox*>(c->window) : nullptr) drawn->SetTabStops(stops);
-}
-
-void Dialog::SetItemSize(int id, int column_width, int item_height) {
-    const auto* c = impl_->Find(id);
-    if (auto* drawn = c != nullptr ? dynamic_cast<DrawnListBox*>(c->window) : nullptr) {
-        drawn->SetColumnWidth(column_width);
-        drawn->SetItemHeight(item_height);
+    if (c == nullptr) return;
+    if (c->hwnd != nullptr) {
+        const gdi::Font handle = gdi::CreateFontIndirect(font);
+        impl_->fonts.push_back(handle);
+        SendMessage(c->hwnd, WM_SETFONT, handle.Id(), 1);
+        return;
     }
-}
-
-void Dialog::SetDrawItem(int id, DrawListItem draw) {
-    const auto* c = impl_->Find(id);
-    if (auto* drawn = c != nullptr ? dynamic_cast<DrawnListBox*>(c->window) : nullptr) drawn->SetDrawItem(std::move(draw));
-}
-
-RECT Dialog::ItemRect(int id, int index) const {
-    const auto* c = impl_->Find(id);
-    if (auto* drawn = c != nullptr ? dynamic_cast<DrawnListBox*>(c->window) : nullptr) return drawn->ItemRect(index);
-    return {};
+    const ControlFont shown = ControlFontOf(font);
+    wxFontInfo info(shown.points);
+    info.FaceName(shown.family).Weight(shown.weight).Italic(shown.italic).Underlined(shown.underline);
+    info.Strikethrough(shown.strike_out);
+    c->window->SetFont(wxFont(info));
+    c->window->InvalidateBestSize();
+    c->window->Refresh();
 }
 
 SIZE Dialog::ControlClientSize(int id) const {
@@ -631,6 +671,11 @@ SIZE Dialog::ControlClientSize(int id) const {
     if (c == nullptr) return {};
     const wxSize size = c->window->GetClientSize();
     return SIZE{size.x, size.y};
+}
+
+HWND Dialog::CoreWindowOf(int id) const {
+    const auto* c = impl_->Find(id);
+    return c == nullptr ? nullptr : c->hwnd;
 }
 
 void Dialog::SetTimer(int timer_id, int ms) {
@@ -661,10 +706,6 @@ void Dialog::Unfold() {
 const DialogTemplate& Dialog::Table() const { return impl_->table; }
 DialogBaseUnits Dialog::BaseUnits() const { return impl_->units; }
 wxDialog* Dialog::Window() const { return impl_->dialog; }
-
-wxWindow* Dialog::ControlWindow(int id) const {
-    const auto* c = impl_->Find(id);
-    return c == nullptr ? nullptr : c->window;
-}
+wxWindow* Dialog::ControlWindow(int id) const { return impl_->WindowOf(id); }
 
 }  // namespace platform::ui

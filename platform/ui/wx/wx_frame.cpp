@@ -1,5 +1,7 @@
 #include "platform/ui/wx/wx_frame.h"
+#include "platform/ui/wx/wx_text.h"
 
+#include <wx/accel.h>
 #include <wx/dcclient.h>
 #include <wx/frame.h>
 #include <wx/image.h>
@@ -7,24 +9,28 @@
 #include <wx/menu.h>
 #include <wx/mdi.h>
 #include <wx/notebook.h>
-#include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 #include <wx/utils.h>
 
 #include <map>
+#include <optional>
+#include <set>
 
 #include "platform/strings/string_table.h"
 #include "platform/ui/event_loop.h"
+#include "platform/ui/host.h"
+#include "platform/ui/wx/accelerator_keys.h"
 #include "platform/ui/wx/resources.h"
 #include "platform/ui/wx/wx_common_dialogs.h"
 #include "platform/ui/wx/wx_preview.h"
+#include "platform/ui/wx/wx_view_window.h"
+#include "platform/ui/wx/wx_windows.h"
 
 namespace platform::ui {
 namespace {
 
-wxString FromUtf8(std::string_view text) { return wxString::FromUTF8(text.data(), text.size()); }
 
 wxImage ImageOf(const gdi::ImageSurface& surface, const gdi::Rect& wanted) {
     gdi::Rect area = wanted;
@@ -34,44 +40,64 @@ wxImage ImageOf(const gdi::ImageSurface& surface, const gdi::Rect& wanted) {
     return image;
 }
 
-// The window of a view: draws the view into a back buffer of the gdi layer and shows it, scrolled
-// as the view's scroll sizes say.
-class ViewCanvas : public wxScrolledWindow {
+// The MDI client area's picture. GTK's client area is a tab control that draws nothing of a
+// program's, so the picture is a window of its own laid exactly over the area and shown while no
+// child frame covers the area.
+class ClientPicture : public wxWindow {
 public:
-    ViewCanvas(wxWindow* parent, View* view) : wxScrolledWindow(parent, wxID_ANY), view_(view) {
+    explicit ClientPicture(wxWindow* parent) : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE) {
         SetBackgroundStyle(wxBG_STYLE_PAINT);
-        Bind(wxEVT_PAINT, &ViewCanvas::OnPaint, this);
-        view_->invalidate_hook = [this] { Refresh(); };
-        view_->scroll_sizes_hook = [this](int width, int height) {
-            SetScrollRate(8, 8);
-            SetVirtualSize(width, height);
-        };
+        Bind(wxEVT_PAINT, &ClientPicture::OnPaint, this);
     }
-    ~ViewCanvas() override { Detach(); }
-    // The view goes before its window (wx may destroy windows later).
-    void Detach() {
-        if (view_ == nullptr) return;
-        view_->invalidate_hook = nullptr;
-        view_->scroll_sizes_hook = nullptr;
-        view_ = nullptr;
+    void SetPicture(const gdi::ImageSurface& picture) {
+        bitmap_ = wxBitmap(ImageOf(picture, gdi::Rect{0, 0, picture.Width(), picture.Height()}));
+        Refresh();
+    }
+    void MoveTo(const wxPoint& at) {
+        at_ = at;
+        Refresh();
     }
 
 private:
     void OnPaint(wxPaintEvent&) {
         wxPaintDC dc(this);
-        const wxSize size = GetClientSize();
-        if (view_ == nullptr || size.x <= 0 || size.y <= 0) return;
-        gdi::ImageSurface buffer(size.x, size.y);
-        gdi::DeviceContext& gdc = buffer.BeginPaint();
-        int x = 0, y = 0;
-        CalcUnscrolledPosition(0, 0, &x, &y);
-        gdc.SetViewportOrg(-x, -y);
-        view_->OnDraw(gdc);
-        buffer.EndPaint();
-        dc.DrawBitmap(wxBitmap(ImageOf(buffer, gdi::Rect{0, 0, size.x, size.y})), 0, 0);
+        // The frame's own face: the area reads as empty, not as a white document.
+        dc.SetBackground(wxBrush(GetParent()->GetBackgroundColour()));
+        dc.Clear();
+        if (bitmap_.IsOk()) dc.DrawBitmap(bitmap_, at_);
     }
-    View* view_;
+    wxBitmap bitmap_;
+    wxPoint at_;
 };
+
+// The route of a view's frame: the view, its document, then the frame's own commands.
+class FrameRoute : public CommandTarget {
+public:
+    FrameRoute(View* view, Document* document, CommandTarget* own) : targets_{view, document, own} {}
+    bool HandleCommand(int id) override {
+        for (CommandTarget* target : targets_) {
+            if (target != nullptr && target->HandleCommand(id)) return true;
+        }
+        return false;
+    }
+    bool HandleUpdate(CommandState& state) override {
+        for (CommandTarget* target : targets_) {
+            if (target != nullptr && target->HandleUpdate(state)) return true;
+        }
+        return false;
+    }
+
+private:
+    CommandTarget* targets_[3];
+};
+
+int AcceleratorFlags(unsigned modifiers) {
+    int flags = wxACCEL_NORMAL;
+    if ((modifiers & kModControl) != 0) flags |= wxACCEL_CTRL;
+    if ((modifiers & kModShift) != 0) flags |= wxACCEL_SHIFT;
+    if ((modifiers & kModAlt) != 0) flags |= wxACCEL_ALT;
+    return flags;
+}
 
 // wx ids of commands: above wx's own (wxID_HIGHEST) and below its limit of 0x7FFF.
 constexpr int kFirstWxId = 10000;
@@ -86,6 +112,15 @@ struct MainFrame::Impl {
     wxToolBar* toolbar = nullptr;
     wxSashLayoutWindow* dock = nullptr;
     wxNotebook* dock_tabs = nullptr;
+    wxWindow* dock_content = nullptr;
+    int dock_width = 0;
+    ClientPicture* picture = nullptr;
+    std::shared_ptr<const gdi::ImageSurface> picture_surface;
+    wxSize client_area_size{-1, -1};
+    // The frame was told to minimise and has not been restored since (without a window manager
+    // the toolkit never learns that it is).
+    bool told_minimized = false;
+    std::set<int> accelerator_commands;  // commands of accelerators without a menu item
     std::map<int, DocTemplate> templates;
     std::map<int, int> template_counts;
     std::vector<int> command_ids;
@@ -110,11 +145,15 @@ struct MainFrame::Impl {
     }
     std::vector<std::unique_ptr<Document>> documents;
     struct Child {
-        wxWindow* frame = nullptr;  // its MDI child frame, or its view's window in a single-document frame
+        // Its MDI child frame, or its view's window in a single-document frame or in a program's
+        // window.
+        wxWindow* frame = nullptr;
         std::unique_ptr<View> view;
         Document* document = nullptr;
         ViewCanvas* window = nullptr;
-        CommandTarget target;
+        CommandTarget target;  // the frame's own commands
+        std::unique_ptr<FrameRoute> route;
+        bool hosted = false;  // in a program's window
     };
     std::map<wxWindow*, std::unique_ptr<Child>> children;
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
@@ -159,10 +198,66 @@ struct MainFrame::Impl {
         if (mdi != nullptr) {
             wxWindow* active = mdi->GetActiveChild();
             const auto it = children.find(active);
-            if (it != children.end()) return it->second.get();
+            if (it != children.end() && !it->second->hosted) return it->second.get();
         }
         // GTK may not have told the frame yet: a single child is the active one.
-        return children.size() == 1 ? children.begin()->second.get() : nullptr;
+        Child* only = nullptr;
+        for (const auto& [f, c] : children) {
+            if (c->hosted) continue;
+            if (only != nullptr) return nullptr;
+            only = c.get();
+        }
+        return only;
+    }
+
+    int FrameChildCount() const {
+        int count = 0;
+        for (const auto& [f, c] : children) count += c->hosted ? 0 : 1;
+        return count;
+    }
+
+    Child* ChildOf(const View* view) const {
+        for (const auto& [f, c] : children) {
+            if (c->view.get() == view) return c.get();
+        }
+        return nullptr;
+    }
+
+    // The docked bar, the picture and the client area placed in the frame; the program hears of a
+    // new size of the client area.
+    void Layout() {
+        if (mdi == nullptr) return;
+        wxLayoutAlgorithm().LayoutMDIFrame(mdi);
+        const wxRect area = mdi->GetClientWindow()->GetRect();
+        if (picture != nullptr) {
+            picture->SetSize(area);
+            picture->Show(FrameChildCount() == 0);
+        }
+        if (area.GetSize() != client_area_size) {
+            client_area_size = area.GetSize();
+            if (self->on_client_area_size) self->on_client_area_size(area.width, area.height);
+        }
+    }
+    bool OwnLayout() const { return mdi != nullptr && (dock != nullptr || picture != nullptr); }
+
+    wxSashLayoutWindow* Dock(DockSide side, int width) {
+        if (dock != nullptr || mdi == nullptr) return dock;
+        dock_width = width;
+        dock = new wxSashLayoutWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(width, 400),
+                                      wxNO_BORDER | wxSW_3D | wxCLIP_CHILDREN);
+        dock->SetDefaultSize(wxSize(width, 1000));
+        dock->SetOrientation(wxLAYOUT_VERTICAL);
+        dock->SetAlignment(side == DockSide::kLeft ? wxLAYOUT_LEFT : wxLAYOUT_RIGHT);
+        dock->SetSashVisible(side == DockSide::kLeft ? wxSASH_RIGHT : wxSASH_LEFT, true);
+        dock->Bind(wxEVT_SASH_DRAGGED, [this](wxSashEvent& event) {
+            if (event.GetDragStatus() == wxSASH_STATUS_OUT_OF_RANGE) return;
+            dock_width = event.GetDragRect().width;
+            dock->SetDefaultSize(wxSize(dock_width, 1000));
+            Layout();
+        });
+        dock->SetSizer(new wxBoxSizer(wxVERTICAL));
+        Layout();
+        return dock;
     }
 
     wxMenu* MakeMenu(const std::vector<MenuItemSpec>& items) {
@@ -185,7 +280,9 @@ struct MainFrame::Impl {
         return menu;
     }
 
-    void CloseChild(wxWindow* child_frame) {
+    // The child's view and its record go (and its document with its last view); its window is
+    // destroyed unless wx is destroying it already.
+    void CloseChild(wxWindow* child_frame, bool destroy = true) {
         const auto it = children.find(child_frame);
         if (it == children.end()) return;
         std::unique_ptr<Child> child = std::move(it->second);
@@ -196,6 +293,7 @@ struct MainFrame::Impl {
             preview_view = nullptr;
         }
         child->window->Detach();
+        child->route.reset();
         child->view.reset();
         // A document goes with its last view.
         if (document != nullptr && document->Views().empty()) {
@@ -203,7 +301,24 @@ struct MainFrame::Impl {
                                            [&](const auto& d) { return d.get() == document; }),
                             documents.end());
         }
-        child_frame->Destroy();
+        if (destroy) child_frame->Destroy();
+        // The client area's picture shows again when the last child frame has gone.
+        if (picture != nullptr && !closing && FrameChildCount() == 0) picture->Show();
+    }
+
+    // A child record for a view of the template: the view attached to its document, with the
+    // frame's printing commands.
+    std::unique_ptr<Child> MakeChild(const DocTemplate& doc_template, Document* document) {
+        auto child = std::make_unique<Child>();
+        child->document = document;
+        child->view = doc_template.make_view();
+        child->view->AttachDocument(document);
+        View* v = child->view.get();
+        child->target.OnCommand(ID_FILE_PRINT, [this, v] { Print(v, true); });
+        child->target.OnCommand(ID_FILE_PRINT_DIRECT, [this, v] { Print(v, false); });
+        child->target.OnCommand(ID_FILE_PRINT_PREVIEW, [this, v] { Preview(v); });
+        child->route = std::make_unique<FrameRoute>(v, document, &child->target);
+        return child;
     }
 };
 
@@ -247,6 +362,15 @@ MainFrame::MainFrame(Options options) : impl_(std::make_unique<Impl>()) {
     auto* bar = new wxMenuBar;
     for (const MenuSpec& menu : m.options.menus) bar->Append(m.MakeMenu(menu.items), FromUtf8(menu.title));
     m.frame->SetMenuBar(bar);
+    std::vector<wxAcceleratorEntry> keys;
+    for (const AcceleratorSpec& accelerator : m.options.accelerators) {
+        const std::optional<AcceleratorKey> key = ParseAcceleratorKey(accelerator.key);
+        const int code = key ? WxKeyOf(key->virtual_key) : 0;
+        if (code == 0 || accelerator.id == 0) continue;
+        keys.emplace_back(AcceleratorFlags(key->modifiers), code, m.WxId(accelerator.id));
+        m.accelerator_commands.insert(accelerator.id);
+    }
+    if (!keys.empty()) m.frame->SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(keys.size()), keys.data()));
     if (!m.options.tools.empty()) {
         m.toolbar = m.frame->CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT);
         m.toolbar->SetToolBitmapSize(wxSize(16, 16));
@@ -293,6 +417,8 @@ MainFrame::MainFrame(Options options) : impl_(std::make_unique<Impl>()) {
     });
     m.frame->Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
         const int command = impl_->CommandOf(event.GetId());
+        // A key has no item to grey: a disabled command ignores it, as a greyed item would.
+        if (command != 0 && impl_->accelerator_commands.count(command) != 0 && !router_.Update(command).enabled) return;
         if (command == 0 || !router_.Route(command)) event.Skip();
     });
     m.frame->Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
@@ -300,11 +426,16 @@ MainFrame::MainFrame(Options options) : impl_(std::make_unique<Impl>()) {
         event.Skip();
     });
     m.frame->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
-        if (impl_->dock != nullptr && impl_->mdi != nullptr) {
-            wxLayoutAlgorithm().LayoutMDIFrame(impl_->mdi);
+        // With more than the client area in the frame, wx no longer makes that area fill it.
+        if (impl_->OwnLayout()) {
+            impl_->Layout();
         } else {
             event.Skip();
         }
+    });
+    m.frame->Bind(wxEVT_ICONIZE, [this](wxIconizeEvent& event) {
+        if (!event.IsIconized()) impl_->told_minimized = false;
+        event.Skip();
     });
     m.frame->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
         if (on_close && !on_close() && event.CanVeto()) {
@@ -332,6 +463,10 @@ void MainFrame::Close() {
     m.frame = nullptr;
     m.mdi = nullptr;
     m.toolbar = nullptr;
+    m.dock = nullptr;
+    m.dock_tabs = nullptr;
+    m.dock_content = nullptr;
+    m.picture = nullptr;
 }
 
 void MainFrame::AddTemplate(DocTemplate doc_template) {
@@ -360,14 +495,8 @@ View* MainFrame::OpenView(Document* document, int template_id) {
         if (shown->document == document) return shown->view.get();
         impl_->CloseChild(impl_->children.begin()->first);
     }
-    auto child = std::make_unique<Impl::Child>();
-    child->document = document;
-    child->view = it->second.make_view();
-    child->view->AttachDocument(document);
+    std::unique_ptr<Impl::Child> child = impl_->MakeChild(it->second, document);
     View* v = child->view.get();
-    child->target.OnCommand(ID_FILE_PRINT, [this, v] { impl_->Print(v, true); });
-    child->target.OnCommand(ID_FILE_PRINT_DIRECT, [this, v] { impl_->Print(v, false); });
-    child->target.OnCommand(ID_FILE_PRINT_PREVIEW, [this, v] { impl_->Preview(v); });
     document->on_title_changed = [this](Document& d) {
         for (auto& [f, c] : impl_->children) {
             if (auto* child_frame = dynamic_cast<wxMDIChildFrame*>(f); child_frame != nullptr && c->document == &d) {
@@ -383,6 +512,8 @@ View* MainFrame::OpenView(Document* document, int template_id) {
         impl_->children[canvas] = std::move(child);
         impl_->frame->Layout();
     } else {
+        // The child frame covers the client area and its picture.
+        if (impl_->picture != nullptr) impl_->picture->Hide();
         auto* child_frame = new wxMDIChildFrame(impl_->mdi, wxID_ANY, FromUtf8(document->Title()));
         child->frame = child_frame;
         child->window = new ViewCanvas(child_frame, v);
@@ -398,6 +529,36 @@ View* MainFrame::OpenView(Document* document, int template_id) {
     return v;
 }
 
+View* MainFrame::OpenDocumentIn(int template_id, wxWindow* parent, const RECT& rect) {
+    const auto it = impl_->templates.find(template_id);
+    if (it == impl_->templates.end() || impl_->mdi == nullptr || parent == nullptr) return nullptr;
+    std::unique_ptr<Document> document = it->second.make_document();
+    const int number = ++impl_->template_counts[template_id];
+    document->SetTitle(it->second.name + std::to_string(number));
+    std::unique_ptr<Impl::Child> child = impl_->MakeChild(it->second, document.get());
+    impl_->documents.push_back(std::move(document));
+    View* v = child->view.get();
+    auto* canvas = new ViewCanvas(parent, v, wxPoint(rect.left, rect.top), wxSize(rect.Width(), rect.Height()));
+    // The program's window may go before the frame: the view goes with it.
+    canvas->on_destroyed = [this, canvas] { impl_->CloseChild(canvas, false); };
+    child->window = canvas;
+    child->frame = canvas;
+    child->hosted = true;
+    impl_->children[canvas] = std::move(child);
+    v->OnInitialUpdate();
+    return v;
+}
+
+void MainFrame::MoveViewWindow(View* view, const RECT& rect) {
+    Impl::Child* child = impl_->ChildOf(view);
+    if (child != nullptr && child->hosted) child->window->SetSize(rect.left, rect.top, rect.Width(), rect.Height());
+}
+
+CommandTarget* MainFrame::FrameTarget(View* view) const {
+    Impl::Child* child = impl_->ChildOf(view);
+    return child != nullptr ? child->route.get() : nullptr;
+}
+
 View* MainFrame::ActiveView() const {
     Impl::Child* child = impl_->Active();
     return child != nullptr ? child->view.get() : nullptr;
@@ -408,7 +569,7 @@ Document* MainFrame::ActiveDocument() const {
     return child != nullptr ? child->document : nullptr;
 }
 
-int MainFrame::ChildCount() const { return static_cast<int>(impl_->children.size()); }
+int MainFrame::ChildCount() const { return impl_->FrameChildCount(); }
 
 void MainFrame::ActivateView(View* view) {
     for (const auto& [f, c] : impl_->children) {
@@ -478,37 +639,93 @@ std::string MainFrame::StatusText(int pane) const {
 wxNotebook* MainFrame::DockedBar(DockSide side, int width) {
     Impl& m = *impl_;
     if (m.dock_tabs != nullptr || m.mdi == nullptr) return m.dock_tabs;
-    m.dock = new wxSashLayoutWindow(m.frame, wxID_ANY, wxDefaultPosition, wxSize(width, 400),
-                                    wxNO_BORDER | wxSW_3D | wxCLIP_CHILDREN);
-    m.dock->SetDefaultSize(wxSize(width, 1000));
-    m.dock->SetOrientation(wxLAYOUT_VERTICAL);
-    m.dock->SetAlignment(side == DockSide::kLeft ? wxLAYOUT_LEFT : wxLAYOUT_RIGHT);
-    m.dock->SetSashVisible(side == DockSide::kLeft ? wxSASH_RIGHT : wxSASH_LEFT, true);
-    m.dock->Bind(wxEVT_SASH_DRAGGED, [this](wxSashEvent& event) {
-        if (event.GetDragStatus() == wxSASH_STATUS_OUT_OF_RANGE) return;
-        impl_->dock->SetDefaultSize(wxSize(event.GetDragRect().width, 1000));
-        wxLayoutAlgorithm().LayoutMDIFrame(impl_->mdi);
-    });
-    m.dock_tabs = new wxNotebook(m.dock, wxID_ANY);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(m.dock_tabs, 1, wxEXPAND);
-    m.dock->SetSizer(sizer);
-    wxLayoutAlgorithm().LayoutMDIFrame(m.mdi);
+    if (m.dock != nullptr) return nullptr;  // made for a window of the program's
+    wxSashLayoutWindow* dock = m.Dock(side, width);
+    m.dock_tabs = new wxNotebook(dock, wxID_ANY);
+    SetDockedBarContent(m.dock_tabs);
     return m.dock_tabs;
 }
+
+wxWindow* MainFrame::DockedBarWindow(DockSide side, int width) { return impl_->Dock(side, width); }
+
+void MainFrame::SetDockedBarContent(wxWindow* window) {
+    Impl& m = *impl_;
+    if (m.dock == nullptr || window == nullptr || window->GetParent() != m.dock) return;
+    m.dock_content = window;
+    wxSizer* sizer = m.dock->GetSizer();
+    sizer->Clear(false);
+    sizer->Add(window, 1, wxEXPAND);
+    window->Bind(wxEVT_SIZE, [this, window](wxSizeEvent& event) {
+        event.Skip();
+        if (window == impl_->dock_content && on_docked_bar_size) {
+            const wxSize size = window->GetClientSize();
+            on_docked_bar_size(size.x, size.y);
+        }
+    });
+    m.dock->Layout();
+}
+
+void MainFrame::ShowDockedBar(bool show) {
+    Impl& m = *impl_;
+    if (m.dock == nullptr || m.dock->IsShown() == show) return;
+    m.dock->Show(show);
+    // Shown again at the width its sash left.
+    if (show) m.dock->SetDefaultSize(wxSize(m.dock_width, 1000));
+    m.Layout();
+}
+
+bool MainFrame::IsDockedBarShown() const { return impl_->dock != nullptr && impl_->dock->IsShown(); }
+
+int MainFrame::DockedBarWidth() const { return impl_->dock != nullptr ? impl_->dock_width : 0; }
+
+void MainFrame::SetClientPicture(std::shared_ptr<const gdi::ImageSurface> picture, POINT at) {
+    Impl& m = *impl_;
+    if (m.mdi == nullptr) return;
+    m.picture_surface = std::move(picture);
+    if (m.picture_surface == nullptr) {
+        if (m.picture != nullptr) m.picture->Destroy();
+        m.picture = nullptr;
+        m.Layout();
+        return;
+    }
+    if (m.picture == nullptr) m.picture = new ClientPicture(m.frame);
+    m.picture->SetPicture(*m.picture_surface);
+    m.picture->MoveTo(wxPoint(at.x, at.y));
+    m.Layout();
+}
+
+void MainFrame::MoveClientPicture(POINT at) {
+    if (impl_->picture != nullptr) impl_->picture->MoveTo(wxPoint(at.x, at.y));
+}
+
+SIZE MainFrame::ClientAreaSize() const {
+    if (impl_->mdi == nullptr) return SIZE{0, 0};
+    const wxSize size = impl_->mdi->GetClientWindow()->GetSize();
+    return SIZE{size.x, size.y};
+}
+
+wxWindow* MainFrame::ClientPictureWindow() const { return impl_->picture; }
 
 WindowPlacement MainFrame::GetPlacement() const {
     WindowPlacement p;
     if (impl_->frame == nullptr) return p;
     const wxRect r = impl_->frame->GetRect();
-    p = WindowPlacement{r.x, r.y, r.width, r.height, impl_->frame->IsMaximized()};
+    p = WindowPlacement{r.x, r.y, r.width, r.height, impl_->frame->IsMaximized(),
+                        impl_->frame->IsIconized() || impl_->told_minimized};
     return p;
 }
 
 void MainFrame::SetPlacement(const WindowPlacement& placement) {
-    if (impl_->frame == nullptr) return;
-    impl_->frame->SetSize(placement.x, placement.y, placement.width, placement.height);
-    if (placement.maximized) impl_->frame->Maximize();
+    wxFrame* frame = impl_->frame;
+    if (frame == nullptr) return;
+    frame->SetSize(placement.x, placement.y, placement.width, placement.height);
+    if (placement.maximized) frame->Maximize();
+    if (placement.minimized) {
+        frame->Iconize(true);
+    } else if (frame->IsIconized()) {
+        frame->Iconize(false);
+    }
+    impl_->told_minimized = placement.minimized;
 }
 
 void MainFrame::SetTitle(const std::string& title) {
@@ -530,10 +747,8 @@ int MainFrame::WxIdOf(int command) const {
 }
 
 wxWindow* MainFrame::ViewWindow(View* view) const {
-    for (const auto& [f, c] : impl_->children) {
-        if (c->view.get() == view) return c->window;
-    }
-    return nullptr;
+    Impl::Child* child = impl_->ChildOf(view);
+    return child != nullptr ? child->window : nullptr;
 }
 
 }  // namespace platform::ui

@@ -1,9 +1,11 @@
 #pragma once
 // The main frames over wx: an MDI parent frame (GTK shows its children as tabs) or a
-// single-document frame, with menus and
-// accelerators from tables, a tool bar from an image strip with tool tips and fly-by help in the
-// first status pane, status panes, a bar docked left or right holding a tab control, window
-// placement, and document templates whose documents open in child frames with their views.
+// single-document frame, with menus and accelerators from tables (also accelerators that no menu
+// item carries), a tool bar from an image strip with tool tips and fly-by help in the first status
+// pane, status panes, a bar docked left or right holding a tab control or a window of the
+// program's, a picture in the MDI client area, window placement (maximised, minimised), and
+// document templates whose documents open in child frames with their views, or with their view
+// inside a window of the program's (the docked bar's panel holding the main view).
 // Commands from menus, tools, accelerators, pop-up menus and PostCommand are routed along the
 // active view, its document, its child frame, the main frame and the application
 // (command_routing.h); update handlers grey, check and rename menu items and tools. Print, direct
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "platform/gdi/image_surface.h"
+#include "platform/ui/ui_types.h"
 #include "platform/ui/wx/command_routing.h"
 #include "platform/ui/wx/doc_view.h"
 #include "platform/ui/wx/printing.h"
@@ -60,6 +63,14 @@ struct ToolSpec {
 struct WindowPlacement {
     int x = 0, y = 0, width = 0, height = 0;
     bool maximized = false;
+    bool minimized = false;
+};
+
+// An accelerator that no menu item carries: the key text as menu items write it ("F1",
+// "Shift+F6", "Ctrl+Alt+U"; accelerator_keys.h) and the command it sends.
+struct AcceleratorSpec {
+    std::string key;
+    int id = 0;
 };
 
 enum class DockSide { kLeft, kRight };
@@ -79,6 +90,9 @@ public:
         // A single-document frame (the administration program's): one document's view fills the
         // frame; opening another document replaces it. No docked bar.
         bool single_document = false;
+        // Keys routed as the menu items' are (not while their command is disabled); an entry whose
+        // key text ParseAcceleratorKey refuses is left out.
+        std::vector<AcceleratorSpec> accelerators;
     };
     // The tool bar of a tool bar resource: the image strip of that id among the program's
     // resources (resources.h), one 16-pixel image per button in order, and the buttons' command
@@ -98,8 +112,21 @@ public:
     View* OpenDocument(int template_id);
     // Another view of a document in a child frame of its own.
     View* OpenView(Document* document, int template_id);
+    // A new document of the template with its view inside a window of the program's instead of a
+    // child frame: in `parent` (the docked bar's panel, say) at `rect` of its client area. The
+    // view has the child frames' print commands (FrameTarget hands them out), is never the
+    // active view, and closes with the frame, or with `parent` when that goes first. MDI frames
+    // only (null otherwise).
+    View* OpenDocumentIn(int template_id, wxWindow* parent, const RECT& rect);
+    // Moves the window of such a view within its parent.
+    void MoveViewWindow(View* view, const RECT& rect);
+    // What stands for a view's frame in the routing: a target that offers a command to the view,
+    // then its document, then the frame's own commands (the printing ones); for the router's
+    // hook, which may hand a command to a view that is not the active one. Null for another view.
+    CommandTarget* FrameTarget(View* view) const;
     View* ActiveView() const;
     Document* ActiveDocument() const;
+    // The child frames (views opened inside a program's window are not counted).
     int ChildCount() const;
     // Brings the child frame of a view to the front (its tab).
     void ActivateView(View* view);
@@ -119,9 +146,36 @@ public:
 
     void SetStatusText(int pane, const std::string& text);
     std::string StatusText(int pane) const;
-    // The docked bar (made at its first call) and its tab control; null in a single-document frame.
+    // The docked bar beside the child frames: made at the first call of DockedBar or
+    // DockedBarWindow `width` pixels wide on `side`, resized only by its sash, never floating;
+    // none in a single-document frame. DockedBar gives it a tab control and answers that (null
+    // in a single-document frame, or when the bar holds a window of the program's).
     wxNotebook* DockedBar(DockSide side, int width);
+    // The bar for a window of the program's: answers the bar, the parent to make that window in
+    // (a dialog table's panel, Dialog::CreateAsPage), which SetDockedBarContent then makes fill
+    // the bar; on_docked_bar_size gets the size of the content whenever it changes.
+    wxWindow* DockedBarWindow(DockSide side, int width);
+    void SetDockedBarContent(wxWindow* window);
+    std::function<void(int width, int height)> on_docked_bar_size;
+    void ShowDockedBar(bool show);
+    bool IsDockedBarShown() const;
+    // The bar's width: as made, then as its sash last left it, also while it is hidden; 0
+    // without a bar.
+    int DockedBarWidth() const;
 
+    // A picture in the MDI client area, drawn at `at` (client coordinates of the area) over its
+    // background and behind the child frames (GTK's child frames fill the area, so it shows
+    // while none is open); null removes it. The program places it (centred, in a corner) from
+    // the area's size, and again whenever on_client_area_size reports a new one.
+    void SetClientPicture(std::shared_ptr<const gdi::ImageSurface> picture, POINT at);
+    void MoveClientPicture(POINT at);
+    SIZE ClientAreaSize() const;
+    std::function<void(int width, int height)> on_client_area_size;
+    // The window that shows the picture (null without one).
+    wxWindow* ClientPictureWindow() const;
+
+    // The frame's rectangle and state. A minimised placement reads back minimised until the
+    // frame is restored, also where no window manager carries the request out.
     WindowPlacement GetPlacement() const;
     void SetPlacement(const WindowPlacement& placement);
     void SetTitle(const std::string& title);
@@ -140,6 +194,9 @@ public:
     // The wx id of a command's menu items and tools (wx takes no ids from 0x7FFF up, where most
     // command ids lie); 0 for a command the frame has no item of.
     int WxIdOf(int command) const;
+    // The window of a view. A program that wants timers or posted messages for its view binds
+    // this window into the ui core (WxHost::AdoptWindow) rather than laying a core window over
+    // the view; wx windows of the program's made in it are the view's children.
     wxWindow* ViewWindow(View* view) const;
 
     struct Impl;

@@ -148,21 +148,6 @@ struct NestedLoop {
     const std::function<bool()>* done;
 };
 
-// The key that names a cursor shape for wx.
-wxStockCursor StockCursor(HCURSOR cursor) {
-    switch (CursorShape(cursor)) {
-        case IDC_ARROW: return wxCURSOR_ARROW;
-        case IDC_IBEAM: return wxCURSOR_IBEAM;
-        case IDC_WAIT: return wxCURSOR_WAIT;
-        case IDC_CROSS: return wxCURSOR_CROSS;
-        case IDC_SIZEWE: return wxCURSOR_SIZEWE;
-        case IDC_SIZENS: return wxCURSOR_SIZENS;
-        case IDC_SIZEALL: return wxCURSOR_SIZING;
-        case IDC_HAND: return wxCURSOR_HAND;
-        default: return wxCURSOR_NONE;
-    }
-}
-
 }  // namespace
 
 struct WxHost::Impl : public wxEvtHandler {
@@ -270,7 +255,13 @@ void WxHost::OnWindowCreated(HWND hwnd) {
     wxRect rect(r.left, r.top, r.Width(), r.Height());
     wxFrame* frame = nullptr;
     if (parent == nullptr) {
-        frame = new wxFrame(nullptr, wxID_ANY, wxString::FromUTF8(GetWindowText(hwnd)));
+        if ((style & WS_POPUP) != 0) {
+            // A popup has no decoration and no taskbar entry and sits where its rectangle says.
+            frame = new wxFrame(nullptr, wxID_ANY, wxString::FromUTF8(GetWindowText(hwnd)), rect.GetPosition(),
+                                rect.GetSize(), wxBORDER_NONE | wxFRAME_NO_TASKBAR | wxRESIZE_BORDER);
+        } else {
+            frame = new wxFrame(nullptr, wxID_ANY, wxString::FromUTF8(GetWindowText(hwnd)));
+        }
         parent = frame;
         rect.SetPosition(wxPoint(0, 0));
         impl_->frames.insert(hwnd);
@@ -327,6 +318,7 @@ void WxHost::OnWindowMoved(HWND hwnd) {
     GetWindowRect(hwnd, &r);
     const bool visible = IsWindowVisible(hwnd);
     if (impl_->frames.count(hwnd) != 0) {
+        if ((GetWindowStyle(hwnd) & WS_POPUP) != 0) window->GetParent()->Move(r.left, r.top);
         window->GetParent()->SetClientSize(r.Width(), r.Height());
         window->SetSize(0, 0, r.Width(), r.Height());
         window->GetParent()->Show(visible);
@@ -376,7 +368,7 @@ void WxHost::OnCaptureChanged(HWND hwnd) {
 void WxHost::OnCursorChanged(HCURSOR cursor) {
     wxWindow* window = impl_->last_mouse_window;
     if (window == nullptr) return;
-    const wxStockCursor stock = StockCursor(cursor);
+    const wxStockCursor stock = StockCursorOf(CursorShape(cursor));
     window->SetCursor(stock == wxCURSOR_NONE ? wxNullCursor : wxCursor(stock));
 }
 

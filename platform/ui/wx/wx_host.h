@@ -1,8 +1,9 @@
 #pragma once
 // The wxWidgets host of the ui core: each core window is a wx child window (a top-level one sits
-// in a frame of its own); wx's key, char, mouse, focus, size and scroll events become the core's
-// messages; painting goes to the window's back buffer, which the wx window shows pixel for pixel
-// (the caret drawn over it); timers, the clipboard and the loop are wx's, and sockets are watched
+// in a frame of its own: a decorated one, or for WS_POPUP one without caption, border or taskbar
+// entry at the window's own screen rectangle); wx's key, char, mouse, focus, size and scroll
+// events become the core's messages; painting goes to the window's back buffer, which the wx
+// window shows pixel for pixel (the caret drawn over it); timers, the clipboard and the loop are wx's, and sockets are watched
 // as sources of wx's event loop, so their events flow in nested loops and modal dialogs too. An
 // edit-class window is a single-line wx text control whose key and char events reach the
 // window's procedure first; its text and selection are kept equal to the model's.

@@ -1,17 +1,19 @@
 #include "platform/ui/wx/wx_list_controls.h"
+#include "platform/ui/wx/wx_text.h"
 
 #include <wx/dcclient.h>
+#include <wx/headerctrl.h>
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
 #include <wx/treectrl.h>
 #include <wx/vlbox.h>
 
+#include <algorithm>
 #include <cctype>
 
 namespace platform::ui {
 namespace {
 
-wxString FromUtf8(std::string_view text) { return wxString::FromUTF8(text.data(), text.size()); }
 
 wxBitmap BitmapOf(const gdi::ImageSurface& surface) {
     gdi::Rect area{0, 0, surface.Width(), surface.Height()};
@@ -60,24 +62,36 @@ struct ListControl::Impl {
     std::unique_ptr<wxImageList> images;
     // Item data lives in a table of our own: wx's is a long, and sorting compares through it.
     std::vector<std::intptr_t> data;  // by wx's item data (an index into this table)
-    const std::function<int(std::intptr_t, std::intptr_t)>* compare = nullptr;
+    // The wrapper as the window's handlers see it: null once the wrapper is gone.
+    std::shared_ptr<ListControl*> link;
 
     void Bind(ListControl* self) {
-        list->Bind(wxEVT_LIST_COL_CLICK, [self](wxListEvent& e) {
-            if (self->on_column_click) self->on_column_click(e.GetColumn());
+        link = std::make_shared<ListControl*>(self);
+        const std::shared_ptr<ListControl*> to = link;
+        list->Bind(wxEVT_DESTROY, [to](wxWindowDestroyEvent& e) {
+            e.Skip();
+            ListControl* self = *to;
+            if (self != nullptr && e.GetEventObject() == self->impl_->list) self->impl_->list = nullptr;
         });
-        list->Bind(wxEVT_LIST_ITEM_ACTIVATED, [self](wxListEvent& e) {
-            if (self->on_double_click) self->on_double_click(static_cast<int>(e.GetIndex()));
+        list->Bind(wxEVT_LIST_COL_CLICK, [to](wxListEvent& e) {
+            ListControl* self = *to;
+            if (self != nullptr && self->on_column_click) self->on_column_click(e.GetColumn());
         });
-        list->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, [self](wxListEvent& e) {
-            if (self->on_right_click) {
+        list->Bind(wxEVT_LIST_ITEM_ACTIVATED, [to](wxListEvent& e) {
+            ListControl* self = *to;
+            if (self != nullptr && self->on_double_click) self->on_double_click(static_cast<int>(e.GetIndex()));
+        });
+        list->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, [to](wxListEvent& e) {
+            ListControl* self = *to;
+            if (self != nullptr && self->on_right_click) {
                 self->on_right_click(static_cast<int>(e.GetIndex()), POINT{e.GetPoint().x, e.GetPoint().y});
             }
         });
         // The rows live in an inner window below the header; clicks come from there.
-        RowsWindow(list)->Bind(wxEVT_LEFT_UP, [self](wxMouseEvent& e) {
+        RowsWindow(list)->Bind(wxEVT_LEFT_UP, [to](wxMouseEvent& e) {
             e.Skip();
-            if (!self->on_click) return;
+            ListControl* self = *to;
+            if (self == nullptr || self->impl_->list == nullptr || !self->on_click) return;
             const wxPoint origin = RowsOrigin(self->impl_->list);
             int sub = -1;
             const int item = self->SubItemHitTest(POINT{e.GetX() + origin.x, e.GetY() + origin.y}, &sub);
@@ -99,6 +113,7 @@ ListControl::ListControl(wxListCtrl* existing) : impl_(std::make_unique<Impl>())
 }
 
 ListControl::~ListControl() {
+    *impl_->link = nullptr;
     if (impl_->list != nullptr) impl_->list->SetImageList(nullptr, wxIMAGE_LIST_SMALL);
 }
 
@@ -148,6 +163,17 @@ int ListControl::GetSelected() const {
 }
 
 void ListControl::Select(int item) { impl_->list->SetItemState(item, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED); }
+
+int ListControl::SelectedCount() const { return impl_->list->GetSelectedItemCount(); }
+
+std::vector<int> ListControl::SelectedItems() const {
+    std::vector<int> rows;
+    for (long item = impl_->list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); item >= 0;
+         item = impl_->list->GetNextItem(item, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) {
+        rows.push_back(static_cast<int>(item));
+    }
+    return rows;
+}
 
 void ListControl::SortItems(const std::function<int(std::intptr_t a, std::intptr_t b)>& compare) {
     struct Context {
@@ -233,9 +259,8 @@ wxListCtrl* ListControl::Window() const { return impl_->list; }
 namespace {
 class DrawnRows : public wxVListBox {
 public:
-    DrawnRows(wxWindow* parent, const RECT& rect, int row_height, OwnerDrawnList::DrawRow draw)
-        : wxVListBox(parent, wxID_ANY, wxPoint(rect.left, rect.top), wxSize(rect.Width(), rect.Height()),
-                     wxBORDER_SUNKEN),
+    DrawnRows(wxWindow* parent, int row_height, OwnerDrawnList::DrawRow draw)
+        : wxVListBox(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE),
           row_height_(row_height),
           draw_(std::move(draw)) {}
 
@@ -246,11 +271,7 @@ private:
         gdi::ImageSurface row(rect.width, rect.height);
         draw_(row.BeginPaint(), static_cast<int>(n), RECT{0, 0, rect.width, rect.height}, IsSelected(n));
         row.EndPaint();
-        gdi::Rect area{0, 0, rect.width, rect.height};
-        std::vector<std::uint8_t> rgb = row.CopyRgb(&area);
-        wxImage image(area.Width(), area.Height(), false);
-        std::copy(rgb.begin(), rgb.end(), image.GetData());
-        dc.DrawBitmap(wxBitmap(image), rect.x, rect.y);
+        dc.DrawBitmap(BitmapOf(row), rect.x, rect.y);
     }
     void OnDrawBackground(wxDC&, const wxRect&, size_t) const override {}
     wxCoord OnMeasureItem(size_t) const override { return row_height_; }
@@ -258,15 +279,81 @@ private:
     int row_height_;
     OwnerDrawnList::DrawRow draw_;
 };
+
+// The header of the owner-drawn rows: titles and widths kept here, widths changed by dragging.
+class ColumnHeader : public wxHeaderCtrl {
+public:
+    explicit ColumnHeader(wxWindow* parent) : wxHeaderCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0) {}
+    std::vector<wxHeaderColumnSimple> columns;
+
+private:
+    const wxHeaderColumn& GetColumn(unsigned int idx) const override { return columns[idx]; }
+};
+
+wxAlignment AlignmentOf(int format) {
+    return format == LVCFMT_RIGHT ? wxALIGN_RIGHT : format == LVCFMT_CENTER ? wxALIGN_CENTRE : wxALIGN_LEFT;
+}
 }  // namespace
 
 struct OwnerDrawnList::Impl {
+    wxWindow* box = nullptr;  // holds the header and the rows
+    ColumnHeader* header = nullptr;
     DrawnRows* rows = nullptr;
+    bool header_shown = false;
+
+    void Layout() {
+        const wxSize size = box->GetClientSize();
+        int top = 0;
+        if (header_shown) {
+            top = header->GetBestSize().y;
+            header->SetSize(0, 0, size.x, top);
+        }
+        header->Show(header_shown);
+        rows->SetSize(0, top, size.x, std::max(0, size.y - top));
+    }
+    bool HasColumn(int column) const {
+        return column >= 0 && static_cast<std::size_t>(column) < header->columns.size();
+    }
+    // A point of the rows' window in the list's client area, and the row under it.
+    POINT ListPoint(const wxMouseEvent& e) const {
+        const wxPoint at = rows->GetPosition();
+        return POINT{e.GetX() + at.x, e.GetY() + at.y};
+    }
+    int RowAt(const wxMouseEvent& e) const { return rows->VirtualHitTest(e.GetY()); }
 };
 
-OwnerDrawnList::OwnerDrawnList(wxWindow* parent, const RECT& rect, int row_height, DrawRow draw)
+OwnerDrawnList::OwnerDrawnList(wxWindow* parent, const RECT& rect, int row_height, DrawRow draw, bool header)
     : impl_(std::make_unique<Impl>()) {
-    impl_->rows = new DrawnRows(parent, rect, row_height, std::move(draw));
+    Impl& d = *impl_;
+    d.box = new wxWindow(parent, wxID_ANY, wxPoint(rect.left, rect.top), wxSize(rect.Width(), rect.Height()),
+                         wxBORDER_SUNKEN);
+    d.header = new ColumnHeader(d.box);
+    d.rows = new DrawnRows(d.box, row_height, std::move(draw));
+    d.header_shown = header;
+    d.Layout();
+    d.box->Bind(wxEVT_SIZE, [this](wxSizeEvent&) { impl_->Layout(); });
+    const auto resized = [this](wxHeaderCtrlEvent& e) {
+        Impl& d = *impl_;
+        if (!d.HasColumn(e.GetColumn())) return;
+        d.header->columns[static_cast<std::size_t>(e.GetColumn())].SetWidth(e.GetWidth());
+        d.header->UpdateColumn(static_cast<unsigned>(e.GetColumn()));
+        d.rows->RefreshAll();
+    };
+    d.header->Bind(wxEVT_HEADER_RESIZING, resized);
+    d.header->Bind(wxEVT_HEADER_END_RESIZE, resized);
+    // The notices go first, the list's own handling (selection) after.
+    d.rows->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) {
+        e.Skip();
+        if (on_click) on_click(impl_->RowAt(e), impl_->ListPoint(e));
+    });
+    d.rows->Bind(wxEVT_RIGHT_DOWN, [this](wxMouseEvent& e) {
+        e.Skip();
+        if (on_right_click) on_right_click(impl_->RowAt(e), impl_->ListPoint(e));
+    });
+    d.rows->Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& e) {
+        e.Skip();
+        if (on_double_click) on_double_click(impl_->RowAt(e), impl_->ListPoint(e));
+    });
 }
 
 OwnerDrawnList::~OwnerDrawnList() = default;
@@ -275,7 +362,55 @@ int OwnerDrawnList::RowCount() const { return static_cast<int>(impl_->rows->GetI
 void OwnerDrawnList::Select(int item) { impl_->rows->SetSelection(item); }
 int OwnerDrawnList::GetSelected() const { return impl_->rows->GetSelection(); }
 void OwnerDrawnList::Refresh() { impl_->rows->RefreshAll(); }
-wxWindow* OwnerDrawnList::Window() const { return impl_->rows; }
+
+int OwnerDrawnList::InsertColumn(int column, std::string_view title, int format, int width) {
+    auto& columns = impl_->header->columns;
+    if (column < 0 || static_cast<std::size_t>(column) > columns.size()) return -1;
+    columns.insert(columns.begin() + column,
+                   wxHeaderColumnSimple(FromUtf8(title), std::max(0, width), AlignmentOf(format), wxCOL_RESIZABLE));
+    impl_->header->SetColumnCount(static_cast<unsigned>(columns.size()));
+    impl_->rows->RefreshAll();
+    return column;
+}
+
+bool OwnerDrawnList::DeleteColumn(int column) {
+    if (!impl_->HasColumn(column)) return false;
+    auto& columns = impl_->header->columns;
+    columns.erase(columns.begin() + column);
+    impl_->header->SetColumnCount(static_cast<unsigned>(columns.size()));
+    impl_->rows->RefreshAll();
+    return true;
+}
+
+int OwnerDrawnList::ColumnCount() const { return static_cast<int>(impl_->header->columns.size()); }
+
+int OwnerDrawnList::ColumnWidth(int column) const {
+    return impl_->HasColumn(column) ? impl_->header->columns[static_cast<std::size_t>(column)].GetWidth() : 0;
+}
+
+void OwnerDrawnList::SetColumnWidth(int column, int width) {
+    if (!impl_->HasColumn(column)) return;
+    impl_->header->columns[static_cast<std::size_t>(column)].SetWidth(std::max(0, width));
+    impl_->header->UpdateColumn(static_cast<unsigned>(column));
+    impl_->rows->RefreshAll();
+}
+
+void OwnerDrawnList::ShowHeader(bool show) {
+    if (impl_->header_shown == show) return;
+    impl_->header_shown = show;
+    impl_->Layout();
+}
+
+bool OwnerDrawnList::HeaderShown() const { return impl_->header_shown; }
+
+RECT OwnerDrawnList::RowRect(int row) const {
+    if (row < 0 || row >= RowCount()) return {};
+    const wxRect r = impl_->rows->GetItemRect(static_cast<size_t>(row));
+    const wxPoint at = impl_->rows->GetPosition();
+    return RECT{r.x + at.x, r.y + at.y, r.x + at.x + r.width, r.y + at.y + r.height};
+}
+
+wxWindow* OwnerDrawnList::Window() const { return impl_->box; }
 
 // ---- the tree ----
 

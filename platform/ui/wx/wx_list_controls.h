@@ -1,8 +1,12 @@
 #pragma once
 // The common list controls over wx: the report-mode list (wxListCtrl) with columns, sub-items,
-// item data, a 16-pixel image list, sorting by a callback over item data, sub-item hit tests and
-// its click notices; a list of owner-drawn rows painted through the gdi layer (wxVListBox); and
-// the tree (wxTreeCtrl) with sorted insertion, item data and a walk over its items.
+// item data, a 16-pixel image list, sorting by a callback over item data, sub-item hit tests,
+// its selected rows and its click notices; a list of owner-drawn rows painted through the gdi
+// layer (wxVListBox) under an optional header of titled columns (wxHeaderCtrl), with its click
+// notices; and the tree (wxTreeCtrl) with sorted insertion, item data and a walk over its items.
+//
+// A list wrapped around a window it does not own (a dialog's) may outlive that window: it then
+// touches it no more, and a window that outlives its wrapper tells it nothing more.
 
 #include <cstdint>
 #include <functional>
@@ -45,7 +49,11 @@ public:
     bool DeleteItem(int item);
     void DeleteAllItems();
     int GetSelected() const;
+    // Selects a row, beside those already selected when the list allows several (a dialog's).
     void Select(int item);
+    int SelectedCount() const;
+    // The selected rows' indexes, in order.
+    std::vector<int> SelectedItems() const;
     // Sorts the rows by `compare` over their item data (negative: a before b).
     void SortItems(const std::function<int(std::intptr_t a, std::intptr_t b)>& compare);
     // The row under a client point and, in *sub_item, its column; -1 when none.
@@ -72,11 +80,14 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// Rows drawn by the program: `draw` paints row `item` into `rect` of a gdi device context.
+// Rows drawn by the program: `draw` paints row `item` into `rect` of a gdi device context. Every
+// row keeps the height given here. Columns are the program's to draw as well: the header above
+// the rows shows their titles and lets the user drag their widths, which the program reads back
+// (the rows are drawn again after a drag).
 class OwnerDrawnList {
 public:
     using DrawRow = std::function<void(gdi::DeviceContext& dc, int item, const RECT& rect, bool selected)>;
-    OwnerDrawnList(wxWindow* parent, const RECT& rect, int row_height, DrawRow draw);
+    OwnerDrawnList(wxWindow* parent, const RECT& rect, int row_height, DrawRow draw, bool header = false);
     ~OwnerDrawnList();
     OwnerDrawnList(const OwnerDrawnList&) = delete;
     OwnerDrawnList& operator=(const OwnerDrawnList&) = delete;
@@ -85,6 +96,25 @@ public:
     void Select(int item);
     int GetSelected() const;
     void Refresh();
+
+    // Columns: answers the new column's index (-1 for a column beyond the last plus one).
+    int InsertColumn(int column, std::string_view title, int format, int width);
+    bool DeleteColumn(int column);
+    int ColumnCount() const;
+    int ColumnWidth(int column) const;  // 0 for no such column
+    void SetColumnWidth(int column, int width);
+    void ShowHeader(bool show);
+    bool HeaderShown() const;
+    // A row's rectangle in the list's client area (below the header), as it is scrolled now.
+    RECT RowRect(int row) const;
+
+    // Mouse notices with the row under the pointer (-1: none) and the point in the list's client
+    // area: a left click (at the release), a right button press, a left double click.
+    std::function<void(int row, POINT point)> on_click;
+    std::function<void(int row, POINT point)> on_right_click;
+    std::function<void(int row, POINT point)> on_double_click;
+
+    // The list's window: the header and the rows inside it.
     wxWindow* Window() const;
 
     struct Impl;

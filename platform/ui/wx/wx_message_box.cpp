@@ -1,4 +1,5 @@
 #include "platform/ui/wx/wx_message_box.h"
+#include "platform/ui/wx/wx_text.h"
 
 #include <wx/app.h>
 #include <wx/artprov.h>
@@ -15,7 +16,6 @@ namespace {
 
 wxDialog* g_open_box = nullptr;
 
-wxString FromUtf8(std::string_view text) { return wxString::FromUTF8(text.data(), text.size()); }
 
 wxArtID ArtOf(MessageIcon icon) {
     switch (icon) {

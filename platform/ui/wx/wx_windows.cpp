@@ -53,6 +53,43 @@ int VirtualKeyOf(int key) {
     }
 }
 
+int WxKeyOf(int virtual_key) {
+    if ((virtual_key >= 'A' && virtual_key <= 'Z') || (virtual_key >= '0' && virtual_key <= '9')) return virtual_key;
+    if (virtual_key >= VK_F1 && virtual_key <= VK_F12) return WXK_F1 + (virtual_key - VK_F1);
+    switch (virtual_key) {
+        case VK_BACK: return WXK_BACK;
+        case VK_TAB: return WXK_TAB;
+        case VK_RETURN: return WXK_RETURN;
+        case VK_ESCAPE: return WXK_ESCAPE;
+        case VK_SPACE: return WXK_SPACE;
+        case VK_DELETE: return WXK_DELETE;
+        case VK_LEFT: return WXK_LEFT;
+        case VK_RIGHT: return WXK_RIGHT;
+        case VK_UP: return WXK_UP;
+        case VK_DOWN: return WXK_DOWN;
+        case VK_HOME: return WXK_HOME;
+        case VK_END: return WXK_END;
+        case VK_PRIOR: return WXK_PAGEUP;
+        case VK_NEXT: return WXK_PAGEDOWN;
+        case VK_INSERT: return WXK_INSERT;
+        default: return 0;
+    }
+}
+
+wxStockCursor StockCursorOf(int shape) {
+    switch (shape) {
+        case IDC_ARROW: return wxCURSOR_ARROW;
+        case IDC_IBEAM: return wxCURSOR_IBEAM;
+        case IDC_WAIT: return wxCURSOR_WAIT;
+        case IDC_CROSS: return wxCURSOR_CROSS;
+        case IDC_SIZEWE: return wxCURSOR_SIZEWE;
+        case IDC_SIZENS: return wxCURSOR_SIZENS;
+        case IDC_SIZEALL: return wxCURSOR_SIZING;
+        case IDC_HAND: return wxCURSOR_HAND;
+        default: return wxCURSOR_NONE;
+    }
+}
+
 int CharByteOf(const wxKeyEvent& event) {
     const wxChar unicode = event.GetUnicodeKey();
     if (unicode == WXK_NONE) return -1;

@@ -93,5 +93,10 @@ int VirtualKeyOf(int wx_key);
 int CharByteOf(const wxKeyEvent& event);
 // Whether a wx window shows a core window.
 bool IsCoreNative(wxWindow* window);
+// wx's cursor of a stock cursor of the ui core (IDC_ARROW, IDC_HAND, ...); wxCURSOR_NONE for
+// another number.
+wxStockCursor StockCursorOf(int shape);
+// wx's key code of a virtual key of the ui core; 0 for none.
+int WxKeyOf(int virtual_key);
 
 }  // namespace platform::ui

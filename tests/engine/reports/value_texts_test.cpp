@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/reports/value_texts.h"
+#include "platform/fs/machine_root.h"
 #include "tests/support/machine_root.h"
 #include "tests/support/temp_dir.h"
 
@@ -58,6 +59,26 @@ TEST(ValueTextsTest, PortNamesComeFromThePortListsOfTheProgramDirectory) {
 
     root.WriteProgramFile("ipport.ini", "[Port]\r\n80=" + std::string(200, 'x') + "\r\n");
     EXPECT_EQ(engine::PortName(6, 80), std::string(127, 'x')) << "at most 127 characters";
+}
+
+// The lists shipped beside the programs, as a machine's set-up copies them into the program
+// directory.
+TEST(ValueTextsTest, TheShippedPortListsNameTheWellKnownPortsAndSockets) {
+    test_support::ScopedMachineRoot root;
+    test_support::ScopedCurrentDirectory here(root.ProgramDir());
+    for (const char* name : {"ipport.ini", "ipxport.ini"}) {
+        const std::string shipped = test_support::ReadFile(platform::fs::BesideExecutable(name));
+        ASSERT_FALSE(shipped.empty()) << name << " beside the programs";
+        root.WriteProgramFile(name, shipped);
+    }
+    EXPECT_EQ(engine::PortName(6, 80), "http");
+    EXPECT_EQ(engine::PortName(6, 25), "smtp");
+    EXPECT_EQ(engine::PortName(6, 139), "netbios-ssn");
+    EXPECT_EQ(engine::PortName(6, 1080), "#1080") << "only the ports below 1024";
+    EXPECT_EQ(engine::PortName(7, 0x0451), "NCP");
+    EXPECT_EQ(engine::PortName(7, 0x0452), "SAP");
+    EXPECT_EQ(engine::PortName(7, 0x9004), "IPXWAN");
+    EXPECT_EQ(engine::PortName(7, 0x0454), "#454");
 }
 
 }  // namespace

@@ -1,21 +1,42 @@
 // The ui layer's logic without a window: message box styles, field checks, dialog layout in
-// dialog units, command routing with its hook, the URL launcher's table, the per-user profile.
+// dialog units, command routing with its hook, accelerator key texts, a view's own scroll bars,
+// the URL launcher's table, the per-user profile, and the termination signals in the headless
+// host.
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <signal.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "platform/ui/event_loop.h"
+#include "platform/ui/host.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/wx/accelerator_keys.h"
 #include "platform/ui/wx/app_profile.h"
 #include "platform/ui/wx/application.h"
 #include "platform/ui/wx/command_routing.h"
 #include "platform/ui/wx/common_dialog_logic.h"
+#include "platform/ui/wx/control_font.h"
 #include "platform/ui/wx/dialog_template.h"
+#include "platform/ui/wx/doc_view.h"
 #include "platform/ui/wx/launchers.h"
 #include "platform/ui/wx/message_box.h"
 #include "platform/ui/wx/resources.h"
+#include "platform/gdi/device_context.h"
 #include "platform/gdi/image_surface.h"
+#include "platform/gdi/objects.h"
+#include "platform/gdi/pango_font.h"
 #include "platform/ui/wx/tray_tip.h"
 #include "platform/ui/wx/validation.h"
+#include "tests/support/headless_ui.h"
 #include "tests/support/machine_root.h"
 
 namespace platform::ui {
@@ -128,6 +149,62 @@ TEST(DialogLayoutTest, TheSubstituteFontGivesBaseUnitsAndFoldingShortensTheDialo
     EXPECT_TRUE(BelowFold(below, dialog));
     EXPECT_EQ(DialogClientSize(dialog, units, true).cy, DialogYToPixels(90, units));
     EXPECT_EQ(DialogClientSize(dialog, units, false).cy, DialogYToPixels(160, units));
+}
+
+// The width of a text drawn through the gdi layer in a LOGFONT.
+int GdiTextWidth(const gdi::LOGFONT& lf, const std::string& text) {
+    gdi::ImageSurface surface(8, 8);
+    gdi::DeviceContext& dc = surface.BeginPaint();
+    const gdi::Font font = gdi::CreateFontIndirect(lf);
+    const gdi::Font old = dc.Select(font);
+    gdi::Size extent;
+    dc.GetTextExtentPoint32(text, &extent);
+    dc.Select(old);
+    gdi::DeleteObject(font);
+    surface.EndPaint();
+    return extent.cx;
+}
+
+TEST(ControlFontTest, AControlsFontHasTheCharacterHeightTheGdiLayerGivesItsLogFont) {
+    struct Case {
+        std::int32_t height;
+        std::int32_t weight;
+        std::uint8_t italic;
+        const char* face;
+        int pixels;  // 0: worked out from the cell below
+        int weight_shown;
+    } cases[] = {
+        {-9, 400, 0, "MS Sans Serif", 9, 400},  // 7 points: the character height itself
+        {-13, 700, 1, "Arial", 13, 700},
+        {0, 0, 0, "", 16, 400},                 // the default: 12 points
+        {16, 400, 0, "Arial", 0, 400},          // a cell of 16: the character is smaller
+        {-11, 5000, 0, "Courier New", 11, 1000},
+    };
+    for (const Case& c : cases) {
+        gdi::LOGFONT lf;
+        lf.lfHeight = c.height;
+        lf.lfWeight = c.weight;
+        lf.lfItalic = c.italic;
+        lf.SetFaceName(c.face);
+        const ControlFont font = ControlFontOf(lf);
+        EXPECT_EQ(font.family, gdi::ResolveFontFamily(c.face, 0)) << c.height;
+        EXPECT_EQ(font.weight, c.weight_shown) << c.height;
+        EXPECT_EQ(font.italic, c.italic != 0) << c.height;
+        EXPECT_DOUBLE_EQ(font.points, font.pixel_height * 0.75) << c.height;
+        if (c.pixels != 0) {
+            EXPECT_EQ(font.pixel_height, c.pixels) << c.height;
+            continue;
+        }
+        EXPECT_LT(font.pixel_height, c.height);
+        EXPECT_GT(font.pixel_height, c.height * 2 / 3);
+        // Drawn at that character height, a text is as wide as in the LOGFONT of the cell (but
+        // for the rounding of the height to whole pixels).
+        gdi::LOGFONT em = lf;
+        em.lfHeight = -font.pixel_height;
+        const std::string text = "Mail the weekly report";
+        const double ratio = static_cast<double>(GdiTextWidth(em, text)) / GdiTextWidth(lf, text);
+        EXPECT_NEAR(ratio, 1.0, 0.04);
+    }
 }
 
 class Target : public CommandTarget {
@@ -295,6 +372,129 @@ TEST(ApplicationTest, ExitHooksRunOnceInReverseOrderAndAFailedStartStillRunsThem
     EXPECT_EQ(log, (std::vector<std::string>{"start1", "start2", "exit2", "exit1"}));
 }
 
+// SIGTERM from a shutdown, SIGINT from Ctrl+C, SIGHUP from the terminal going: each posts the
+// main window's close once to the GUI thread.
+class TerminationSignalTest : public test_support::HeadlessUiTest {
+protected:
+    // Runs the loop until `done`, or until a watchdog wakes it at a generous deadline.
+    bool LoopUntil(const std::function<bool()>& done) {
+        std::atomic<bool> expired{false};
+        std::mutex mutex;
+        std::condition_variable finished_cv;
+        bool finished = false;
+        std::thread watchdog([&] {
+            std::unique_lock lock(mutex);
+            if (!finished_cv.wait_for(lock, std::chrono::seconds(30), [&] { return finished; })) {
+                expired = true;
+                PostToGuiThread([] {});
+            }
+        });
+        RunLoopUntil([&] { return done() || expired; });
+        {
+            std::lock_guard lock(mutex);
+            finished = true;
+        }
+        finished_cv.notify_one();
+        watchdog.join();
+        return done();
+    }
+};
+
+TEST_F(TerminationSignalTest, EachSignalRunsTheCloseOnceOnTheGuiThread) {
+    Application app("Vantrel Software", "vtl", "Vantrel");
+    int closes = 0;
+    bool on_gui_thread = true;
+    app.SetCloseMainWindow([&] {
+        ++closes;
+        on_gui_thread = on_gui_thread && IsGuiThread();
+    });
+    ASSERT_TRUE(app.HandleTerminationSignal());
+    for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(::strsignal(signal_number));
+        closes = 0;
+        ASSERT_EQ(::raise(signal_number), 0);
+        ASSERT_TRUE(LoopUntil([&] { return closes > 0; }));
+        host_.RunUntilIdle();
+        EXPECT_EQ(closes, 1);
+    }
+    EXPECT_TRUE(on_gui_thread);
+}
+
+TEST(AcceleratorKeyTest, KeyTextsReadAsKeyAndModifiers) {
+    const struct {
+        const char* text;
+        std::optional<AcceleratorKey> key;
+    } cases[] = {
+        {"F1", AcceleratorKey{VK_F1, 0}},
+        {"Shift+F1", AcceleratorKey{VK_F1, kModShift}},
+        {"F6", AcceleratorKey{VK_F1 + 5, 0}},
+        {"Shift+F6", AcceleratorKey{VK_F1 + 5, kModShift}},
+        {"Ctrl+Alt+U", AcceleratorKey{'U', kModControl | kModAlt}},
+        {"Ctrl+Alt+T", AcceleratorKey{'T', kModControl | kModAlt}},
+        {"Alt+Ctrl+t", AcceleratorKey{'T', kModControl | kModAlt}},
+        {"CONTROL+p", AcceleratorKey{'P', kModControl}},
+        {"F12", AcceleratorKey{VK_F12, 0}},
+        {"Del", AcceleratorKey{VK_DELETE, 0}},
+        {"Shift+PgDn", AcceleratorKey{VK_NEXT, kModShift}},
+        {"Ctrl+5", AcceleratorKey{'5', kModControl}},
+        {"", std::nullopt},
+        {"Ctrl+", std::nullopt},
+        {"+U", std::nullopt},
+        {"Hyper+U", std::nullopt},
+        {"Ctrl+Keypad", std::nullopt},
+        {"F13", std::nullopt},
+        {"F0", std::nullopt},
+        {"F01", std::nullopt},
+        {"Ctrl+Ctrl+U", std::nullopt},
+        {"Ctrl+U+Alt", std::nullopt},
+        {"Ctrl Alt U", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParseAcceleratorKey(c.text), c.key) << '"' << c.text << '"';
+}
+
+class BlankView : public View {
+public:
+    void OnDraw(gdi::DeviceContext&) override {}
+};
+
+TEST(ViewTest, ScrollBarSettingsMadeBeforeAWindowAreKeptAndReadBack) {
+    BlankView view;
+    EXPECT_FALSE(view.ScrollsItself());
+    EXPECT_FALSE(view.IsScrollBarShown(SB_VERT));
+
+    EXPECT_TRUE(view.SetScrollRange(SB_VERT, 0, 40));
+    EXPECT_EQ(view.SetScrollPos(SB_VERT, 55), 0);
+    EXPECT_EQ(view.GetScrollPos(SB_VERT), 40) << "kept within the range";
+    EXPECT_TRUE(view.IsScrollBarShown(SB_VERT)) << "a range shows the bar";
+    EXPECT_TRUE(view.ScrollsItself());
+    EXPECT_TRUE(view.SetScrollRange(SB_VERT, 0, 10));
+    EXPECT_EQ(view.GetScrollPos(SB_VERT), 10) << "a narrower range moves the position in";
+
+    EXPECT_TRUE(view.SetScrollRange(SB_HORZ, 5, 95));
+    EXPECT_EQ(view.GetScrollPos(SB_HORZ), 5);
+    EXPECT_TRUE(view.ShowScrollBar(SB_HORZ, false));
+    EXPECT_FALSE(view.IsScrollBarShown(SB_HORZ));
+    int min = 0, max = 0;
+    ASSERT_TRUE(view.GetScrollRange(SB_HORZ, &min, &max));
+    EXPECT_EQ(min, 5);
+    EXPECT_EQ(max, 95) << "hiding keeps the range";
+    EXPECT_TRUE(view.ShowScrollBar(SB_HORZ, true));
+    EXPECT_TRUE(view.IsScrollBarShown(SB_HORZ));
+    EXPECT_TRUE(view.SetScrollRange(SB_HORZ, 0, 0));
+    EXPECT_FALSE(view.IsScrollBarShown(SB_HORZ)) << "an empty range hides the bar";
+
+    EXPECT_FALSE(view.SetScrollRange(SB_VERT, 10, 9));
+    EXPECT_FALSE(view.SetScrollRange(2, 0, 10)) << "no such bar";
+    EXPECT_EQ(view.GetScrollPos(SB_VERT), 10);
+
+    // The window, once there, hears of each later change of a bar.
+    std::vector<int> changed;
+    view.scroll_bar_hook = [&](int bar) { changed.push_back(bar); };
+    view.SetScrollPos(SB_VERT, 3);
+    view.ShowScrollBar(SB_HORZ, false);
+    EXPECT_EQ(changed, (std::vector<int>{SB_VERT, SB_HORZ}));
+}
+
 TEST(TrayTipTest, ATipKeepsAtMost63Characters) {
     EXPECT_EQ(TrayTip("Vantrel: monitoring"), "Vantrel: monitoring");
     const std::string long_tip(80, 'x');
@@ -343,6 +543,25 @@ TEST(ResourcesTest, ImagesAreFoundByIdAsPngOrBmp) {
     EXPECT_FALSE(static_cast<bool>(LoadResourceImage("vtl", 131)));
     if (found) gdi::DeleteObject(found);
     SetResourceFolder({});
+}
+
+// The images of this folder's resource_images/, copied by the build's helper into
+// resources/ui_resource_test/ beside the test programs as it copies each program's: found there
+// with no folder set.
+TEST(ResourcesTest, ImagesCopiedBesideTheProgramsAreFoundWithoutAFolderSet) {
+    SetResourceFolder({});
+    const gdi::Bitmap png = LoadResourceImage("ui_resource_test", 1);
+    const gdi::Bitmap bmp = LoadResourceImage("ui_resource_test", 2);
+    ASSERT_TRUE(static_cast<bool>(png));
+    ASSERT_TRUE(static_cast<bool>(bmp));
+    EXPECT_EQ(gdi::GetBitmapSize(png).cx, 3);
+    EXPECT_EQ(gdi::GetBitmapSize(png).cy, 2);
+    EXPECT_EQ(gdi::GetBitmapSize(bmp).cx, 2);
+    EXPECT_EQ(gdi::GetBitmapSize(bmp).cy, 4);
+    gdi::DeleteObject(png);
+    gdi::DeleteObject(bmp);
+    EXPECT_FALSE(static_cast<bool>(LoadResourceImage("ui_resource_test", 3)));
+    EXPECT_FALSE(static_cast<bool>(LoadResourceImage("vtl_no_such_program", 1)));
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 //   ui_wx_app_fixture FOLDER logoff [ARGS...]  main frame; the session then ends
 //   ui_wx_app_fixture FOLDER nowindow          the main window is not made
 // It notes in FOLDER what happened: "ready" (with 1 when the splash would show, else 0) once the
-// main window is up, "closed" when the main window's close ran, "exit-hook" from its exit hook.
+// main window is up, "closed" when the main window's close ran, "exit-hook" from its exit hook;
+// the last two are appended to, so that a second run of either shows.
 
 #include <wx/app.h>
 #include <wx/event.h>
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
     const std::string mode = argv[2];
     platform::ui::Application app("Vantrel Software", "vtl", "Vantrel");
     std::unique_ptr<platform::ui::MainFrame> frame;
-    app.AddExitHook([&] { std::ofstream(folder + "/exit-hook") << (frame ? "frame" : "none"); });
+    app.AddExitHook([&] { std::ofstream(folder + "/exit-hook", std::ios::app) << (frame ? "frame" : "none"); });
     // Added later, so it runs first: the frame goes before the hook above looks.
     app.AddStartHook([&] {
         app.AddExitHook([&] { frame.reset(); });
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
             options.menus = {{"&File", {exit_item}}};
             frame = std::make_unique<platform::ui::MainFrame>(options);
             frame->on_close = [folder] {
-                std::ofstream(folder + "/closed") << "1";
+                std::ofstream(folder + "/closed", std::ios::app) << "1";
                 return true;
             };
             std::ofstream(folder + "/ready") << (line.ShowSplash() ? "1" : "0");

@@ -1,13 +1,14 @@
 // The wx start-up of a GUI program, run as a program of its own on the display (label gui):
-// SIGTERM and the session's end close the main window as its close button does and the exit
-// hooks run; "/Embedding" turns the splash off; a main window that is not made ends the start
-// with code 1, exit hooks run.
+// SIGTERM, SIGINT, SIGHUP and the session's end close the main window as its close button does
+// and the exit hooks run; "/Embedding" turns the splash off; a main window that is not made ends
+// the start with code 1, exit hooks run.
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -58,17 +59,24 @@ protected:
     std::string folder_;
 };
 
-TEST_F(WxApplicationTest, TerminationClosesTheMainWindowAndTheExitHooksRunWithWxStillUp) {
-    ChildProcess child;
-    ASSERT_EQ(child.Start(kFixture, {folder_, "run"}), 0);
-    ASSERT_TRUE(WaitForFile(folder_ + "/ready"));
-    EXPECT_EQ(ReadFile(folder_ + "/ready"), "1") << "a plain start shows the splash";
-    std::this_thread::sleep_for(200ms);
-    ASSERT_EQ(::kill(child.pid(), SIGTERM), 0);
-    EXPECT_EQ(Finish(child), 0);
-    EXPECT_EQ(ReadFile(folder_ + "/closed"), "1") << "closed as the close box does";
-    // The program's own exit hook released its frame first (added later, run earlier).
-    EXPECT_EQ(ReadFile(folder_ + "/exit-hook"), "none");
+TEST_F(WxApplicationTest, TerminationSignalsCloseTheMainWindowOnceAndTheExitHooksRunOnceWithWxStillUp) {
+    // SIGTERM from a shutdown or kill, SIGINT from Ctrl+C, SIGHUP from the terminal going.
+    for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(::strsignal(signal_number));
+        std::filesystem::remove(folder_ + "/ready");
+        std::filesystem::remove(folder_ + "/closed");
+        std::filesystem::remove(folder_ + "/exit-hook");
+        ChildProcess child;
+        ASSERT_EQ(child.Start(kFixture, {folder_, "run"}), 0);
+        ASSERT_TRUE(WaitForFile(folder_ + "/ready"));
+        EXPECT_EQ(ReadFile(folder_ + "/ready"), "1") << "a plain start shows the splash";
+        // The handlers are in place before the main window is made.
+        ASSERT_EQ(::kill(child.pid(), signal_number), 0);
+        EXPECT_EQ(Finish(child), 0);
+        EXPECT_EQ(ReadFile(folder_ + "/closed"), "1") << "closed once, as the close box does";
+        // The program's own exit hook released its frame first (added later, run earlier).
+        EXPECT_EQ(ReadFile(folder_ + "/exit-hook"), "none");
+    }
 }
 
 TEST_F(WxApplicationTest, TheSessionsEndClosesTheProgramAndAnEmbeddedStartHasNoSplash) {

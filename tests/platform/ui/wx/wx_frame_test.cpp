@@ -1,8 +1,10 @@
 // The MDI frame under a display (label gui): two templates open two children with their views,
 // a command disabled by its update handler greys its menu item and its tool, a posted command
 // reaches the active view, the hook's target is offered a command first, a document with two
-// views updates the other with a hint. The frame with tool bar, status bar and docked bar is
-// saved as a screenshot.
+// views updates the other with a hint; keys without a menu item reach their commands; a
+// minimised placement reads back; the client area shows the program's picture; the docked bar
+// holds a dialog panel with a template's view inside. The frame with tool bar, status bar and
+// docked bar is saved as a screenshot, with tabs and with the panel.
 
 #include <gtest/gtest.h>
 
@@ -14,12 +16,15 @@
 #include <wx/mdi.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
+#include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/image.h>
 #include <wx/toolbar.h>
 #include <wx/treectrl.h>
+#include <wx/uiaction.h>
 
+#include <array>
 #include <filesystem>
 
 #include "platform/gdi/dib.h"
@@ -29,6 +34,7 @@
 #include "platform/ui/event_loop.h"
 #include "platform/process/captured_run.h"
 #include "platform/ui/wx/message_box.h"
+#include "platform/ui/wx/wx_dialog.h"
 #include "platform/ui/wx/wx_frame.h"
 #include "platform/ui/wx/wx_preview.h"
 #include "tests/support/wx_gui.h"
@@ -40,6 +46,8 @@ using namespace std::chrono_literals;
 
 // Command ids as the programs have them, most above wx's limit of 0x7FFF.
 constexpr int kNewReport = 57600, kNewChart = 32790, kPrint = 57607, kDelete = 57632, kRefresh = 32868, kToolbar = 59392;
+// Commands that only a key sends, and one of a report document.
+constexpr int kContextHelp = 57670, kShowNodeCount = 32859, kSaveAsHtml = 32864;
 
 bool LoopUntil(const std::function<bool()>& done, std::chrono::seconds limit = 10s) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -165,6 +173,8 @@ protected:
         o.width = 820;
         o.height = 560;
         o.application = &application_;
+        // The last is refused and left out.
+        o.accelerators = {{"Shift+F1", kContextHelp}, {"Ctrl+Alt+U", kShowNodeCount}, {"Hyper+U", kRefresh}};
         frame_ = std::make_unique<MainFrame>(o);
         frame_->OnUpdateCommand(kToolbar, [](CommandState& s) { s.checked = true; });
         frame_->OnCommand(kToolbar, [] {});
@@ -455,6 +465,243 @@ TEST_F(WxFrameTest, ASingleDocumentFrameShowsOneViewThatCommandsReach) {
     EXPECT_EQ(frame_->ActiveView(), second);
     EXPECT_EQ(frame_->OpenView(second->GetDocument(), 1), second);
     EXPECT_EQ(frame_->ChildCount(), 1);
+}
+
+TEST_F(WxFrameTest, KeysWithoutAMenuItemReachTheirCommandsUnlessDisabled) {
+    std::vector<int> got;
+    bool node_count_enabled = true;
+    frame_->OnCommand(kContextHelp, [&] { got.push_back(kContextHelp); });
+    frame_->OnCommand(kShowNodeCount, [&] { got.push_back(kShowNodeCount); });
+    frame_->OnUpdateCommand(kShowNodeCount, [&](CommandState& s) { s.enabled = node_count_enabled; });
+    EXPECT_EQ(frame_->Window()->GetMenuBar()->FindItem(frame_->WxIdOf(kShowNodeCount)), nullptr);
+    View* report = frame_->OpenDocument(1);
+    ASSERT_NE(report, nullptr);
+    ASSERT_TRUE(LoopUntil([&] { return frame_->ActiveView() == report; }));
+    frame_->ViewWindow(report)->SetFocus();
+    test_support::Settle();
+
+    wxUIActionSimulator keys;
+    keys.Char(WXK_F1, wxMOD_SHIFT);
+    keys.Char('u', wxMOD_CONTROL | wxMOD_ALT);
+    ASSERT_TRUE(LoopUntil([&] { return got.size() == 2; }));
+    EXPECT_EQ(got, (std::vector<int>{kContextHelp, kShowNodeCount}));
+
+    // A disabled command's key does nothing, as its greyed menu item would.
+    node_count_enabled = false;
+    keys.Char('u', wxMOD_CONTROL | wxMOD_ALT);
+    keys.Char(WXK_F1, wxMOD_SHIFT);
+    ASSERT_TRUE(LoopUntil([&] { return got.size() == 3; }));
+    EXPECT_EQ(got, (std::vector<int>{kContextHelp, kShowNodeCount, kContextHelp}));
+}
+
+TEST_F(WxFrameTest, AMinimisedPlacementReadsBackMinimisedUntilRestored) {
+    WindowPlacement placement = frame_->GetPlacement();
+    EXPECT_FALSE(placement.minimized);
+    placement.minimized = true;
+    frame_->SetPlacement(placement);
+    test_support::Settle();
+    // What the frame was told: Xvfb has no window manager to carry it out.
+    EXPECT_TRUE(frame_->GetPlacement().minimized);
+    placement.minimized = false;
+    frame_->SetPlacement(placement);
+    EXPECT_FALSE(frame_->GetPlacement().minimized);
+}
+
+// A 60 by 40 picture: red left half, blue right half.
+std::shared_ptr<gdi::ImageSurface> Logo() {
+    auto logo = std::make_shared<gdi::ImageSurface>(60, 40);
+    gdi::DeviceContext& dc = logo->BeginPaint();
+    gdi::Brush red = gdi::CreateSolidBrush(gdi::Rgb(200, 30, 30));
+    gdi::Brush blue = gdi::CreateSolidBrush(gdi::Rgb(30, 60, 200));
+    dc.FillRect(gdi::Rect{0, 0, 30, 40}, red);
+    dc.FillRect(gdi::Rect{30, 0, 60, 40}, blue);
+    gdi::DeleteObject(red);
+    gdi::DeleteObject(blue);
+    logo->EndPaint();
+    return logo;
+}
+
+std::array<std::uint8_t, 3> PixelAt(const test_support::ScreenPixels& pixels, int x, int y) {
+    const std::size_t at = (static_cast<std::size_t>(y) * pixels.width + x) * 3;
+    return {pixels.rgb[at], pixels.rgb[at + 1], pixels.rgb[at + 2]};
+}
+
+constexpr std::array<std::uint8_t, 3> kRed{200, 30, 30}, kBlue{30, 60, 200};
+
+TEST_F(WxFrameTest, TheClientAreaShowsThePictureWhereTheProgramPutsItBehindTheChildFrames) {
+    // The program keeps the picture in the area's bottom-right corner, 8 pixels in.
+    const auto corner = [](int width, int height) { return POINT{width - 68, height - 48}; };
+    int reports = 0;
+    frame_->on_client_area_size = [&](int width, int height) {
+        ++reports;
+        frame_->MoveClientPicture(corner(width, height));
+    };
+    const SIZE area = frame_->ClientAreaSize();
+    frame_->SetClientPicture(Logo(), corner(area.cx, area.cy));
+    wxWindow* shown = frame_->ClientPictureWindow();
+    ASSERT_NE(shown, nullptr);
+
+    const auto expect_picture_in_corner = [&] {
+        test_support::ScreenPixels pixels;
+        ASSERT_TRUE(test_support::ReadScreenPixels(shown, &pixels));
+        const SIZE now = frame_->ClientAreaSize();
+        ASSERT_EQ(pixels.width, now.cx);
+        ASSERT_EQ(pixels.height, now.cy);
+        const POINT at = corner(now.cx, now.cy);
+        EXPECT_EQ(PixelAt(pixels, at.x + 2, at.y + 2), kRed);
+        EXPECT_EQ(PixelAt(pixels, at.x + 57, at.y + 37), kBlue);
+        EXPECT_NE(PixelAt(pixels, at.x - 2, at.y + 2), kRed) << "the background left of it";
+        EXPECT_NE(PixelAt(pixels, 5, 5), kRed);
+    };
+    expect_picture_in_corner();
+
+    // The frame grows: the program hears of the new area and moves the picture into its corner.
+    const int before = reports;
+    frame_->Window()->SetSize(900, 640);
+    ASSERT_TRUE(LoopUntil([&] { return reports > before && frame_->ClientAreaSize().cx == shown->GetSize().x; }));
+    expect_picture_in_corner();
+
+    // A child frame covers it; with the last one closed it shows again.
+    ASSERT_NE(frame_->OpenDocument(2), nullptr);
+    EXPECT_FALSE(shown->IsShown());
+    frame_->CloseActiveChild();
+    EXPECT_EQ(frame_->ChildCount(), 0);
+    EXPECT_TRUE(shown->IsShown());
+    expect_picture_in_corner();
+}
+
+// The console's report bar: a tab strip that the main view fills, and two buttons below.
+DialogTemplate ReportBarTable() {
+    DialogTemplate t;
+    t.id = 103;
+    t.cx = 171;
+    t.cy = 241;
+    const auto add = [&](ControlKind kind, int id, std::string text, int x, int y, int cx, int cy) {
+        ControlTemplate c;
+        c.kind = kind;
+        c.id = id;
+        c.text = std::move(text);
+        c.x = x;
+        c.y = y;
+        c.cx = cx;
+        c.cy = cy;
+        t.controls.push_back(c);
+    };
+    add(ControlKind::kTabControl, 1003, "Tab1", 5, 5, 160, 215);
+    add(ControlKind::kButton, 1001, "Configure", 5, 223, 45, 14);
+    add(ControlKind::kButton, 1002, "Refresh", 55, 223, 45, 14);
+    return t;
+}
+
+// A report view that says when it goes.
+class WatchedView : public ReportView {
+public:
+    explicit WatchedView(bool* gone) : gone_(gone) {}
+    ~WatchedView() override { *gone_ = true; }
+
+private:
+    bool* gone_;
+};
+
+TEST_F(WxFrameTest, TheDockedBarHoldsAPanelWithAViewThatTheHookReachesAndThatClosesWithTheFrame) {
+    bool view_gone = false;
+    frame_->AddTemplate({129, "Main", [] { return std::make_unique<ReportDocument>(); },
+                         [&view_gone] { return std::make_unique<WatchedView>(&view_gone); }});
+    frame_->Window()->SetSize(900, 720);
+    frame_->SetClientPicture(Logo(), POINT{300, 200});
+
+    wxWindow* bar = frame_->DockedBarWindow(DockSide::kLeft, 300);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(frame_->DockedBar(DockSide::kLeft, 300), nullptr) << "no tabs in a bar made for a window";
+    Dialog report_bar(ReportBarTable());
+    wxWindow* panel = report_bar.CreateAsPage(bar);
+    ASSERT_NE(panel, nullptr);
+    auto* tabs = dynamic_cast<wxNotebook*>(report_bar.ControlWindow(1003));
+    ASSERT_NE(tabs, nullptr);
+    for (const char* name : {"Users", "Sites", "Overview"}) tabs->AddPage(new wxPanel(tabs), name);
+    std::vector<std::pair<int, int>> bar_sizes;
+    frame_->on_docked_bar_size = [&](int width, int height) { bar_sizes.emplace_back(width, height); };
+    frame_->SetDockedBarContent(panel);
+
+    // The view takes the tab strip's page area.
+    const RECT strip = report_bar.ControlPixels(1003);
+    auto* main_view = dynamic_cast<ReportView*>(
+        frame_->OpenDocumentIn(129, panel, RECT{strip.left + 4, strip.top + 24, strip.right - 4, strip.bottom - 4}));
+    ASSERT_NE(main_view, nullptr);
+    EXPECT_EQ(main_view->GetDocument()->Title(), "Main1");
+    EXPECT_EQ(frame_->ChildCount(), 0) << "no child frame";
+    EXPECT_EQ(frame_->ActiveView(), nullptr);
+    test_support::Settle();
+    EXPECT_FALSE(bar_sizes.empty());
+    EXPECT_EQ(bar->GetSize().x, 300);
+    EXPECT_EQ(frame_->DockedBarWidth(), 300);
+    test_support::ScreenPixels pixels;
+    ASSERT_TRUE(test_support::ReadScreenPixels(frame_->ViewWindow(main_view), &pixels));
+    EXPECT_EQ(pixels.width, strip.right - strip.left - 8);
+    EXPECT_EQ(PixelAt(pixels, 150, 12), (std::array<std::uint8_t, 3>{220, 226, 240})) << "the view draws its header";
+    frame_->SetStatusText(0, "Ready");
+    EXPECT_FALSE(test_support::SaveScreenshot(frame_->Window(), "mdi_frame_picture_and_bar").empty());
+
+    // The hook hands commands to the view, its document and its frame's printing.
+    bool saved = false;
+    main_view->GetDocument()->OnCommand(kSaveAsHtml, [&] { saved = true; });
+    EXPECT_FALSE(frame_->Router().Update(ID_FILE_PRINT_PREVIEW).enabled) << "no active child frame";
+    frame_->Router().SetHook([&](int) { return frame_->FrameTarget(main_view); });
+    EXPECT_TRUE(frame_->Router().Update(ID_FILE_PRINT_PREVIEW).enabled);
+    frame_->PostCommand(kRefresh);
+    frame_->PostCommand(kSaveAsHtml);
+    frame_->PostCommand(ID_FILE_PRINT_PREVIEW);
+    ASSERT_TRUE(LoopUntil([&] { return frame_->Preview() != nullptr && frame_->Preview()->IsOpen(); }));
+    EXPECT_EQ(main_view->log, std::vector<std::string>{"refresh"});
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(frame_->Preview()->PageCount(), 1);
+    frame_->Preview()->Close();
+
+    // The sash: dragged 50 pixels in, the bar keeps what it left, also when hidden and shown.
+    wxUIActionSimulator mouse;
+    const wxPoint sash = bar->ClientToScreen(wxPoint(bar->GetSize().x - 2, 300));
+    mouse.MouseMove(sash);
+    mouse.MouseDown();
+    mouse.MouseMove(sash - wxPoint(25, 0));
+    mouse.MouseMove(sash - wxPoint(50, 0));
+    mouse.MouseUp();
+    ASSERT_TRUE(LoopUntil([&] { return frame_->DockedBarWidth() != 300; }));
+    const int dragged = frame_->DockedBarWidth();
+    EXPECT_NEAR(dragged, 250, 6);
+    test_support::Settle();
+    EXPECT_EQ(bar->GetSize().x, dragged);
+    const int client_width = frame_->ClientAreaSize().cx;
+    frame_->ShowDockedBar(false);
+    test_support::Settle();
+    EXPECT_FALSE(frame_->IsDockedBarShown());
+    EXPECT_EQ(frame_->ClientAreaSize().cx, client_width + dragged) << "the client area takes the bar's place";
+    EXPECT_EQ(frame_->DockedBarWidth(), dragged);
+    frame_->ShowDockedBar(true);
+    test_support::Settle();
+    EXPECT_TRUE(frame_->IsDockedBarShown());
+    EXPECT_EQ(bar->GetSize().x, dragged);
+    EXPECT_EQ(frame_->ClientAreaSize().cx, client_width);
+
+    frame_->Router().SetHook({});
+    frame_->Close();
+    EXPECT_TRUE(view_gone) << "the view closes with the frame";
+}
+
+TEST_F(WxFrameTest, AViewInAProgramsWindowGoesWhenThatWindowGoesFirst) {
+    bool view_gone = false;
+    frame_->AddTemplate({129, "Main", [] { return std::make_unique<ReportDocument>(); },
+                         [&view_gone] { return std::make_unique<WatchedView>(&view_gone); }});
+    auto* panel = new wxPanel(frame_->DockedBarWindow(DockSide::kRight, 200));
+    frame_->SetDockedBarContent(panel);
+    View* view = frame_->OpenDocumentIn(129, panel, RECT{4, 4, 180, 300});
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(frame_->FrameTarget(view), nullptr);
+    test_support::Settle();
+    panel->Destroy();
+    EXPECT_TRUE(view_gone);
+    EXPECT_EQ(frame_->FrameTarget(view), nullptr);
+    EXPECT_EQ(frame_->ViewWindow(view), nullptr);
+    frame_->Close();
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 // The wx host under a display (label gui): a recorder window in a wx frame gets the translated
 // key, char, mouse, scroll, focus, timer and paint messages; a window paints on the screen
-// exactly what it paints under the headless host; a superclassed edit follows typed text; GUI-
-// thread sockets deliver inside nested loops and modal dialogs. Screenshots are saved under
-// test-artifacts/screenshots/.
+// exactly what it paints under the headless host; a popup shows without decoration at its
+// rectangle; a superclassed edit follows typed text; GUI-thread sockets deliver inside nested
+// loops and modal dialogs. Screenshots are saved under test-artifacts/screenshots/.
 
 #include <gtest/gtest.h>
 
+#include <gtk/gtk.h>
 #include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
@@ -243,6 +244,40 @@ TEST_F(WxHostTest, TheScreenShowsWhatTheHeadlessHostPaints) {
     for (std::size_t i = 0; i < headless.size(); ++i) differing += screen.rgb[i] != headless[i];
     EXPECT_EQ(differing, 0u) << "screen pixels equal the back buffer's";
     EXPECT_FALSE(test_support::SaveScreenshot(panel_, "ui_core_painting").empty());
+}
+
+// The console's splash window: a top-level core window without a frame.
+TEST_F(WxHostTest, APopupShowsUndecoratedWithoutATaskbarEntryAtItsRectangle) {
+    WNDCLASS wc;
+    wc.lpfnWndProc = DrawingProc;
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpszClassName = "Vtl-Test-Drawing";
+    RegisterClass(wc);  // false when an earlier test registered it
+
+    HWND popup = CreateWindow("Vtl-Test-Drawing", "Vantrel", WS_POPUP | WS_VISIBLE, 140, 110, 220, 150, nullptr, 0);
+    ASSERT_NE(popup, nullptr);
+    HWND framed = CreateWindow("Vtl-Test-Drawing", "Vantrel", WS_VISIBLE, 0, 0, 160, 100, nullptr, 0);
+    ASSERT_NE(framed, nullptr);
+    test_support::Settle();
+    wxWindow* top = wxGetTopLevelParent(host_->WindowOf(popup));
+    ASSERT_NE(top, nullptr);
+    auto* gtk = GTK_WINDOW(top->GetHandle());
+    EXPECT_FALSE(gtk_window_get_decorated(gtk));
+    EXPECT_TRUE(gtk_window_get_skip_taskbar_hint(gtk));
+    EXPECT_EQ(top->GetPosition(), wxPoint(140, 110));
+    EXPECT_EQ(top->GetSize(), wxSize(220, 150)) << "no border around the window";
+    EXPECT_EQ(host_->WindowOf(popup)->GetSize(), wxSize(220, 150));
+    EXPECT_TRUE(gtk_window_get_decorated(GTK_WINDOW(wxGetTopLevelParent(host_->WindowOf(framed))->GetHandle())))
+        << "a top-level window without WS_POPUP has its frame";
+    EXPECT_FALSE(test_support::SaveScreenshot(host_->WindowOf(popup), "ui_core_popup_window").empty());
+
+    // Moved by the program, it goes where its rectangle says.
+    MoveWindow(popup, 200, 160, 240, 170, true);
+    test_support::Settle();
+    EXPECT_EQ(top->GetPosition(), wxPoint(200, 160));
+    EXPECT_EQ(top->GetSize(), wxSize(240, 170));
+    DestroyWindow(framed);
+    DestroyWindow(popup);
 }
 
 // The upper-casing superclass of the edit, as the validating edits are made.

@@ -1,19 +1,30 @@
 // The list controls under a display (label gui): the report list sorts by a callback over its
-// item data and finds the sub-item under a point, owner-drawn rows show what the program drew,
-// and the tree keeps sorted insertions in order for a walk.
+// item data and finds the sub-item under a point, owner-drawn rows show what the program drew
+// under a header of titled columns the user resizes and tell their clicks, and the tree keeps
+// sorted insertions in order for a walk.
 
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/panel.h>
+#include <wx/uiaction.h>
 
 #include "platform/gdi/objects.h"
+#include "platform/ui/event_loop.h"
 #include "platform/ui/wx/wx_list_controls.h"
 #include "tests/support/wx_gui.h"
 
 namespace platform::ui {
 namespace {
+
+using namespace std::chrono_literals;
+
+bool LoopUntil(const std::function<bool()>& done, std::chrono::seconds limit = 10s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    RunLoopUntil([&] { return done() || std::chrono::steady_clock::now() > deadline; });
+    return done();
+}
 
 class WxListControlsTest : public test_support::WxUiTest {
 protected:
@@ -98,6 +109,85 @@ TEST_F(WxListControlsTest, OwnerDrawnRowsShowWhatTheProgramDrew) {
     };
     for (int row = 0; row < 3; ++row) EXPECT_EQ(at(20, row * 24 + 12), colours[row]) << row;
     EXPECT_FALSE(test_support::SaveScreenshot(frame_, "owner_drawn_rows").empty());
+}
+
+// The bar list's kind: two-line rows under three titled columns, the program drawing each cell at
+// the widths the header has now.
+TEST_F(WxListControlsTest, OwnerDrawnColumnsFollowTheHeaderAndTheRowsTellTheirClicks) {
+    std::vector<int> widths_drawn;
+    OwnerDrawnList* self = nullptr;
+    OwnerDrawnList list(panel_, RECT{10, 10, 430, 250}, 40, [&](gdi::DeviceContext& dc, int item, const RECT& r, bool) {
+        int x = r.left;
+        for (int c = 0; c < self->ColumnCount(); ++c) {
+            const int w = self->ColumnWidth(c);
+            gdi::Brush cell = gdi::CreateSolidBrush(c == 0 ? gdi::Rgb(230, 236, 250) : gdi::Rgb(250, 244, 226));
+            dc.FillRect(gdi::Rect{x + 1, r.top + 1, x + w - 1, r.bottom - 1}, cell);
+            gdi::DeleteObject(cell);
+            dc.SetBkMode(gdi::TRANSPARENT);
+            dc.TextOut(x + 4, r.top + 4, c == 0 ? "host-" + std::to_string(item) : std::to_string((item + 1) * 10 * c));
+            x += w;
+        }
+        if (item == 0) widths_drawn.push_back(self->ColumnWidth(0));
+    }, true);
+    self = &list;
+    EXPECT_EQ(list.InsertColumn(0, "Top Talker", LVCFMT_CENTER, 150), 0);
+    EXPECT_EQ(list.InsertColumn(1, "Throughput (kb/s)", LVCFMT_CENTER, 100), 1);
+    EXPECT_EQ(list.InsertColumn(2, "Error Volume %", LVCFMT_CENTER, 100), 2);
+    EXPECT_EQ(list.InsertColumn(5, "beyond the last", LVCFMT_LEFT, 10), -1);
+    EXPECT_EQ(list.ColumnCount(), 3);
+    EXPECT_EQ(list.ColumnWidth(1), 100);
+    EXPECT_EQ(list.ColumnWidth(3), 0);
+    list.SetRowCount(5);
+    test_support::Settle();
+
+    // The header sits above the rows; hidden, the rows start at the top; rows keep their height.
+    ASSERT_TRUE(list.HeaderShown());
+    const RECT under_header = list.RowRect(0);
+    EXPECT_GT(under_header.top, 10);
+    EXPECT_EQ(under_header.Height(), 40);
+    list.ShowHeader(false);
+    EXPECT_FALSE(list.HeaderShown());
+    EXPECT_EQ(list.RowRect(0).top, 0);
+    EXPECT_EQ(list.RowRect(1).Height(), 40);
+    list.ShowHeader(true);
+    EXPECT_EQ(list.RowRect(0), under_header);
+    test_support::Settle();
+    EXPECT_FALSE(test_support::SaveScreenshot(frame_, "owner_drawn_columns").empty());
+
+    // The user drags the first column's right edge 40 pixels to the right.
+    wxWindow* box = list.Window();
+    const int header_middle = under_header.top / 2;
+    wxUIActionSimulator sim;
+    sim.MouseMove(box->ClientToScreen(wxPoint(150, header_middle)));
+    sim.MouseDown();
+    sim.MouseMove(box->ClientToScreen(wxPoint(170, header_middle)));
+    sim.MouseMove(box->ClientToScreen(wxPoint(190, header_middle)));
+    sim.MouseUp();
+    ASSERT_TRUE(LoopUntil([&] { return list.ColumnWidth(0) > 170; }));
+    EXPECT_NEAR(list.ColumnWidth(0), 190, 2);
+    EXPECT_EQ(list.ColumnWidth(1), 100);
+    EXPECT_TRUE(LoopUntil([&] { return !widths_drawn.empty() && widths_drawn.back() == list.ColumnWidth(0); }))
+        << "the rows are drawn again at the new width";
+
+    // A right click on row 2 and a double click on row 1, with their points.
+    std::vector<std::pair<int, POINT>> right, doubled;
+    list.on_right_click = [&](int row, POINT p) { right.emplace_back(row, p); };
+    list.on_double_click = [&](int row, POINT p) { doubled.emplace_back(row, p); };
+    const RECT row2 = list.RowRect(2);
+    const POINT at{row2.left + 30, row2.top + 12};
+    sim.MouseMove(box->ClientToScreen(wxPoint(at.x, at.y)));
+    sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    ASSERT_TRUE(LoopUntil([&] { return !right.empty(); }));
+    EXPECT_EQ(right.front().first, 2);
+    EXPECT_EQ(right.front().second, at);
+    const RECT row1 = list.RowRect(1);
+    sim.MouseMove(box->ClientToScreen(wxPoint(row1.left + 200, row1.bottom - 3)));
+    sim.MouseDblClick();
+    ASSERT_TRUE(LoopUntil([&] { return !doubled.empty(); }));
+    EXPECT_EQ(doubled.front().first, 1);
+    EXPECT_EQ(doubled.front().second, (POINT{row1.left + 200, row1.bottom - 3}));
+    EXPECT_EQ(right.size(), 1u);
+    EXPECT_FALSE(test_support::SaveScreenshot(frame_, "owner_drawn_columns_resized").empty());
 }
 
 TEST_F(WxListControlsTest, TheTreeKeepsSortedInsertionsInOrder) {
