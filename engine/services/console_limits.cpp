@@ -22,7 +22,7 @@ struct LimitState {
     ConsoleLimitLog log;
 };
 
-LimitState& State() {
+LimitState& LimitStateOf() {
     static LimitState* state = new LimitState;  // never destroyed: dispatch threads may outlive exit
     return *state;
 }
@@ -60,15 +60,15 @@ bool ConsoleLimitLog::ShouldLog(ConsoleLimit limit, std::uint32_t address, std::
 
 void LogConsoleLimit(ConsoleLimit limit, std::uint32_t address, std::uint32_t number) {
     {
-        std::lock_guard<std::mutex> hold(State().lock);
-        if (!State().log.ShouldLog(limit, address, rt::CurrentClock()->Monotonic())) return;
+        std::lock_guard<std::mutex> hold(LimitStateOf().lock);
+        if (!LimitStateOf().log.ShouldLog(limit, address, rt::CurrentClock()->Monotonic())) return;
     }
     WriteLog(LineFor(limit, DottedAddressText(address), number));
 }
 
 void StartConsoleLimits() {
-    std::lock_guard<std::mutex> hold(State().lock);
-    State().log = ConsoleLimitLog{};
+    std::lock_guard<std::mutex> hold(LimitStateOf().lock);
+    LimitStateOf().log = ConsoleLimitLog{};
 }
 
 }  // namespace engine

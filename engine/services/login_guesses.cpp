@@ -17,7 +17,7 @@ struct GuessState {
     LoginGuesses guesses;
 };
 
-GuessState& State() {
+GuessState& GuessStateOf() {
     static GuessState* state = new GuessState;  // never destroyed: call threads may outlive exit
     return *state;
 }
@@ -81,9 +81,9 @@ bool LoginMayTry(LoginDoor door, std::string_view address) {
     LoginGuesses::Verdict verdict;
     std::int64_t lockout = 0;
     {
-        std::lock_guard<std::mutex> hold(State().lock);
-        verdict = State().guesses.Check(key, rt::CurrentClock()->Monotonic());
-        lockout = State().guesses.LockoutSeconds(key);
+        std::lock_guard<std::mutex> hold(GuessStateOf().lock);
+        verdict = GuessStateOf().guesses.Check(key, rt::CurrentClock()->Monotonic());
+        lockout = GuessStateOf().guesses.LockoutSeconds(key);
     }
     if (verdict == LoginGuesses::Verdict::kFirstRefusal) {
         WriteLog(DoorName(door) + " logins from " + LoggedAddress(key) + " refused for " +
@@ -96,19 +96,19 @@ bool LoginMayTry(LoginDoor door, std::string_view address) {
 void LoginChecked(LoginDoor door, std::string_view address, bool wrong) {
     const std::string key(address);
     {
-        std::lock_guard<std::mutex> hold(State().lock);
+        std::lock_guard<std::mutex> hold(GuessStateOf().lock);
         if (!wrong) {
-            State().guesses.Right(key);
+            GuessStateOf().guesses.Right(key);
             return;
         }
-        State().guesses.Wrong(key, rt::CurrentClock()->Monotonic());
+        GuessStateOf().guesses.Wrong(key, rt::CurrentClock()->Monotonic());
     }
     WriteLog(DoorName(door) + " login from " + LoggedAddress(key) + " refused: wrong password");
 }
 
 void ForgetLoginGuesses() {
-    std::lock_guard<std::mutex> hold(State().lock);
-    State().guesses = LoginGuesses{};
+    std::lock_guard<std::mutex> hold(GuessStateOf().lock);
+    GuessStateOf().guesses = LoginGuesses{};
 }
 
 }  // namespace engine

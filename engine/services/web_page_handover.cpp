@@ -22,14 +22,14 @@ namespace {
 
 namespace fs = platform::fs;
 
-constexpr char kUnit[] = "WEBPAGES";
+constexpr char kHandoverUnit[] = "WEBPAGES";
 
 struct HandoverState {
     std::mutex lock;
     std::optional<WebServerAccount> granted;
 };
 
-HandoverState& State() {
+HandoverState& HandoverStateOf() {
     static HandoverState* state = new HandoverState;  // RPC threads may outlive static destruction
     return *state;
 }
@@ -39,7 +39,7 @@ void AllowSearch(const std::string& folder) {
     struct stat info {};
     if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return;
     if ((info.st_mode & S_IXOTH) == 0 && ::chmod(folder.c_str(), (info.st_mode & 07777) | S_IXOTH) != 0) {
-        LogSystemError(kUnit, __LINE__, errno);
+        LogSystemError(kHandoverUnit, __LINE__, errno);
     }
 }
 
@@ -56,20 +56,20 @@ bool AccountSearches(const std::string& folder, const WebServerAccount& account)
 bool MakePageFolder(uid_t uid, gid_t gid) {
     const std::string folder = fs::WebPageDir();
     if (::mkdir(folder.c_str(), fs::kOwnerOnlyFolderMode) != 0 && errno != EEXIST) {
-        LogSystemError(kUnit, __LINE__, errno);
+        LogSystemError(kHandoverUnit, __LINE__, errno);
         return false;
     }
     struct stat info {};
     if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        LogSystemError(kUnit, __LINE__, ENOTDIR);
+        LogSystemError(kHandoverUnit, __LINE__, ENOTDIR);
         return false;
     }
     if ((info.st_uid != uid || info.st_gid != gid) && ::lchown(folder.c_str(), uid, gid) != 0) {
-        LogSystemError(kUnit, __LINE__, errno);
+        LogSystemError(kHandoverUnit, __LINE__, errno);
         return false;
     }
     if (::chmod(folder.c_str(), fs::kOwnerOnlyFolderMode) != 0) {
-        LogSystemError(kUnit, __LINE__, errno);
+        LogSystemError(kHandoverUnit, __LINE__, errno);
         return false;
     }
     return true;
@@ -99,7 +99,7 @@ std::optional<uid_t> StartWebPageHandover(const std::string& endpoint_file) {
 
     if (granted) {
         if (!endpoint_file.empty() && ::lchown(endpoint_file.c_str(), granted->uid, granted->gid) != 0) {
-            LogSystemError(kUnit, __LINE__, errno);
+            LogSystemError(kHandoverUnit, __LINE__, errno);
         }
         AllowSearch(fs::RunDir());
         AllowSearch(EngineTempDirectory());
@@ -111,8 +111,8 @@ std::optional<uid_t> StartWebPageHandover(const std::string& endpoint_file) {
     }
     MakePageFolder(granted ? granted->uid : ::geteuid(), granted ? granted->gid : ::getegid());
     {
-        std::lock_guard<std::mutex> hold(State().lock);
-        State().granted = granted;
+        std::lock_guard<std::mutex> hold(HandoverStateOf().lock);
+        HandoverStateOf().granted = granted;
     }
     if (!account) return std::nullopt;
     return account->uid;
@@ -125,14 +125,14 @@ std::int32_t HandPageOver(std::int32_t result, web_rpc::Page& page) {
     const std::string target = fs::JoinPath(fs::WebPageDir(), fs::BaseName(path));
     std::optional<WebServerAccount> granted;
     {
-        std::lock_guard<std::mutex> hold(State().lock);
-        granted = State().granted;
+        std::lock_guard<std::mutex> hold(HandoverStateOf().lock);
+        granted = HandoverStateOf().granted;
     }
     // Given to the account while it still lies where only the engine reaches it.
     const bool handed = (!granted || ::lchown(path.c_str(), granted->uid, granted->gid) == 0) &&
                         ::rename(path.c_str(), target.c_str()) == 0;
     if (!handed) {
-        LogSystemError(kUnit, __LINE__, errno);
+        LogSystemError(kHandoverUnit, __LINE__, errno);
         ::unlink(path.c_str());
         web_rpc::SetPage(page, "");
         return 0;
