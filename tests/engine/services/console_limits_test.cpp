@@ -21,9 +21,9 @@ using engine::ConsoleConnection;
 
 constexpr std::uint32_t kShortFrameTimeMs = 300;
 // The 17 fields before NodeCount.
-constexpr char kFields[] = "32817 -3600:0:60 4 d0000 1 0 0 2:3:5 -1 0 0 10 0";
+constexpr char kLimitsReportFields[] = "32817 -3600:0:60 4 d0000 1 0 0 2:3:5 -1 0 0 10 0";
 
-std::size_t Count(const std::string& text, const std::string& part) {
+std::size_t Occurrences(const std::string& text, const std::string& part) {
     std::size_t count = 0;
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
         ++count;
@@ -90,7 +90,7 @@ TEST_F(ConsoleLimitsTest, TenIdleConnectionsAreClosedInTimeAndAConsoleIsThenServ
     console.SendDone();
 
     // One line for the one address, however many connections it lost within the minute.
-    EXPECT_EQ(Count(Log(), "Console connection from 127.0.0.1 closed: no whole request within "), 1u)
+    EXPECT_EQ(Occurrences(Log(), "Console connection from 127.0.0.1 closed: no whole request within "), 1u)
         << Log();
 }
 
@@ -98,7 +98,7 @@ TEST_F(ConsoleLimitsTest, EmptyFollowOnFramesOfANodeListDoNotHoldTheConnection) 
     engine::SetRequestFrameTimeMs(kShortFrameTimeMs);
     ASSERT_TRUE(StartServer());
     Client client(port_);
-    client.Send(Request(1, 1, Text(std::string(kFields) + " 2 7")));
+    client.Send(Request(1, 1, Text(std::string(kLimitsReportFields) + " 2 7")));
     // The peer keeps sending frames that bring no id, each well within the time a frame has.
     bool closed = false;
     for (int frame = 0; frame < 100 && !closed; ++frame) {
@@ -110,7 +110,7 @@ TEST_F(ConsoleLimitsTest, EmptyFollowOnFramesOfANodeListDoNotHoldTheConnection) 
 
     // A frame that brings an id gives the next one its own time: ids sent together all arrive.
     Client whole(port_);
-    whole.Send(Request(1, 1, Text(std::string(kFields) + " 3 7")) + Request(2, 1, Text("  ")) +
+    whole.Send(Request(1, 1, Text(std::string(kLimitsReportFields) + " 3 7")) + Request(2, 1, Text("  ")) +
                Request(3, 1, Text(" 8")) + Request(4, 1, Text(" 9")));
     EXPECT_EQ(whole.ReadToEnd(), Reply(5, Text("report", false)) + Reply(6, {}));
     EXPECT_EQ(runs_, 1);
@@ -122,20 +122,20 @@ TEST_F(ConsoleLimitsTest, ANodeCountAboveTheGroupIdsThereCanBeIsRefusedAtOnce) {
     // within the client's wait.
     for (const char* count : {"65537", "4294967295"}) {
         Client client(port_);
-        client.Send(Request(1, 1, Text(std::string(kFields) + " " + count)));
+        client.Send(Request(1, 1, Text(std::string(kLimitsReportFields) + " " + count)));
         EXPECT_EQ(client.ReadToEnd(), ErrorReply(2, "1")) << count;
         client.SendDone();
     }
     // 65,536 ids may come: the server waits for them, and a peer that stops sending loses the
     // connection.
     Client most(port_);
-    most.Send(Request(1, 1, Text(std::string(kFields) + " 65536 7")));
+    most.Send(Request(1, 1, Text(std::string(kLimitsReportFields) + " 65536 7")));
     most.socket.Shutdown(platform::net::ShutdownHow::kSend);
     EXPECT_EQ(most.ReadToEnd(), ErrorReply(2, "10"));
     EXPECT_EQ(runs_, 0);
-    EXPECT_EQ(Count(Log(), "Console request from 127.0.0.1 refused: 65537 node ids announced"), 1u)
+    EXPECT_EQ(Occurrences(Log(), "Console request from 127.0.0.1 refused: 65537 node ids announced"), 1u)
         << Log();
-    EXPECT_EQ(Count(Log(), "node ids announced"), 1u) << "once per address and minute";
+    EXPECT_EQ(Occurrences(Log(), "node ids announced"), 1u) << "once per address and minute";
 }
 
 TEST(ConsoleLimitLog, OncePerAddressAndKindAMinute) {
@@ -179,10 +179,10 @@ TEST_F(AddressSlotsTest, FiveIdleConnectionsFromOneAddressLeaveSlotsForAnother) 
                   DataReply(1, U32Le(kAdministratorGroup)));
     });
     if (!ran) GTEST_SKIP() << skip_;
-    EXPECT_EQ(Count(Log(), "Console connection from 10.79.0.1 refused: that address holds 4 connections"),
+    EXPECT_EQ(Occurrences(Log(), "Console connection from 10.79.0.1 refused: that address holds 4 connections"),
               1u)
         << Log();
-    EXPECT_EQ(Count(Log(), "refused: that address holds"), 1u) << Log();
+    EXPECT_EQ(Occurrences(Log(), "refused: that address holds"), 1u) << Log();
 }
 
 }  // namespace
