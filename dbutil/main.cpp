@@ -10,6 +10,7 @@
 #include "dbutil/command_line.h"
 #include "dbutil/utility_windows.h"
 #include "dbutil/vtldbutil_app.h"
+#include "platform/fs/file_modes.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ constexpr char kUsage[] =
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::fs::SetProgramUmask();
     const std::vector<std::string> words(argv + 1, argv + argc);
     if (words.empty() || (words.size() == 1 && (words[0] == "--help" || words[0] == "-h"))) {
         // Asked for: the forms on standard output; no command at all: on standard error, and 1.

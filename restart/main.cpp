@@ -8,9 +8,11 @@
 #include <string>
 
 #include "dblib/database_version.h"
+#include "platform/fs/file_modes.h"
 #include "restart/restart_run.h"
 
 int main(int argc, char**) {
+    platform::fs::SetProgramUmask();
     if (argc > 1) {
         std::fprintf(stderr,
                      "usage: vrrestrt\n"

@@ -1,7 +1,10 @@
 #include "webext/form_fields.h"
 
-#include <algorithm>
 #include <strings.h>
+
+#include <algorithm>
+#include <cctype>
+#include <unordered_map>
 
 namespace webext {
 namespace {
@@ -57,6 +60,13 @@ private:
     bool ended_ = false;
 };
 
+// A name as the fields are compared: without regard to case.
+std::string FoldedName(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return folded;
+}
+
 bool IsSeparator(char c) {
     return c == '\0' || c == '\n' || c == '\r' || c == '&' || c == '=';
 }
@@ -66,6 +76,9 @@ bool IsSeparator(char c) {
 std::optional<FormFieldList> ParseFormFields(std::string_view source) {
     FormDecoder decoder(source);
     FormFieldList fields;
+    // How many fields of each name came so far: a body of many fields of one name is counted in
+    // time linear in its length, before anyone has logged in.
+    std::unordered_map<std::string, int> seen;
     char c = 0;
     bool decoded = false;
     bool have = decoder.Next(&c, &decoded);
@@ -86,10 +99,7 @@ std::optional<FormFieldList> ParseFormFields(std::string_view source) {
             if (static_cast<unsigned char>(c) < 0x20) field.has_control = true;
             have = decoder.Next(&c, &decoded);
         }
-        field.instance = static_cast<int>(
-            std::count_if(fields.begin(), fields.end(), [&](const FormField& earlier) {
-                return EqualsIgnoringCase(earlier.name, field.name);
-            }));
+        field.instance = seen[FoldedName(field.name)]++;
         fields.push_back(std::move(field));
         if (!have) return fields;
         have = decoder.Next(&c, &decoded);

@@ -41,7 +41,7 @@ PageFileSend SendPageFile(platform::isapi::EXTENSION_CONTROL_BLOCK* block, const
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) return PageFileSend::kRefused;
     const std::string name = path.substr(slash + 1);
-    const std::string temp = RealPath(platform::fs::TempDir());
+    const std::string temp = RealPath(platform::fs::WebPageDir());
     // The folder the path names, with every link in it resolved, must be the directory itself.
     if (name.empty() || name == "." || name == ".." || temp.empty() ||
         RealPath(slash == 0 ? "/" : path.substr(0, slash)) != temp) {

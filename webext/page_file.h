@@ -1,8 +1,8 @@
 #pragma once
 // The page files the engine writes for the browser. The path comes back over the RPC interface,
-// so it is taken only when it names a file directly inside the engine's temporary directory
-// (tmp/ under the machine root): the directory's real path, a plain name in it, and the file
-// opened without following a link. Anything else is neither sent nor deleted.
+// so it is taken only when it names a file directly inside the folder where the engine hands
+// pages over (tmp/web/ under the machine root): the folder's real path, a plain name in it, and
+// the file opened without following a link. Anything else is neither sent nor deleted.
 
 #include <string>
 
@@ -16,7 +16,7 @@ inline constexpr std::size_t kPageFilePiece = 255;
 enum class PageFileSend {
     kSent,       // opened and sent (and deleted when asked)
     kNotOpened,  // inside the directory but not to be opened: nothing sent
-    kRefused,    // not a file of the temporary directory, or a link: nothing sent, nothing deleted
+    kRefused,    // not a file of the page folder, or a link: nothing sent, nothing deleted
 };
 
 // Sends the file in pieces of kPageFilePiece bytes, opened for reading with no sharing, and then

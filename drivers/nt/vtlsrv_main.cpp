@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "drivers/nt/driver_service.h"
+#include "platform/fs/file_modes.h"
 #include "platform/scm/service_dispatcher.h"
 
 namespace {
@@ -80,6 +81,7 @@ int RunByItself(driver::DriverService& service) {
 }  // namespace
 
 int main() {
+    platform::fs::SetProgramUmask();
     driver::DriverService service;
     g_service = &service;
     const platform::scm::ServiceTableEntry table[] = {{kServiceName, &DriverServiceMain},

@@ -32,7 +32,7 @@ UseCount& State() {
 
 int OpenCountFile() {
     const std::string run = platform::fs::RunDir();
-    ::mkdir(run.c_str(), 0755);
+    platform::fs::MakeRunDir();
     return ::open((run + "/" + kUseCountFileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
 }
 

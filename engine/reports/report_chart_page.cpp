@@ -51,11 +51,15 @@ std::string SettingsFilePath() {
 }
 
 // Draws the chart into a new file beside main.jpg and puts it in main.jpg's place at once, so a
-// browser never reads an image half written.
+// browser never reads an image half written. The picture is the web server's to serve, which
+// runs under an account of its own.
 void DrawChart(ReportQueryContext& context, const std::string& directory, int32_t width,
                int32_t height) {
     std::string drawn;
-    if (!platform::fs::Succeeded(platform::fs::CreateTempFile(directory, "vtl", &drawn))) return;
+    if (!platform::fs::Succeeded(platform::fs::CreateTempFile(directory, "vtl", &drawn,
+                                                             platform::fs::kReadableFileMode))) {
+        return;
+    }
     const int written = ChartImageSeam().WriteChartImage(context, drawn, width, height);
     if (written == 0 || !platform::fs::Succeeded(platform::fs::MoveFile(
                             drawn, platform::fs::JoinPath(directory, kImageName), true))) {

@@ -7,6 +7,7 @@
 
 #include "engine/core/engine_log.h"
 #include "engine/core/engine_strings.h"
+#include "engine/services/console_limits.h"
 #include "engine/services/socket_status.h"
 #include "include/console/console_request.h"
 #include "platform/net/winsock_errors.h"
@@ -67,9 +68,38 @@ int SendOneFrame(ConsoleConnection& c, std::span<const std::uint8_t> data) {
     return 0;
 }
 
-enum class Outcome { kFrame, kBadMagic, kTooLong, kPeerClosed, kReceiveFailed };
+enum class Outcome { kFrame, kBadMagic, kTooLong, kPeerClosed, kTimedOut, kReceiveFailed };
 
-// Receives until the frame at the front of the connection's input is whole, or can never be.
+void StartFrameWait(ConsoleConnection& c, FrameWait wait) {
+    switch (wait) {
+    case FrameWait::kFresh:
+        c.frame_deadline =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(RequestFrameTimeMs());
+        break;
+    case FrameWait::kSameDeadline:
+        if (!c.frame_deadline) StartFrameWait(c, FrameWait::kFresh);
+        break;
+    case FrameWait::kNoLimit:
+        c.frame_deadline.reset();
+        break;
+    }
+}
+
+// How long the next receive may wait; 0 once the deadline has passed.
+std::uint32_t ReceiveWaitMs(const ConsoleConnection& c) {
+    if (!c.frame_deadline) return platform::net::kNoTimeLimit;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+        *c.frame_deadline - std::chrono::steady_clock::now());
+    return left.count() > 0 ? static_cast<std::uint32_t>(left.count()) : 0;
+}
+
+// A peer that holds a connection without sending its request: closed, and said so.
+void LogNoRequest(const ConsoleConnection& c) {
+    LogConsoleLimit(ConsoleLimit::kNoRequest, c.peer, (RequestFrameTimeMs() + 999) / 1000);
+}
+
+// Receives until the frame at the front of the connection's input is whole, can never be, or
+// the frame's deadline passes.
 Outcome ReceiveFrame(ConsoleConnection& c, MsgHeader* header, int* error) {
     const int number = c.socket.Number();
     for (;;) {
@@ -86,7 +116,14 @@ Outcome ReceiveFrame(ConsoleConnection& c, MsgHeader* header, int* error) {
         }
         SetSocketStatus(number, "recv");
         std::size_t received = 0;
-        *error = c.socket.Receive(c.input.Space(), platform::net::kNoTimeLimit, &received);
+        const std::uint32_t wait_ms = ReceiveWaitMs(c);
+        *error = wait_ms == 0 ? platform::net::kWsaEtimedout
+                              : c.socket.Receive(c.input.Space(), wait_ms, &received);
+        if (*error == platform::net::kWsaEtimedout && c.frame_deadline) {
+            SetSocketStatus(number, "idle");
+            c.timed_out = true;
+            return Outcome::kTimedOut;
+        }
         if (*error != 0) {
             SetSocketStatus(number, "recv error");
             return Outcome::kReceiveFailed;
@@ -125,6 +162,7 @@ bool SendErrorReply(ConsoleConnection& c, int error) {
 FirstFrame ReadFirstFrame(ConsoleConnection& c, std::span<std::uint8_t> buffer, std::size_t* size,
                           int* error) {
     MsgHeader header;
+    StartFrameWait(c, FrameWait::kFresh);
     switch (ReceiveFrame(c, &header, error)) {
     case Outcome::kFrame:
         c.next_sequence = static_cast<std::uint16_t>(header.Sequence + 1);
@@ -134,6 +172,9 @@ FirstFrame ReadFirstFrame(ConsoleConnection& c, std::span<std::uint8_t> buffer, 
         return FirstFrame::kBadMagic;
     case Outcome::kReceiveFailed:
         return FirstFrame::kReceiveFailed;
+    case Outcome::kTimedOut:
+        LogNoRequest(c);
+        return FirstFrame::kTimedOut;
     case Outcome::kTooLong:
     case Outcome::kPeerClosed:
         break;
@@ -143,7 +184,8 @@ FirstFrame ReadFirstFrame(ConsoleConnection& c, std::span<std::uint8_t> buffer, 
 
 int ReadContinuationFrame(ConsoleConnection& c, std::span<std::uint8_t> buffer,
                           std::uint16_t expected_code, std::span<std::uint8_t>* data,
-                          bool acknowledge) {
+                          bool acknowledge, FrameWait wait) {
+    StartFrameWait(c, wait);
     for (int no_acks = 0;; ++no_acks) {
         MsgHeader header;
         int error = 0;
@@ -154,6 +196,9 @@ int ReadContinuationFrame(ConsoleConnection& c, std::span<std::uint8_t> buffer,
         case Outcome::kPeerClosed:
             return console::kConnectionLost;
         case Outcome::kTooLong:
+            return kCloseWithoutReply;
+        case Outcome::kTimedOut:
+            LogNoRequest(c);
             return kCloseWithoutReply;
         case Outcome::kBadMagic:
             // No frame boundary can be told: what was received goes.

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "engine/core/engine_settings.h"
+#include "engine/services/console_limits.h"
 #include "engine/services/console_request_calls.h"
 #include "engine/services/console_server.h"
 #include "engine/services/console_server_run.h"
@@ -27,26 +28,44 @@ constexpr std::uint32_t kDoneWaitMs = 30000;
 
 using FrameBuffer = std::array<std::uint8_t, console::kMaxFrameSize>;
 
-// Further frames of a node list: code 1, not acknowledged.
+// Whether a frame's text (up to its NUL) holds anything but blanks: ids, or what ends the
+// request as malformed.
+bool BringsText(std::span<const std::uint8_t> data) {
+    for (const std::uint8_t byte : data) {
+        if (byte == 0) return false;
+        if (byte != ' ' && byte != '\t' && byte != '\n' && byte != '\r') return true;
+    }
+    return false;
+}
+
+// Further frames of a node list: code 1, not acknowledged. A frame that brings no id starts no
+// new wait, so a peer cannot hold the connection with empty frames.
 NextFrameData NodeListFrames(ConsoleConnection& connection, FrameBuffer& buffer) {
-    return [&connection, &buffer](std::span<const std::uint8_t>* data) {
+    return [&connection, &buffer, fresh = true](std::span<const std::uint8_t>* data) mutable {
         std::span<std::uint8_t> frame_data;
-        const int error = ReadContinuationFrame(connection, buffer,
-                                                console::RequestCode(ConsoleRequest::QueryReport),
-                                                &frame_data, false);
+        const int error = ReadContinuationFrame(
+            connection, buffer, console::RequestCode(ConsoleRequest::QueryReport), &frame_data,
+            false, fresh ? FrameWait::kFresh : FrameWait::kSameDeadline);
         *data = frame_data;
+        fresh = BringsText(frame_data);
         return error;
     };
+}
+
+// A node list longer than there can be nodes was refused before any frame of it was awaited.
+void LogRefusedNodeList(const ConsoleConnection& connection, std::uint32_t refused_count) {
+    if (refused_count != 0) LogConsoleLimit(ConsoleLimit::kNodeCount, connection.peer, refused_count);
 }
 
 int ServeQueryReport(ConsoleConnection& connection, std::span<const std::uint8_t> data) {
     if (Settings().BlockOnlyMode) return console::kFunctionNotImplemented;
     FrameBuffer buffer;
     console::ReportParams params;
-    if (const int error = ReadReportRequest(data, NodeListFrames(connection, buffer), &params);
-        error != 0) {
-        return error;
-    }
+    std::uint32_t refused_count = 0;
+    const int read_error =
+        ReadReportRequest(data, NodeListFrames(connection, buffer), &params, &refused_count);
+    LogRefusedNodeList(connection, refused_count);
+    if (read_error != 0) return read_error;
     const ConsoleRequestCalls& calls = ConsoleRequestSeam();
     std::uint32_t login_group = password::kAdministratorGroup;
     if (const int error = calls.LimitReport(connection, &params, &login_group); error != 0) {
@@ -60,10 +79,11 @@ int ServeSchedule(ConsoleConnection& connection, std::uint16_t code,
     if (Settings().BlockOnlyMode) return console::kFunctionNotImplemented;
     FrameBuffer buffer;
     console::ScheduleEntry entry;
-    if (const int error = ReadScheduleRequest(data, NodeListFrames(connection, buffer), &entry);
-        error != 0) {
-        return error;
-    }
+    std::uint32_t refused_count = 0;
+    const int read_error =
+        ReadScheduleRequest(data, NodeListFrames(connection, buffer), &entry, &refused_count);
+    LogRefusedNodeList(connection, refused_count);
+    if (read_error != 0) return read_error;
     const ConsoleRequestCalls& calls = ConsoleRequestSeam();
     return code == console::RequestCode(ConsoleRequest::GetNextSchedule)
                ? calls.GetNextSchedule(connection, entry)
@@ -81,6 +101,7 @@ int ServeRequest(ConsoleConnection& connection) {
     case FirstFrame::kBadMagic:
         return console::kRequestMalformed;
     case FirstFrame::kClosed:
+    case FirstFrame::kTimedOut:
         return kCloseWithoutReply;
     case FirstFrame::kReceiveFailed:
         return receive_error;
@@ -114,13 +135,14 @@ int ServeRequest(ConsoleConnection& connection) {
 }
 
 // The end of an exchange: this side stops sending, the client's "DONE" (four bytes without a
-// header, sent once it has read the reply) is read and dropped, and the connection goes.
+// header, sent once it has read the reply) is read and dropped, and the connection goes. A peer
+// that sent no whole request in time gets no reply and is not waited for.
 void CloseConnection(ConsoleServerRun& run, std::unique_ptr<ConsoleConnection> owned) {
     ConsoleConnection& connection = *owned;
     const int number = connection.socket.Number();
     connection.socket.Shutdown(ShutdownHow::kSend);
     SetSocketStatus(number, "shutdown");
-    if (connection.input.Held() == 0) {
+    if (connection.input.Held() == 0 && !connection.timed_out) {
         FrameBuffer rest;
         std::size_t received = 0;
         connection.socket.Receive(rest, kDoneWaitMs, &received);

@@ -5,14 +5,20 @@
 #include <algorithm>
 #include <array>
 #include <mutex>
+#include <string>
 
+#include "engine/core/engine_log.h"
+#include "engine/ratings/site_ratings.h"
 #include "engine/services/console_connection.h"
+#include "engine/services/console_limits.h"
 #include "engine/services/console_server.h"
+#include "engine/services/login_guesses.h"
 #include "engine/services/profile_numbers.h"
 #include "engine/storage/engine_database.h"
 #include "include/console/console_request.h"
 #include "include/console/record_fields.h"
 #include "include/password/change_password.h"
+#include "include/password/group_password_file.h"
 #include "platform/profile/profile.h"
 #include "platform/runtime/clock.h"
 
@@ -79,9 +85,13 @@ void ConsoleLoginRecords::Touch(std::uint32_t address, std::int64_t now) {
 void StartConsoleLogins() {
     const std::int64_t idle = platform::profile::Profile(EngineSettingsPath())
                                   .GetInt("VTLDATA", "ConsoleLoginIdle", kDefaultConsoleLoginIdle);
-    std::lock_guard<rt::CriticalSection> hold(ConsoleServerLock());
-    Logins().Clear();
-    Logins().SetIdleLimit(idle);
+    {
+        std::lock_guard<rt::CriticalSection> hold(ConsoleServerLock());
+        Logins().Clear();
+        Logins().SetIdleLimit(idle);
+    }
+    ForgetLoginGuesses();
+    if (!TheEngineDatabase().AdministratorPasswordSet()) WriteLog(kPasswordNotSetLine);
 }
 
 int CheckConsoleAccess(ConsoleConnection& connection, std::uint16_t code) {
@@ -89,7 +99,8 @@ int CheckConsoleAccess(ConsoleConnection& connection, std::uint16_t code) {
     std::uint32_t address = 0;
     if (const int error = connection.socket.PeerAddress(&address); error != 0) return error;
     std::optional<std::uint32_t> group;
-    if (platform::net::IsLoopbackAddress(address)) {
+    if (platform::net::IsLoopbackAddress(address) &&
+        !TheEngineDatabase().AdministratorPasswordSet()) {
         group = password::kAdministratorGroup;
     } else if (code != console::RequestCode(ConsoleRequest::Login)) {
         std::lock_guard<rt::CriticalSection> hold(ConsoleServerLock());
@@ -107,12 +118,20 @@ int ServeLogin(ConsoleConnection& connection, std::span<std::uint8_t> data) {
     if (data.size() != kLoginDataSize) return console::kRequestMalformed;
     std::uint32_t address = 0;
     if (const int error = connection.socket.PeerAddress(&address); error != 0) return error;
+    if (!platform::net::IsLoopbackAddress(address) &&
+        !TheEngineDatabase().AdministratorPasswordSet()) {
+        LogConsoleLimit(ConsoleLimit::kNoPassword, address, 0);
+        return console::kPasswordInvalid;
+    }
+    const std::string peer = DottedAddressText(address);
+    if (!LoginMayTry(LoginDoor::kConsole, peer)) return console::kPasswordInvalid;
     const password::Digest digest{console::LoadU32(&data[0]), console::LoadU32(&data[4])};
     std::uint32_t group = 0;
-    if (const std::uint32_t result = TheEngineDatabase().CheckPassword(digest, &group);
-        result != 0) {
-        return static_cast<int>(result);
+    const std::uint32_t result = TheEngineDatabase().CheckPassword(digest, &group);
+    if (result == password::kPasswordInvalid || result == password::kPasswordOk) {
+        LoginChecked(LoginDoor::kConsole, peer, result != password::kPasswordOk);
     }
+    if (result != password::kPasswordOk) return static_cast<int>(result);
     {
         std::lock_guard<rt::CriticalSection> hold(ConsoleServerLock());
         Logins().Record(address, group, Now());

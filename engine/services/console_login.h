@@ -5,11 +5,13 @@
 // `ConsoleLoginIdle` seconds (28800 by default) is dropped; a later successful login replaces
 // it, a refused one leaves it.
 //
-// A peer on the loopback network (the monitor machine itself, where the administration program
-// runs and writes the settings files directly) counts as the administrator without a login.
-// Every other peer may always send Login; any other request needs a live record, and the
-// changing requests and OpenSession need the administrator's (group 0xFFFFFFFF). A refused
-// request gets error 17.
+// Every peer may always send Login; any other request needs a live record, and the changing
+// requests and OpenSession need the administrator's (group 0xFFFFFFFF). A refused request gets
+// error 17. Only while the administrator password is not set (the empty password of every new
+// machine, or a statistics header that cannot be read) does a peer on the loopback network (the
+// monitor machine itself) count as the administrator without a login, and then a Login from
+// any other machine is refused: the empty password opens nothing to the network. Wrong
+// passwords are limited per address (login_guesses.h).
 //
 // The records and the idle limit are guarded by ConsoleServerLock().
 
@@ -58,7 +60,11 @@ private:
     std::unordered_map<std::uint32_t, Entry> records_;
 };
 
-// The listener's start: forgets every login and reads `ConsoleLoginIdle`.
+inline constexpr char kPasswordNotSetLine[] =
+    "administrator password not set: logins from other machines are refused until it is set";
+
+// The listener's start: forgets every login, reads `ConsoleLoginIdle`, and logs
+// kPasswordNotSetLine while the administrator password is not set.
 void StartConsoleLogins();
 
 // The server's access check before every request (code in 1..24): sets the connection's login
@@ -68,7 +74,9 @@ int CheckConsoleAccess(ConsoleConnection& connection, std::uint16_t code);
 
 // Login (6): exactly 20 bytes, of which the first 8 are the password digest (low and high word,
 // little-endian); replies the u32 group id little-endian and the empty frame, and records the
-// login for the peer's address. A refusal answers 17, 4 or the system's error number.
+// login for the peer's address. A refusal answers 17, 4 or the system's error number; 17 also
+// for a peer locked out after wrong passwords, and for one on another machine while the
+// administrator password is not set.
 int ServeLogin(ConsoleConnection& connection, std::span<std::uint8_t> data);
 
 // The number of login records kept (tests).

@@ -3,6 +3,7 @@
 
 #include "engine/services/console_server.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "engine/core/engine_state.h"
 #include "engine/core/engine_threads.h"
 #include "engine/core/host_reports.h"
+#include "engine/services/console_limits.h"
 #include "engine/services/console_login.h"
 #include "engine/services/console_server_run.h"
 #include "engine/services/console_session.h"
@@ -72,20 +74,38 @@ void CountDown(ConsoleServerRun& run, ConsoleConnection* connection) {
     if (--run.count == 0) run.idle.Set();
 }
 
-// A connection within MaxCalls gets its dispatch thread, in the first empty slot.
+// The connections `address` holds; the loopback network (the monitor machine's own programs)
+// is not counted.
+int HeldBy(const ConsoleServerRun& run, std::uint32_t address) {
+    if (platform::net::IsLoopbackAddress(address)) return 0;
+    return static_cast<int>(std::count_if(run.live.begin(), run.live.end(),
+                                          [address](const ConsoleConnection* held) {
+                                              return held->peer == address;
+                                          }));
+}
+
+// A connection within MaxCalls, and within kAddressSlots of its address, gets its dispatch
+// thread, in the first empty slot.
 void Admit(const std::shared_ptr<ConsoleServerRun>& run, TcpSocket socket) {
     auto connection = std::make_unique<ConsoleConnection>();
     connection->socket = std::move(socket);
+    connection->socket.PeerAddress(&connection->peer);
     ConsoleConnection* const raw = connection.get();
     bool busy = false;
+    bool address_full = false;
     {
         std::lock_guard<rt::CriticalSection> hold(ConsoleServerLock());
         busy = run->count >= run->max_calls;
-        if (!busy) {
+        address_full = !busy && HeldBy(*run, raw->peer) >= kAddressSlots;
+        if (!busy && !address_full) {
             ++run->count;
             run->idle.Reset();
             run->live.push_back(raw);
         }
+    }
+    if (address_full) {
+        LogConsoleLimit(ConsoleLimit::kAddressSlots, raw->peer, kAddressSlots);
+        return AnswerBusy(std::move(connection->socket));
     }
     if (busy) return AnswerBusy(std::move(connection->socket));
 
@@ -212,6 +232,7 @@ int GetRPC() {
     StartSocketStatus();
     StartConsoleSession();
     StartConsoleLogins();
+    StartConsoleLimits();
     ConsoleListenPoint point;
     {
         std::lock_guard<std::mutex> hold(Listening().lock);

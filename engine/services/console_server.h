@@ -1,9 +1,10 @@
 #pragma once
 // The console protocol server (source RPCSERV): the listener thread GetRPC on TCP port 16233,
 // which starts one dispatch thread per accepted connection, at most MaxCalls ([VTLDATA], 10 by
-// default) at once, answers the rest "busy" (error 6), and ends when the engine's stop event is
-// set. Each dispatch thread reads one request, has it served through ConsoleRequestSeam()
-// (console_request_calls.h), replies, and closes the connection.
+// default) at once and at most kAddressSlots for one address (console_limits.h), answers the
+// rest "busy" (error 6), and ends when the engine's stop event is set. Each dispatch thread
+// reads one request, has it served through ConsoleRequestSeam() (console_request_calls.h),
+// replies, and closes the connection.
 
 #include <cstdint>
 

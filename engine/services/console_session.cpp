@@ -75,9 +75,10 @@ int ServeOpenSession(ConsoleConnection& connection, std::span<std::uint8_t>) {
     }
     std::array<std::uint8_t, console::kMaxFrameSize> buffer;
     std::span<std::uint8_t> data;
+    // The console holds its session open while its user edits, as long as that takes.
     const int result = ReadContinuationFrame(
         connection, buffer, console::RequestCode(console::ConsoleRequest::CloseSession), &data,
-        false);
+        false, FrameWait::kNoLimit);
     EndSession();
     if (result != 0) return result;
     return SendOne(connection) ? 0 : kCloseWithoutReply;

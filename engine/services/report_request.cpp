@@ -21,7 +21,7 @@ std::string_view TextUpToNul(std::span<const std::uint8_t> data) {
 }  // namespace
 
 int ReadReportRequest(std::span<const std::uint8_t> data, const NextFrameData& next,
-                      console::ReportParams* params) {
+                      console::ReportParams* params, std::uint32_t* refused_count) {
     const std::string_view first = AsText(data);
     const std::size_t nul = first.find('\0');
     if (nul == std::string_view::npos) return console::kRequestMalformed;
@@ -30,6 +30,10 @@ int ReadReportRequest(std::span<const std::uint8_t> data, const NextFrameData& n
     std::string_view text = first.substr(0, nul);
     const console::ReportParamsScan scan = console::ParseReportParams(text, &read);
     if (scan.fields < console::kReportParamsFields) return console::kRequestMalformed;
+    if (read.NodeCount > kMaxReportNodeIds) {
+        if (refused_count != nullptr) *refused_count = read.NodeCount;
+        return console::kRequestMalformed;
+    }
 
     // The ids are kept as they arrive rather than in an array of the announced size: a peer
     // that announces four billion ids gets no more memory than the ids it really sends.
@@ -56,12 +60,12 @@ int ReadReportRequest(std::span<const std::uint8_t> data, const NextFrameData& n
 }
 
 int ReadScheduleRequest(std::span<const std::uint8_t> data, const NextFrameData& next,
-                        console::ScheduleEntry* entry) {
+                        console::ScheduleEntry* entry, std::uint32_t* refused_count) {
     if (data.size() <= console::kScheduleHeaderSize - 1) return console::kRequestMalformed;
     console::ScheduleEntry read;
     console::DecodeScheduleHeader(data, &read);
     if (const int error = ReadReportRequest(data.subspan(console::kScheduleHeaderSize), next,
-                                            &read.Params);
+                                            &read.Params, refused_count);
         error != 0) {
         return error;
     }

@@ -5,15 +5,29 @@
 #include "engine/core/engine_log.h"
 #include "engine/identity/identity_records.h"
 #include "engine/identity/identity_tables.h"
+#include "engine/services/login_guesses.h"
 #include "engine/services/web_login_list.h"
 #include "engine/services/web_pages.h"
 #include "engine/services/web_report_page.h"
 #include "engine/storage/engine_database.h"
+#include "include/password/group_password_file.h"
 #include "include/password/password_digest.h"
 #include "platform/net/host_resolution.h"
+#include "platform/net/tcp_socket.h"
 
 namespace engine {
 namespace {
+
+// Whether a browser's login may have its password checked: while the administrator password
+// is not set only a browser on the monitor machine itself may log in (the web server names a
+// browser by its address), and a client locked out after wrong passwords may not.
+bool WebLoginMayTry(const std::string& client_id) {
+    std::uint32_t address = 0;
+    const bool loopback = platform::net::ParseDottedAddress(client_id, &address) &&
+                          platform::net::IsLoopbackAddress(address);
+    if (!loopback && !TheEngineDatabase().AdministratorPasswordSet()) return false;
+    return LoginMayTry(LoginDoor::kWeb, client_id);
+}
 
 void LogLogin(const char* what, const std::string& client_id, std::uint32_t group) {
     char line[400];
@@ -29,10 +43,15 @@ std::int32_t WebLogin(const std::string& client_id, const std::string& password,
     // Logged in already (Login pressed again, or the page reloaded): the form it asked for, as
     // the login it holds allows; the password is not examined and the entry stays as it is.
     if (FindWebLogin(client_id, nullptr)) return WebReportForm(cmd_id, page, client_id);
+    if (!WebLoginMayTry(client_id)) return MakeLoginPage(cmd_id, page);
     const password::Digest digest = password::PasswordDigest(password.c_str());
     std::uint32_t group = 0;
-    if (TheEngineDatabase().CheckPassword(digest, &group) != 0) {
-        return MakeLoginPage(cmd_id, page, /*wrong_password=*/true);
+    const std::uint32_t result = TheEngineDatabase().CheckPassword(digest, &group);
+    if (result == password::kPasswordInvalid || result == password::kPasswordOk) {
+        LoginChecked(LoginDoor::kWeb, client_id, result != password::kPasswordOk);
+    }
+    if (result != password::kPasswordOk) {
+        return MakeLoginPage(cmd_id, page, /*wrong_password=*/result == password::kPasswordInvalid);
     }
     // An id too long to be recognised again gets no entry, and so the login page.
     if (!TheWebLoginList().Insert(client_id, group)) return MakeLoginPage(cmd_id, page);

@@ -1,13 +1,18 @@
 #include "engine/services/web_rpc_server.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "engine/core/engine_log.h"
 #include "engine/core/engine_state.h"
+#include "engine/services/login_guesses.h"
 #include "engine/services/profile_numbers.h"
 #include "engine/services/web_login_list.h"
+#include "engine/services/web_page_handover.h"
 #include "engine/services/web_operations.h"
 #include "engine/services/web_pages.h"
 #include "engine/services/web_server_start.h"
@@ -40,13 +45,21 @@ void LogStatus(const char* format, rpc::Status status) {
 web_rpc::WebReportOperations EngineOperations() {
     web_rpc::WebReportOperations ops;
     ops.WebPing = WebPing;
-    ops.WebLogin = WebLogin;
-    ops.WebLogout = WebLogout;
+    // Every page goes to the web server's account as the call answers it.
+    ops.WebLogin = [](const std::string& client_id, const std::string& password,
+                      web_rpc::Page& page, std::int32_t cmd_id) {
+        return HandPageOver(WebLogin(client_id, password, page, cmd_id), page);
+    };
+    ops.WebLogout = [](const std::string& client_id, web_rpc::Page& page) {
+        return HandPageOver(WebLogout(client_id, page), page);
+    };
     ops.WebRunRequest = [](const std::string& request, web_rpc::Page& page,
                            const std::string& client_id) {
-        return WebReportPageSeam().WebRunRequest(request, page, client_id);
+        return HandPageOver(WebReportPageSeam().WebRunRequest(request, page, client_id), page);
     };
-    ops.WebReportForm = WebReportForm;
+    ops.WebReportForm = [](std::int32_t form, web_rpc::Page& page, const std::string& client_id) {
+        return HandPageOver(WebReportForm(form, page, client_id), page);
+    };
     ops.WebLookupSite = WebLookupSite;
     return ops;
 }
@@ -61,6 +74,7 @@ void SetWebRpcAdmit(std::function<bool(uid_t)> admit) {
 int StartLPC() {
     TheWebLoginList().Clear();
     ForgetStartedWebServer();
+    ForgetLoginGuesses();
     TheWebLoginList().SetIdleLimit(platform::profile::Profile(EngineSettingsPath())
                                        .GetInt("VTLDATA", "WebLoginIdle", kDefaultWebLoginIdle));
     StartWebServer(StopEvent());
@@ -71,10 +85,19 @@ int StartLPC() {
         LpcState& state = State();
         std::lock_guard<std::mutex> hold(state.lock);
         if (StopEvent().IsSet()) return 0;
-        if (state.admit) server->SetAdmit(state.admit);
         if (const rpc::Status status = server->UseEndpoint(web_rpc::kEndpoint); status != rpc::kOk) {
             LogStatus("RpcServerUseProtseqEp returned 0x%x", status);
             return 1;
+        }
+        // Besides the engine's own user and root, the web server's account, which vtlweb runs
+        // as once it has bound its port.
+        const std::optional<uid_t> web_account = StartWebPageHandover(server->EndpointFile());
+        if (state.admit) {
+            server->SetAdmit(state.admit);
+        } else {
+            server->SetAdmit([own = ::geteuid(), web_account](uid_t uid) {
+                return uid == 0 || uid == own || (web_account && uid == *web_account);
+            });
         }
         const web_rpc::WebReportOperations ops = EngineOperations();
         const rpc::Status registered = server->RegisterInterface(

@@ -1,8 +1,9 @@
 #pragma once
 // The engine's server of WebReportRpc on the endpoint "vtllpc". StartLPC is the body of its
 // thread: it empties the login list, starts the web server when the settings ask, and serves
-// calls, at most 10 at once, until StopLPC. Only the engine's own uid and root may call: the
-// interface carries passwords and has no access check of its own.
+// calls, at most 10 at once, until StopLPC. Only the engine's own uid, root and the web server's
+// account ([VTLDATA] WebServerUser, web_page_handover.h) may call: the interface carries
+// passwords and has no access check of its own.
 
 #include <sys/types.h>
 
@@ -20,7 +21,8 @@ int StartLPC();
 // that StartLPC started.
 void StopLPC();
 
-// Which caller uids the next StartLPC admits (tests); empty: the engine's own and root.
+// Which caller uids the next StartLPC admits (tests); empty: the engine's own, root and the web
+// server's account.
 void SetWebRpcAdmit(std::function<bool(uid_t)> admit);
 
 }  // namespace engine

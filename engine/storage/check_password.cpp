@@ -1,6 +1,9 @@
 // The console's login check against the statistics file's header and the group passwords.
 
 #include "engine/storage/engine_database.h"
+
+#include <cstring>
+
 #include "engine/storage/stats_log.h"
 #include "engine/tables/engine_events.h"
 #include "include/password/change_password.h"
@@ -39,6 +42,19 @@ uint32_t EngineDatabase::CheckPassword(const password::Digest& digest, uint32_t*
     // Each login is an event of its own in the statistics, which a read-only engine never writes.
     if (!read_only_ && login_table_ != nullptr) CountConsoleLogin(*login_table_, login_group);
     return result;
+}
+
+bool EngineDatabase::AdministratorPasswordSet() {
+    std::lock_guard stats(stats_lock_);
+    if (!file_.IsOpen()) return false;
+    uint8_t header[records::kStatsHeaderSize] = {};
+    size_t got = 0;
+    if (!fs::Succeeded(file_.ReadAt(0, header, sizeof header, &got)) || got != sizeof header ||
+        std::memcmp(header, records::kStatsMagic, records::kStatsMagicSize) != 0) {
+        return false;
+    }
+    const records::StatsDigestBytes empty = password::DigestBytes(password::PasswordDigest(""));
+    return std::memcmp(header + records::kStatsDigestOffset, empty.data(), empty.size()) != 0;
 }
 
 }  // namespace engine

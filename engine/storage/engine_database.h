@@ -126,6 +126,10 @@ public:
     // 0 with the group of the login (0xFFFFFFFF: the database password), else the group
     // password look-up's error (17 no match, 4 file error).
     uint32_t CheckPassword(const password::Digest& digest, uint32_t* group);
+    // Whether the header holds a database password other than the empty one. A file that is not
+    // open, or whose header cannot be read whole, counts as not set: its logins are then kept to
+    // the monitor machine, never opened to every host with the empty password.
+    bool AdministratorPasswordSet();
 
     // ---- State, for the engine's other parts and for tests.
     uint64_t WritePosition();

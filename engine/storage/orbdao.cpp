@@ -6,7 +6,7 @@ namespace dao = platform::dao;
 
 namespace {
 
-constexpr char kSource[] = "orbdao";
+constexpr char kOrbdaoSource[] = "orbdao";
 
 Variant SizeArgument(int size) { return size == -1 ? DaoMissing : Variant::I4(size); }
 
@@ -83,7 +83,7 @@ bool DaoRecordset::BindField(DaoField& field, const Variant& ordinal) const {
         field = fields_.Item(ordinal);
         return true;
     } catch (const ComError& e) {
-        LogDaoError(kSource, __LINE__, e.Error());
+        LogDaoError(kOrbdaoSource, __LINE__, e.Error());
         return false;
     }
 }
@@ -92,7 +92,7 @@ bool DaoRecordset::IsEOF() const {
     bool eof = false;
     const HRESULT hr = IsEmpty() ? kDaoEmptyHolder : get()->IsEOF(&eof);
     if (hr != dao::kOk) {
-        LogDaoError(kSource, __LINE__, hr);
+        LogDaoError(kOrbdaoSource, __LINE__, hr);
         return false;
     }
     return eof;
@@ -102,7 +102,7 @@ bool DaoRecordset::IsBOF() const {
     bool bof = false;
     const HRESULT hr = IsEmpty() ? kDaoEmptyHolder : get()->IsBOF(&bof);
     if (hr != dao::kOk) {
-        LogDaoError(kSource, __LINE__, hr);
+        LogDaoError(kOrbdaoSource, __LINE__, hr);
         return false;
     }
     return bof;
@@ -128,12 +128,12 @@ bool DaoQueryDef::OpenRecordset(DaoRecordset& recordset, int type, int options, 
     std::shared_ptr<dao::Recordset> rs;
     HRESULT hr = IsEmpty() ? kDaoEmptyHolder : get()->OpenRecordset(type, options, lock_edit, &rs);
     if (hr != dao::kOk) {
-        LogDaoError(kSource, __LINE__, hr);
+        LogDaoError(kOrbdaoSource, __LINE__, hr);
         return false;
     }
     hr = recordset.Attach(std::move(rs));
     if (hr != dao::kOk) {
-        LogDaoError(kSource, __LINE__, hr);
+        LogDaoError(kOrbdaoSource, __LINE__, hr);
         return false;
     }
     return true;
@@ -167,12 +167,12 @@ bool DaoTableDef::EnsureField(const std::string& name, int type, int size, bool*
         HRESULT hr = IsEmpty() ? kDaoEmptyHolder
                                : get()->CreateField(name, type, SizeArgument(size), &created);
         if (hr != dao::kOk) {
-            LogDaoError(kSource, __LINE__, hr);
+            LogDaoError(kOrbdaoSource, __LINE__, hr);
             return false;
         }
         hr = fields_.IsEmpty() ? kDaoEmptyHolder : fields_->Append(created);
         if (hr != dao::kOk) {
-            LogDaoError(kSource, __LINE__, hr);
+            LogDaoError(kOrbdaoSource, __LINE__, hr);
             return false;
         }
         field.Set(std::move(created));
@@ -199,24 +199,24 @@ bool DaoTableDef::AddIndexedField(const std::string& name, bool primary, int typ
     std::shared_ptr<dao::Index> created;
     HRESULT hr = get()->CreateIndex(name, &created);
     if (hr != dao::kOk) {
-        LogDaoError(kSource, __LINE__, hr);
+        LogDaoError(kOrbdaoSource, __LINE__, hr);
         return false;
     }
     index.Set(created);
     hr = index.GetFields(index.fields());
     if (hr != dao::kOk) {
-        LogDaoError(kSource, __LINE__, hr);
+        LogDaoError(kOrbdaoSource, __LINE__, hr);
         return false;
     }
     std::shared_ptr<dao::Field> index_field;
     hr = index->CreateField(name, type, SizeArgument(size), &index_field);
     if (hr != dao::kOk) {
-        LogDaoError(kSource, __LINE__, hr);
+        LogDaoError(kOrbdaoSource, __LINE__, hr);
         return false;
     }
     hr = index.fields()->Append(index_field);
     if (hr != dao::kOk) {
-        LogDaoError(kSource, __LINE__, hr);
+        LogDaoError(kOrbdaoSource, __LINE__, hr);
         return false;
     }
     if (primary) {
@@ -227,7 +227,7 @@ bool DaoTableDef::AddIndexedField(const std::string& name, bool primary, int typ
     }
     hr = indexes_.IsEmpty() ? kDaoEmptyHolder : indexes_->Append(created);
     if (hr != dao::kOk) {
-        LogDaoError(kSource, __LINE__, hr);
+        LogDaoError(kOrbdaoSource, __LINE__, hr);
         return false;
     }
     return true;
@@ -292,7 +292,7 @@ bool DaoEngine::OpenDatabase(DaoDatabase& database, const std::string& name, boo
     }
     if (hr != dao::kOk) {
         WriteDaoLogLine(name);
-        LogDaoError(kSource, __LINE__, hr);
+        LogDaoError(kOrbdaoSource, __LINE__, hr);
         return false;
     }
     database.Set(std::move(db));

@@ -88,6 +88,7 @@ int DeviceServer::Create(const std::string& socket_path) {
     sockaddr_un address{};
     if (!MakeAddress(socket_path, address)) return ENAMETOOLONG;
     std::error_code ec;
+    if (std::filesystem::path(socket_path).parent_path() == fs::RunDir()) fs::MakeRunDir();
     std::filesystem::create_directories(std::filesystem::path(socket_path).parent_path(), ec);
     if (ec) return ec.value();
 

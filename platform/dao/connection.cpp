@@ -1,5 +1,8 @@
 #include "platform/dao/connection.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "platform/dao/dao_types.h"
@@ -80,6 +83,12 @@ int Connection::Open(const std::string& path, bool read_only, bool create, int b
     // Serialized even though the layer already uses each connection from one thread at a time:
     // a statement may be finalized by whichever thread drops the last holder of its recordset.
     flags |= SQLITE_OPEN_FULLMUTEX;
+    // A new database is its owner's alone: SQLite would make it readable by every account the
+    // umask lets, and its journals take the database's own mode.
+    if (create && !read_only && !path.empty() && path.front() != ':') {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) ::close(fd);
+    }
     const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) return rc;
     sqlite3_extended_result_codes(db_, 0);

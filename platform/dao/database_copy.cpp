@@ -79,6 +79,9 @@ HRESULT CopyDatabaseFile(const std::string& source, const std::string& target, b
     std::string temp = to + ".copy-XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return CopyFailure("Cannot make a copy of '" + source + "' beside '" + target + "'.");
+    // The copy is open to no one the database was closed to.
+    struct stat original {};
+    if (::stat(from.c_str(), &original) == 0) ::fchmod(fd, original.st_mode & 07777);
     ::close(fd);
 
     HRESULT hr = Backup(from, temp, options);

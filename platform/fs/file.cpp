@@ -48,7 +48,8 @@ File& File::operator=(File&& other) noexcept {
     return *this;
 }
 
-Error File::Open(std::string_view path, Access access, Share share, Disposition disposition) {
+Error File::Open(std::string_view path, Access access, Share share, Disposition disposition,
+                 unsigned create_mode) {
     Close();
     std::string resolved = ResolvePath(path);
     if (resolved.empty()) return Error::kInvalidParameter;
@@ -67,7 +68,7 @@ Error File::Open(std::string_view path, Access access, Share share, Disposition 
     }
     int fd;
     do {
-        fd = ::open(resolved.c_str(), flags, 0666);
+        fd = ::open(resolved.c_str(), flags, static_cast<mode_t>(create_mode));
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return OpenError(errno, resolved);
 

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/fs/error.h"
+#include "platform/fs/file_modes.h"
 
 namespace platform::fs {
 
@@ -41,8 +42,10 @@ public:
     File& operator=(const File&) = delete;
 
     // Opens `path`; an open File is closed first. A file that Disposition would empty is only
-    // emptied once the share check has passed.
-    Error Open(std::string_view path, Access access, Share share, Disposition disposition);
+    // emptied once the share check has passed. A file the open creates gets `create_mode` (less
+    // the umask); one that exists keeps its own.
+    Error Open(std::string_view path, Access access, Share share, Disposition disposition,
+               unsigned create_mode = kOwnerOnlyFileMode);
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
 

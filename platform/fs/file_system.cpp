@@ -61,10 +61,15 @@ Error CopyFile(std::string_view from, std::string_view to, bool replace) {
     File source;
     Error error = source.Open(from, Access::kRead, Share::kRead, Disposition::kOpenExisting);
     if (!Succeeded(error)) return error;
+    struct stat source_status {};
+    if (::fstat(source.NativeHandle(), &source_status) != 0) return ErrorFromErrno(errno);
+    const unsigned source_mode = source_status.st_mode & 07777;
     File target;
     error = target.Open(to, Access::kWrite, Share::kNone,
-                        replace ? Disposition::kCreateAlways : Disposition::kCreateNew);
+                        replace ? Disposition::kCreateAlways : Disposition::kCreateNew, source_mode);
     if (!Succeeded(error)) return error;
+    // A target that existed, or a mode the umask cut, takes the source's own.
+    if (::fchmod(target.NativeHandle(), source_mode) != 0) return ErrorFromErrno(errno);
     std::vector<char> buffer(64 * 1024);
     for (;;) {
         size_t read = 0;
@@ -77,9 +82,9 @@ Error CopyFile(std::string_view from, std::string_view to, bool replace) {
     }
 }
 
-Error CreateDirectory(std::string_view path) {
+Error CreateDirectory(std::string_view path, unsigned mode) {
     const std::string resolved = ResolvePath(path);
-    if (::mkdir(resolved.c_str(), 0777) != 0) {
+    if (::mkdir(resolved.c_str(), static_cast<mode_t>(mode)) != 0) {
         return errno == EEXIST ? Error::kAlreadyExists : ErrorFromErrno(errno);
     }
     return Error::kSuccess;
@@ -119,7 +124,8 @@ std::string TempDirectory() {
     return dir;
 }
 
-Error CreateTempFile(std::string_view dir, std::string_view prefix, std::string* path) {
+Error CreateTempFile(std::string_view dir, std::string_view prefix, std::string* path,
+                     unsigned mode) {
     path->clear();
     const std::string resolved_dir = ResolvePath(dir);
     const std::string short_prefix(prefix.substr(0, 3));
@@ -133,9 +139,16 @@ Error CreateTempFile(std::string_view dir, std::string_view prefix, std::string*
         char name[16];
         std::snprintf(name, sizeof name, "%04X.TMP", unique);
         const std::string candidate = JoinPath(resolved_dir, short_prefix + name);
-        const int fd = ::open(candidate.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+        const int fd = ::open(candidate.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC,
+                              kOwnerOnlyFileMode);
         if (fd >= 0) {
+            const bool set = ::fchmod(fd, static_cast<mode_t>(mode)) == 0;
+            const int error = errno;
             ::close(fd);
+            if (!set) {
+                ::unlink(candidate.c_str());
+                return ErrorFromErrno(error);
+            }
             *path = candidate;
             return Error::kSuccess;
         }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/fs/error.h"
+#include "platform/fs/file_modes.h"
 
 namespace platform::fs {
 
@@ -21,10 +22,11 @@ Error MoveFile(std::string_view from, std::string_view to, bool replace);
 
 // Copies the file `from` to `to` through share-mode opens (the source shared for reading, the
 // target not shared while it is written); an existing target is emptied and overwritten when
-// `replace` is set, otherwise the copy fails with kFileExists.
+// `replace` is set, otherwise the copy fails with kFileExists. The copy gets the source's
+// permissions, so a backup is open to no one the original was closed to.
 Error CopyFile(std::string_view from, std::string_view to, bool replace);
-// Creates one directory; kAlreadyExists when it is there.
-Error CreateDirectory(std::string_view path);
+// Creates one directory with `mode` (less the umask); kAlreadyExists when it is there.
+Error CreateDirectory(std::string_view path, unsigned mode = kOwnerOnlyFolderMode);
 
 bool FileExists(std::string_view path);
 
@@ -40,6 +42,8 @@ std::string TempDirectory();
 
 // Creates a new empty file in `dir` with a unique name of the form <prefix>XXXX.TMP: the first
 // three characters of `prefix` and four upper-case hexadecimal digits. Its path goes to `path`.
-Error CreateTempFile(std::string_view dir, std::string_view prefix, std::string* path);
+// The file gets exactly `mode`, whatever the umask.
+Error CreateTempFile(std::string_view dir, std::string_view prefix, std::string* path,
+                     unsigned mode = kOwnerOnlyFileMode);
 
 }  // namespace platform::fs

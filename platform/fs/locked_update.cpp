@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/fs/file_modes.h"
 #include "platform/fs/file_system.h"
 #include "platform/fs/path.h"
 
@@ -32,7 +33,7 @@ class LockFile {
 public:
     explicit LockFile(const std::string& path) {
         do {
-            fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kOwnerOnlyFileMode);
         } while (fd_ < 0 && errno == EINTR);
         if (fd_ < 0) {
             error_ = ErrorFromErrno(errno);
@@ -105,7 +106,7 @@ Error AtomicReplace(std::string_view path, std::string_view contents) {
         std::snprintf(suffix, sizeof suffix, ".%d.%u.new", static_cast<int>(::getpid()),
                       counter.fetch_add(1, std::memory_order_relaxed));
         temp = JoinPath(dir, "." + base + suffix);
-        fd = ::open(temp.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+        fd = ::open(temp.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, kOwnerOnlyFileMode);
         if (fd < 0 && errno != EEXIST) return ErrorFromErrno(errno);
     }
     if (fd < 0) return Error::kFileExists;

@@ -14,7 +14,7 @@ namespace platform::fs {
 // Replaces the file at `path` by `contents`: written to a new file beside it, synced, then renamed
 // over it, and the folder synced, so a reader sees the old file or the new one, never a mix, and
 // after a power loss the file holds the old contents or the new, never neither. An existing
-// file's permissions are kept. A failed sync of the folder is reported though the new file is in
+// file's permissions are kept; a new file is its owner's alone. A failed sync of the folder is reported though the new file is in
 // place: the caller must not take the write as durable.
 Error AtomicReplace(std::string_view path, std::string_view contents);
 

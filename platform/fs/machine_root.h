@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/fs/error.h"
+
 namespace platform::fs {
 
 inline constexpr const char* kMachineRootVariable = "VANTREL_ROOT";
@@ -22,9 +24,17 @@ std::string MachineRoot();
 // MachineRoot()/run: the endpoints of devices, RPC interfaces and services.
 std::string RunDir();
 
-// MachineRoot()/tmp: the engine's temporary files, and the only place the web extension sends
-// page files from.
+// Makes run/, and the machine root before it, where they are missing: kRunFolderMode whatever
+// the umask, since other accounts reach the endpoints there (each admits its own peers). Folders
+// that exist are left as they are.
+Error MakeRunDir();
+
+// MachineRoot()/tmp: the engine's temporary files.
 std::string TempDir();
+
+// TempDir()/web: the page files the engine hands over to the web server's account, and the only
+// place the web extension sends page files from.
+std::string WebPageDir();
 
 // The directory of the running program's executable (empty when it cannot be read).
 std::string ExecutableDir();

@@ -25,15 +25,29 @@ std::string CurrentDirectory() {
     return ::getcwd(buffer, sizeof buffer) != nullptr ? buffer : ".";
 }
 
+// vtldata.ini in the program directory the registry names; none when the registry does not name
+// one.
+std::optional<profile::Profile> Settings() {
+    registry::Key setup;
+    if (registry::Key::Open(registry::kSetupKey, &setup) != fs::Error::kSuccess) return std::nullopt;
+    const std::optional<std::string> program_dir = setup.GetString(registry::kProgramDirectoryValue);
+    if (!program_dir || program_dir->empty()) return std::nullopt;
+    return profile::Profile(*program_dir + "/vtldata.ini");
+}
+
 }  // namespace
 
+std::string ConfiguredUser() {
+    const std::optional<profile::Profile> settings = Settings();
+    if (!settings) return kDefaultWebServerUser;
+    std::string user = settings->GetString("VTLDATA", kWebServerUserKey, kDefaultWebServerUser);
+    return user.empty() ? std::string(kDefaultWebServerUser) : user;
+}
+
 std::uint16_t ConfiguredPort() {
-    registry::Key setup;
-    if (registry::Key::Open(registry::kSetupKey, &setup) != fs::Error::kSuccess) return kDefaultPort;
-    const std::optional<std::string> program_dir = setup.GetString(registry::kProgramDirectoryValue);
-    if (!program_dir || program_dir->empty()) return kDefaultPort;
-    const profile::Profile settings(*program_dir + "/vtldata.ini");
-    const std::int32_t port = settings.GetInt("VTLDATA", "Port", kDefaultPort);
+    const std::optional<profile::Profile> settings = Settings();
+    if (!settings) return kDefaultPort;
+    const std::int32_t port = settings->GetInt("VTLDATA", "Port", kDefaultPort);
     if (port < 0 || port > 65535) return kDefaultPort;
     return static_cast<std::uint16_t>(port);
 }
@@ -43,7 +57,7 @@ bool ReadServerOptions(const std::vector<std::string>& arguments, WebServerOptio
     bool port_given = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& name = arguments[i];
-        if (name != "--port" && name != "--listen" && name != "--root") {
+        if (name != "--port" && name != "--listen" && name != "--root" && name != "--user") {
             *error = "unknown argument " + name;
             return false;
         }
@@ -62,11 +76,14 @@ bool ReadServerOptions(const std::vector<std::string>& arguments, WebServerOptio
             port_given = true;
         } else if (name == "--listen") {
             options->listen_address = value;
+        } else if (name == "--user") {
+            options->account = value;
         } else {
             options->document_root = value;
         }
     }
     if (!port_given) options->port = ConfiguredPort();
+    if (options->account.empty()) options->account = ConfiguredUser();
     if (options->document_root.empty()) {
         options->document_root = CurrentDirectory() + "/" + kDocumentRootFolder;
     }

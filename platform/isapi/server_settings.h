@@ -1,8 +1,10 @@
 #pragma once
-// What vtlweb serves and where it listens. Started by the engine it has no arguments: its current
-// directory is the web server's directory (ApachePath), whose htdocs folder is the document root,
-// and the port is [VTLDATA] Port of vtldata.ini in the program directory (80 when it is not set).
-// For tests and hand runs, --port, --listen and --root override port, address and root.
+// What vtlweb serves, where it listens and as whom it runs. Started by the engine it has no
+// arguments: its current directory is the web server's directory (ApachePath), whose htdocs
+// folder is the document root, the port is [VTLDATA] Port of vtldata.ini in the program directory
+// (80 when it is not set), and once it listens it runs as the account [VTLDATA] WebServerUser
+// names ("nobody" when it is not set). For tests and hand runs, --port, --listen, --root and
+// --user override port, address, root and account.
 
 #include <string>
 #include <vector>
@@ -13,10 +15,15 @@ namespace platform::isapi {
 
 inline constexpr std::uint16_t kDefaultPort = 80;
 inline constexpr char kDocumentRootFolder[] = "htdocs";
+// The engine reads the same key to know whom its RPC interface admits.
+inline constexpr char kWebServerUserKey[] = "WebServerUser";
+inline constexpr char kDefaultWebServerUser[] = "nobody";
 
 // [VTLDATA] Port of vtldata.ini in the program directory the registry names; kDefaultPort when
 // the registry, the file or the key is missing, or the value is not a port number.
 std::uint16_t ConfiguredPort();
+// [VTLDATA] WebServerUser of the same file; kDefaultWebServerUser when it is missing or empty.
+std::string ConfiguredUser();
 
 // Fills `options` from the arguments (after the program's name) over the defaults above: the
 // root is htdocs in the current directory. false with `error` set for an unknown argument, a

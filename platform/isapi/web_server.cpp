@@ -256,7 +256,7 @@ WebServer::WebServer(WebServerOptions options) : options_(std::move(options)) {}
 
 WebServer::~WebServer() { Stop(); }
 
-bool WebServer::Start() {
+bool WebServer::Listen() {
     error_.clear();
     if (!extension_.Load(options_.extension_library)) {
         LogServerEvent(kEventExtensionNotLoaded, extension_.error());
@@ -270,17 +270,43 @@ bool WebServer::Start() {
         LogServerEvent(kEventCannotListen, error_);
         return false;
     }
+    port_ = options_.port;
+    // Without a listening socket connections come only through AddConnection.
+    if (!options_.listen) return true;
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    if (fd < 0 || ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0 ||
+        ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(fd, SOMAXCONN) != 0) {
+        if (fd >= 0) ::close(fd);
+        error_ = "cannot listen on " + options_.listen_address + " port " +
+                 std::to_string(options_.port);
+        LogServerEvent(kEventCannotListen, error_);
+        return false;
+    }
+    sockaddr_in bound{};
+    socklen_t length = sizeof bound;
+    port_ = ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length) == 0
+                ? ntohs(bound.sin_port)
+                : options_.port;
+    listen_fd_ = fd;
+    return true;
+}
+
+bool WebServer::Serve() {
+    if (options_.listen && listen_fd_ < 0) return false;
     const unsigned int flags = MHD_USE_THREAD_PER_CONNECTION | MHD_USE_INTERNAL_POLLING_THREAD |
                                MHD_USE_POLL | MHD_USE_ERROR_LOG |
                                (options_.listen ? 0u : static_cast<unsigned int>(MHD_USE_NO_LISTEN_SOCKET));
-    // The address only where the server listens.
+    // The socket Listen bound, where the server listens.
     MHD_OptionItem where[] = {
-        {options_.listen ? MHD_OPTION_SOCK_ADDR : MHD_OPTION_END, 0, &address},
+        {options_.listen ? MHD_OPTION_LISTEN_SOCKET : MHD_OPTION_END, listen_fd_, nullptr},
         {MHD_OPTION_END, 0, nullptr},
     };
     daemon_ = MHD_start_daemon(
-        flags, options_.port, nullptr, nullptr, &Handlers::Access, this,
+        flags, port_, nullptr, nullptr, &Handlers::Access, this,
         MHD_OPTION_CONNECTION_LIMIT, kConnectionLimit,
+        MHD_OPTION_PER_IP_CONNECTION_LIMIT, kAddressConnectionLimit,
         MHD_OPTION_CONNECTION_TIMEOUT, 60u,
         MHD_OPTION_URI_LOG_CALLBACK, &Handlers::RequestStarted, nullptr,
         MHD_OPTION_NOTIFY_COMPLETED, &Handlers::RequestEnded, nullptr,
@@ -288,14 +314,14 @@ bool WebServer::Start() {
         MHD_OPTION_ARRAY, where,
         MHD_OPTION_END);
     if (daemon_ == nullptr) {
-        error_ = "cannot listen on " + options_.listen_address + " port " +
-                 std::to_string(options_.port);
+        // Not closed here: the library may have closed it already, and a second close could end
+        // a descriptor opened since.
+        listen_fd_ = -1;
+        error_ = "cannot serve on " + options_.listen_address + " port " + std::to_string(port_);
         LogServerEvent(kEventCannotListen, error_);
         return false;
     }
-    const MHD_DaemonInfo* bound =
-        options_.listen ? MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_BIND_PORT) : nullptr;
-    port_ = bound != nullptr ? bound->port : options_.port;
+    listen_fd_ = -1;  // the daemon's now: it closes it when it stops
     return true;
 }
 
@@ -312,6 +338,10 @@ bool WebServer::AddConnection(int fd, std::uint32_t client_address) {
 }
 
 void WebServer::Stop() {
+    if (listen_fd_ >= 0) {
+        ::close(listen_fd_);
+        listen_fd_ = -1;
+    }
     if (daemon_ == nullptr) return;
     MHD_stop_daemon(daemon_);
     daemon_ = nullptr;

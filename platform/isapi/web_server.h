@@ -1,7 +1,8 @@
 #pragma once
 // vtlweb's server: HTTP on one IPv4 address and port, static files of the document root for GET
 // and HEAD, and every request for kExtensionScriptName handed to the web extension. Each
-// connection is served on a thread of its own, at most kConnectionLimit at once, so the
+// connection is served on a thread of its own, at most kConnectionLimit at once and at most
+// kAddressConnectionLimit from one client address (so one host cannot take them all), and the
 // extension runs for several requests at the same time.
 //
 // Answers of its own: 400 for a path that cannot be decoded or that climbs with "..", 404 for
@@ -22,6 +23,7 @@ namespace platform::isapi {
 
 inline constexpr std::size_t kBodyLimit = 1024 * 1024;
 inline constexpr unsigned kConnectionLimit = 64;
+inline constexpr unsigned kAddressConnectionLimit = 8;
 inline constexpr char kExtensionLibrary[] = "libVtlHttp.so";
 
 // The server's entries in the event log (syslog), each with one text.
@@ -30,6 +32,8 @@ inline constexpr std::uint32_t kEventCannotListen = 1;
 inline constexpr std::uint32_t kEventExtensionNotLoaded = 2;
 inline constexpr std::uint32_t kEventExtensionAnswerRefused = 3;
 inline constexpr std::uint32_t kEventServerError = 4;
+inline constexpr std::uint32_t kEventNotSwitched = 5;     // vtlweb refused to serve as root
+inline constexpr std::uint32_t kEventRootUnreadable = 6;  // its account cannot read the root
 
 struct WebServerOptions {
     std::string listen_address = "0.0.0.0";  // dotted IPv4
@@ -39,6 +43,9 @@ struct WebServerOptions {
     // False: no listening socket; connections come only through AddConnection (served in
     // process, as the fuzz target of the request handling serves them).
     bool listen = true;
+    // The account the program runs as once it listens (vtlweb's own step: the server does not
+    // switch).
+    std::string account;
 };
 
 class WebServer {
@@ -50,7 +57,11 @@ public:
 
     // Loads the extension (a failure is logged, and static files are still served) and starts
     // listening. false with error() set when it cannot listen.
-    bool Start();
+    bool Start() { return Listen() && Serve(); }
+    // The two halves of Start, so that a program can give up root between them: the extension
+    // loaded and the socket bound and listening (port() known), then the serving of it.
+    bool Listen();
+    bool Serve();
     // Stops listening and waits for the requests in progress.
     void Stop();
     // Serves a connected stream socket as a connection from the IPv4 `client_address` (network
@@ -69,6 +80,7 @@ private:
     WebServerOptions options_;
     ExtensionHost extension_;
     MHD_Daemon* daemon_ = nullptr;
+    int listen_fd_ = -1;  // bound, until the daemon takes it
     std::uint16_t port_ = 0;
     std::string error_;
 };

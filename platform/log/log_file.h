@@ -1,8 +1,9 @@
 #pragma once
 // A program's log file. Every line opens the file for appending, writes the whole line at once
 // and closes it again, so other programs may write, rename or delete the file between lines.
-// A line that cannot be written is dropped and the caller goes on. Safe to use from several
-// threads.
+// A line that cannot be written is dropped and the caller goes on. A new log is readable by its
+// owner only, and a link at a log's path is refused (reported once on standard error). Safe to
+// use from several threads.
 
 #include <mutex>
 #include <string>

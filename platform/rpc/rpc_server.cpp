@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/fs/machine_root.h"
 #include "platform/rpc/rpc_wire.h"
 
 namespace platform::rpc {
@@ -68,7 +69,7 @@ Status Server::UseEndpoint(const std::string& endpoint) {
     const std::string path = EndpointPath(endpoint);
     sockaddr_un address;
     if (path.empty() || !MakeAddress(path, &address)) return kInvalidEndpoint;
-    mkdir(path.substr(0, path.rfind('/')).c_str(), 0755);  // run/ of a new machine root
+    platform::fs::MakeRunDir();  // run/ of a new machine root
     if (SomeoneListens(address)) return kDuplicateEndpoint;
     unlink(path.c_str());  // a file left by a server that ended without its stop
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);

@@ -163,7 +163,7 @@ bool StartServiceCtrlDispatcher(const ServiceTableEntry* table, std::uint32_t* e
     signal(SIGPIPE, SIG_IGN);
     const int signal_fd = signalfd(-1, &term, SFD_CLOEXEC);
     const int wake_fd = eventfd(0, EFD_CLOEXEC);
-    fs::CreateDirectory(fs::RunDir());
+    fs::MakeRunDir();
     const std::string socket_path = ControlSocketPath(name);
     const int listen_fd = OpenControlSocket(socket_path, error);
     if (signal_fd < 0 || wake_fd < 0 || listen_fd < 0) {

@@ -68,7 +68,7 @@ std::uint32_t StartService(std::string_view name) {
     if (const std::uint32_t e = QueryServiceStatus(name, &current); e != kErrorSuccess) return e;
     if (current.current_state != kServiceStopped) return kErrorServiceAlreadyRunning;
 
-    fs::CreateDirectory(fs::RunDir());
+    fs::MakeRunDir();
     ServiceStatus pending;
     pending.current_state = kServiceStartPending;
     if (const fs::Error e = WriteStatusFile(name, {pending, 0}); e != fs::Error::kSuccess) {

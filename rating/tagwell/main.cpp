@@ -4,10 +4,12 @@
 
 #include <cstdio>
 
+#include "platform/fs/file_modes.h"
 #include "platform/fs/file_system.h"
 #include "rating/tagwell/tagwell.h"
 
 int main() {
+    platform::fs::SetProgramUmask();
     rating::TagwellEnvironment environment;
     environment.directory = platform::fs::CurrentDirectory();
     environment.console = stdout;

@@ -9,6 +9,7 @@
 #include <net/if.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -123,6 +124,12 @@ TEST_F(WebReportsEndToEnd, a_browser_logs_in_gets_a_report_and_logs_out) {
     ASSERT_TRUE(Load());
     ASSERT_EQ(ServeInit(), 1);
 
+    // Run as root, vtlweb serves as "nobody": the document root and the way to the engine's
+    // socket must be open to it, as on an installation.
+    platform::isapi::test::LetTheWebServerRead(docroot_.Path());
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chmod(root().Root().c_str(), 0711), 0);
+    }
     ASSERT_TRUE(vtlweb_.Start(platform::fs::BesideExecutable("vtlweb"),
                               {"--port", "0", "--listen", "127.0.0.1", "--root", docroot_.Path()}));
 
@@ -162,7 +169,11 @@ TEST_F(WebReportsEndToEnd, a_browser_logs_in_gets_a_report_and_logs_out) {
     EXPECT_NE(again.find("name=\"Password\""), std::string::npos) << again;
     EXPECT_EQ(again.find("<table"), std::string::npos) << again;
 
-    EXPECT_TRUE(std::filesystem::is_empty(platform::fs::MachineRoot() + "/tmp"));
+    // Every page was sent and deleted from the page folder; nothing else is left.
+    EXPECT_TRUE(std::filesystem::is_empty(platform::fs::WebPageDir()));
+    for (const auto& entry : std::filesystem::directory_iterator(platform::fs::MachineRoot() + "/tmp")) {
+        EXPECT_EQ(entry.path().string(), platform::fs::WebPageDir());
+    }
     EXPECT_TRUE(StopVtlsrv());
 }
 

@@ -28,6 +28,7 @@ class VtlwebExtensionTest : public test_support::MachineRootTest {
 protected:
     void SetUp() override {
         ASSERT_EQ(::mkdir(platform::fs::TempDir().c_str(), 0700), 0);
+        ASSERT_EQ(::mkdir(platform::fs::WebPageDir().c_str(), 0700), 0);
         isapi::WebServerOptions options;
         options.listen_address = "127.0.0.1";
         options.port = 0;
@@ -57,8 +58,9 @@ protected:
         return Inner(isapi::test::Post(server_->port(), kScript, body));
     }
 
+    // A page file where the engine hands pages over.
     std::string TempFile(const std::string& name, const std::string& contents) {
-        const std::string path = platform::fs::TempDir() + "/" + name;
+        const std::string path = platform::fs::WebPageDir() + "/" + name;
         std::ofstream(path, std::ios::binary) << contents;
         return path;
     }
@@ -155,13 +157,16 @@ TEST_F(VtlwebExtensionTest, a_path_outside_the_temporary_directory_is_neither_se
     ASSERT_TRUE(engine.Start());
     engine.result = 2;
     const std::string outside = machine_root_.WriteProgramFile("secret.txt", "not for browsers");
-    const std::string link = platform::fs::TempDir() + "/vtl-link.htm";
+    const std::string link = platform::fs::WebPageDir() + "/vtl-link.htm";
     ASSERT_EQ(::symlink(outside.c_str(), link.c_str()), 0);
+    const std::string in_temp = platform::fs::TempDir() + "/vtlA001.TMP";
+    std::ofstream(in_temp, std::ios::binary) << "the engine's own";
     const std::string paths[] = {
         outside,
-        platform::fs::TempDir() + "/../program/secret.txt",
+        platform::fs::WebPageDir() + "/../../program/secret.txt",
         link,
         "secret.txt",
+        in_temp,  // the engine's temporary directory, where pages are written, is not the page folder
     };
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
@@ -169,6 +174,7 @@ TEST_F(VtlwebExtensionTest, a_path_outside_the_temporary_directory_is_neither_se
         EXPECT_EQ(Post("Submit=Logout"), "Error.");
     }
     EXPECT_EQ(test_support::ReadFile(outside), "not for browsers");
+    EXPECT_EQ(test_support::ReadFile(in_temp), "the engine's own");
     EXPECT_TRUE(std::filesystem::is_symlink(link));
 }
 

@@ -78,10 +78,11 @@ class BrowserRace : public test_support::MachineRootTest {};
 TEST_F(BrowserRace, eight_browsers_through_vtlweb_each_get_their_own_page) {
     constexpr int kBrowsers = 8;
     ASSERT_EQ(::mkdir(platform::fs::TempDir().c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(platform::fs::WebPageDir().c_str(), 0700), 0);
     ScriptedWebRpc engine;
     std::atomic<int> serial{0};
     engine.answer = [&serial](const RecordedCall& call, web_rpc::Page& page) {
-        const std::string path = platform::fs::TempDir() + "/vtl" + std::to_string(++serial) + ".htm";
+        const std::string path = platform::fs::WebPageDir() + "/vtl" + std::to_string(++serial) + ".htm";
         std::ofstream(path, std::ios::binary) << "page " << call.number;
         web_rpc::SetPage(page, path);
         return 2;
@@ -101,8 +102,10 @@ TEST_F(BrowserRace, eight_browsers_through_vtlweb_each_get_their_own_page) {
         browsers.emplace_back([i, &wrong, &server] {
             const std::string frame_start = "<BODY>\r\n\r\n";
             for (int round = 0; round < kRounds; ++round) {
+                // Each browser from an address of its own, as on several machines.
                 const auto answer = platform::isapi::test::Post(
-                    server.port(), "/cgi-bin/vtlhttp.dll", "Submit=ReportForm&Type=" + std::to_string(i));
+                    server.port(), "/cgi-bin/vtlhttp.dll", "Submit=ReportForm&Type=" + std::to_string(i),
+                    "application/x-www-form-urlencoded", "127.0.0." + std::to_string(10 + i));
                 const std::string expected = frame_start + "page " + std::to_string(i) + "</BODY>";
                 if (answer.status != 200 || answer.body.find(expected) == std::string::npos) ++wrong;
             }
@@ -113,7 +116,7 @@ TEST_F(BrowserRace, eight_browsers_through_vtlweb_each_get_their_own_page) {
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_EQ(engine.Calls().size(), static_cast<std::size_t>(kBrowsers * kRounds));
     // Every page was deleted once it was sent.
-    EXPECT_TRUE(std::filesystem::is_empty(platform::fs::TempDir()));
+    EXPECT_TRUE(std::filesystem::is_empty(platform::fs::WebPageDir()));
 }
 
 }  // namespace

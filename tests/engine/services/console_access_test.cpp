@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/services/console_login.h"
+#include "engine/services/login_guesses.h"
 #include "engine/services/report_limits.h"
 #include "platform/runtime/clock.h"
 #include "tests/support/machine_root.h"
@@ -21,6 +22,7 @@ constexpr std::uint32_t kAdministrator = 0xFFFFFFFF;
 constexpr std::uint32_t kGroupG = 0x7FFF0002;
 constexpr std::uint32_t kGroupH = 0x7FFF0005;
 constexpr std::int64_t kSecond = platform::runtime::kTicksPerSecond;
+constexpr std::int64_t kLongest = engine::kLongestLockout * kSecond;
 
 TEST(ConsoleAccessFor, LoginIsFreeReadsNeedALoginChangesTheAdministrators) {
     struct Case {
@@ -79,6 +81,54 @@ TEST(ConsoleLoginRecords, ARecordLivesWhileUsedAndGoesWhenIdleTooLong) {
     EXPECT_EQ(records.IdleLimit(), 0);
     EXPECT_EQ(records.Find(b, 300 * kSecond), 0u);
     EXPECT_EQ(records.Find(b, 300 * kSecond + 1), std::nullopt);
+}
+
+// Five wrong passwords within ten minutes lock an address out for a minute, each later lockout
+// twice as long up to an hour; a right password, or an hour of quiet after a lockout, forgets it.
+TEST(LoginGuesses, FiveWrongWithinTenMinutesLockOutForDoublingTimes) {
+    using Verdict = engine::LoginGuesses::Verdict;
+    engine::LoginGuesses guesses;
+    const std::string a = "10.79.0.1";
+    const std::string b = "10.79.0.2";
+    std::int64_t now = 1000 * kSecond;
+
+    // Four wrong, then a fifth just past ten minutes after the first: no lockout.
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(guesses.Wrong(a, now + i * kSecond));
+    EXPECT_FALSE(guesses.Wrong(a, now + 601 * kSecond));
+    EXPECT_EQ(guesses.Check(a, now + 601 * kSecond), Verdict::kTry);
+    // The fifth within ten minutes of four others locks.
+    now += 700 * kSecond;
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(guesses.Wrong(a, now));
+    EXPECT_TRUE(guesses.Wrong(a, now));
+    EXPECT_EQ(guesses.Check(a, now), Verdict::kFirstRefusal);
+    EXPECT_EQ(guesses.Check(a, now + 59 * kSecond), Verdict::kRefused);
+    EXPECT_EQ(guesses.Check(b, now), Verdict::kTry) << "another address";
+    EXPECT_EQ(guesses.Check(a, now + 60 * kSecond), Verdict::kTry);
+
+    // Each further lockout lasts twice the last, at most an hour.
+    std::vector<std::int64_t> lockouts;
+    now += 60 * kSecond;
+    for (int round = 0; round < 8; ++round) {
+        for (int i = 0; i < 4; ++i) EXPECT_FALSE(guesses.Wrong(a, now)) << round;
+        ASSERT_TRUE(guesses.Wrong(a, now)) << round;
+        const std::int64_t lockout = guesses.LockoutSeconds(a);
+        lockouts.push_back(lockout);
+        EXPECT_EQ(guesses.Check(a, now + lockout * kSecond - 1), Verdict::kFirstRefusal) << round;
+        EXPECT_EQ(guesses.Check(a, now + lockout * kSecond), Verdict::kTry) << round;
+        now += lockout * kSecond;
+    }
+    EXPECT_EQ(lockouts, (std::vector<std::int64_t>{120, 240, 480, 960, 1920, 3600, 3600, 3600}));
+
+    // A right password forgets the address: the next lockout is a minute again.
+    guesses.Right(a);
+    for (int i = 0; i < 4; ++i) guesses.Wrong(a, now);
+    ASSERT_TRUE(guesses.Wrong(a, now));
+    EXPECT_EQ(guesses.LockoutSeconds(a), 60);
+
+    // So does an hour without a wrong password after a lockout ended.
+    now += 60 * kSecond + kLongest + kSecond;
+    EXPECT_EQ(guesses.Check(b, now), Verdict::kTry);
+    EXPECT_EQ(guesses.Size(), 0u);
 }
 
 // Machines 3 and 4 are in G, 8 in H; 9 in no group.

@@ -1,6 +1,7 @@
 #pragma once
 // The console protocol server with what its logins are checked against: the engine's database
-// object over a VTLDBASE.VR whose header holds the digest of "secret", the group password file
+// object over a VTLDBASE.VR whose header holds the digest of "secret" (so the administrator
+// password is set, and loopback peers log in too), the group password file
 // vtldbase.vrt and the user groups in the program directory (the current directory, as the
 // engine runs), a fake clock for the login idle time, and test handlers for a read (GetRules), a
 // change (SetBandwidth, code 23) and the report run. Peers on other machines are clients in a
@@ -155,6 +156,12 @@ protected:
     Bytes ExchangeFrom(std::uint32_t from, std::uint32_t to, const Bytes& request) {
         Client client(port_, from, to);
         return Exchange(client, request);
+    }
+    // The administrator's login from `from` to `to` (the database password is set, so the
+    // monitor machine's own peers log in too).
+    void LogInAsAdministrator(std::uint32_t from, std::uint32_t to) {
+        EXPECT_EQ(ExchangeFrom(from, to, Request(1, kLoginCode, LoginData("secret"))),
+                  DataReply(1, U32Le(kAdministratorGroup)));
     }
 
     // Runs `body` on a thread in a network namespace of its own with `addresses` peer addresses,

@@ -4,12 +4,14 @@
 // with the node list that group gets.
 
 #include <atomic>
+#include <map>
 #include <mutex>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/services/login_guesses.h"
 #include "tests/engine/services/console_login_fixture.h"
 
 namespace engine_test {
@@ -60,6 +62,17 @@ protected:
         }
     }
 
+    // One exchange as the console makes it; a connection answered "busy" may be closed before
+    // the request or the "DONE" reach it, so neither send has to succeed.
+    Bytes Attempt(std::uint32_t from, std::uint32_t to, const Bytes& request) {
+        Client client(port_, from, to);
+        client.TrySend(request);
+        Bytes got = client.ReadToEnd();
+        client.TrySend(Text("DONE", false));
+        client.socket.Shutdown(platform::net::ShutdownHow::kSend);
+        return got;
+    }
+
     // One console's rounds from `from`, connecting to `to`.
     void Console(int index, std::uint32_t from, std::uint32_t to) {
         std::mt19937 random(static_cast<std::uint32_t>(index) * 7919u + 1u);
@@ -69,6 +82,10 @@ protected:
         const Bytes opened = DataReply(1, U32Le(1));
         const Bytes closed = DataReply(4, U32Le(1));
         const Bytes refused = ErrorReply(2, "11");
+        // One address holds at most four connections (the loopback network's are not counted):
+        // two consoles of one address, each with its session and a change, and an exchange still
+        // closing may meet the busy answer, which is a whole answer too.
+        const Bytes busy = ErrorReply(0, "6");
         const Bytes in_use = ErrorReply(2, "14");
         const Bytes no_session = ErrorReply(2, "15");
         const std::vector<Bytes> login_replies = {DataReply(1, U32Le(kAdministratorGroup)),
@@ -85,24 +102,31 @@ protected:
             switch (random() % 5) {
             case 0: {
                 const std::size_t which = random() % logins_.size();
-                whole = ExchangeFrom(from, to, Request(1, kLoginCode, logins_[which])) ==
-                        login_replies[which];
+                const bool wrong_password = which == logins_.size() - 1;
+                if (wrong_password) WrongLoginSent(from);
+                const Bytes got = Attempt(from, to, Request(1, kLoginCode, logins_[which]));
+                // After five wrong passwords the address's logins are refused for a while (the
+                // fake clock stands still), a right one too; its wrong ones were counted before
+                // they were sent, so the count shows every one the server had seen.
+                whole = got == login_replies[which] || got == busy ||
+                        (got == refused && WrongLoginsSent(from) >= engine::kWrongPasswords);
                 break;
             }
             case 1:
-                whole = one_of(ExchangeFrom(from, to, Request(1, kGetRulesCode)),
-                               {&read, &refused});
+                whole = one_of(Attempt(from, to, Request(1, kGetRulesCode)),
+                               {&read, &refused, &busy});
                 break;
             case 2:
-                whole = one_of(ExchangeFrom(from, to, Request(1, kSetBandwidthCode, Bytes(12, 0))),
-                               {&changed, &refused, &in_use, &no_session});
+                whole = one_of(Attempt(from, to, Request(1, kSetBandwidthCode, Bytes(12, 0))),
+                               {&changed, &refused, &in_use, &no_session, &busy});
                 break;
             case 3:
-                whole = one_of(ExchangeFrom(from, to, Request(1, 1, kReport)), {&report, &refused});
+                whole = one_of(Attempt(from, to, Request(1, 1, kReport)),
+                               {&report, &refused, &busy});
                 break;
             case 4: {
                 Client session(port_, from, to);
-                session.Send(Request(1, kOpenSessionCode));
+                session.TrySend(Request(1, kOpenSessionCode));
                 const Bytes first = session.Read(opened.size());
                 if (first == opened) {
                     ++sessions_opened_;
@@ -110,15 +134,16 @@ protected:
                     // Changes from the session's own address meanwhile.
                     for (int i = 0; i < 3; ++i) {
                         const Bytes change =
-                            ExchangeFrom(from, to, Request(1, kSetBandwidthCode, Bytes(12, 0)));
-                        whole = one_of(change, {&changed, &refused, &in_use}) && whole;
+                            Attempt(from, to, Request(1, kSetBandwidthCode, Bytes(12, 0)));
+                        whole = one_of(change, {&changed, &refused, &in_use, &busy}) && whole;
                     }
                     --sessions_open_;
                     whole = Exchange(session, Request(4, kCloseSessionCode)) == closed && whole;
                 } else {
                     const Bytes rest = first + session.ReadToEnd();
-                    session.SendDone();
-                    whole = one_of(rest, {&in_use, &refused});
+                    session.TrySend(Text("DONE", false));
+                    session.socket.Shutdown(platform::net::ShutdownHow::kSend);
+                    whole = one_of(rest, {&in_use, &refused, &busy});
                 }
                 break;
             }
@@ -154,6 +179,17 @@ protected:
         EXPECT_GE(sessions_opened_, 1);
     }
 
+    void WrongLoginSent(std::uint32_t from) {
+        std::lock_guard<std::mutex> hold(wrong_logins_lock_);
+        ++wrong_logins_[from];
+    }
+    int WrongLoginsSent(std::uint32_t from) {
+        std::lock_guard<std::mutex> hold(wrong_logins_lock_);
+        return wrong_logins_[from];
+    }
+
+    std::mutex wrong_logins_lock_;
+    std::map<std::uint32_t, int> wrong_logins_;
     std::vector<Bytes> logins_;
     std::atomic<int> changes_running_{0};
     std::atomic<int> most_changes_{0};

@@ -3,8 +3,11 @@
 // group password file, and peers on another machine (in a network namespace the test makes),
 // whose requests need a recorded login.
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 
+#include "include/password/change_password.h"
 #include "include/records/stats_record.h"
 #include "tests/engine/services/console_login_fixture.h"
 
@@ -14,6 +17,12 @@ namespace {
 const Bytes kOne = U32Le(1);
 // 17 fields and no node ids; BreakBy 1.
 const Bytes kTopTalkers = Text("32817 -3600:0:60 4 d0000 1 0 0 1:3:5 -1 0 0 10 0 0");
+
+std::string HexText(std::uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%X", value);
+    return text;
+}
 
 // Reads the reply to OpenSession: u32 1 and the empty frame.
 Bytes ReadOpened(Client& session) { return session.Read(2 * 18 + 4); }
@@ -27,6 +36,8 @@ TEST_F(ConsoleLoginTest, TheSessionMatrixFromLoopbackPeers) {
     };
     ASSERT_TRUE(StartServer());
     const std::uint32_t here = platform::net::LoopbackAddress();
+    LogInAsAdministrator(here, here);
+    LogInAsAdministrator(LoopbackPeer(2), here);
 
     Client no_session(port_);
     EXPECT_EQ(Exchange(no_session, Request(1, kSetBandwidthCode, Bytes(12, 0))),
@@ -82,6 +93,7 @@ TEST_F(ConsoleLoginTest, TheSessionMatrixFromLoopbackPeers) {
 
 TEST_F(ConsoleLoginTest, TheSessionEndsWithABadFrameAndCloseSessionAloneIsMalformed) {
     ASSERT_TRUE(StartServer());
+    LogInAsAdministrator(LoopbackPeer(1), LoopbackPeer(1));
     EXPECT_EQ(ExchangeFrom(LoopbackPeer(1), LoopbackPeer(1), Request(1, kCloseSessionCode)),
               ErrorReply(2, "1"));
 
@@ -202,9 +214,6 @@ TEST_F(ConsoleLoginTest, APeerOnAnotherMachineNeedsALoginAndTheAdministratorsToC
         EXPECT_EQ(ExchangeFrom(a, a, Request(1, kSetBandwidthCode, Bytes(12, 0))),
                   DataReply(1, Text("changed", false)));
         EXPECT_EQ(Exchange(session, Request(3, kCloseSessionCode)), DataReply(3, kOne));
-        // The loopback network stays the administrator's without a login.
-        EXPECT_EQ(ExchangeFrom(LoopbackPeer(1), LoopbackPeer(1), Request(1, kGetRulesCode)),
-                  DataReply(1, Text("read", false)));
     });
     if (!ran) GTEST_SKIP() << skip_;
 }
@@ -253,11 +262,111 @@ TEST_F(ConsoleLoginTest, AGroupLoginsReportRunsForItsGroup) {
 
 TEST_F(ConsoleLoginTest, LoopbackReportsRunUnchangedForTheAdministrator) {
     ASSERT_TRUE(StartServer());
+    LogInAsAdministrator(LoopbackPeer(1), LoopbackPeer(1));
     Client client(port_);
     EXPECT_EQ(Exchange(client, Request(1, 1, kTopTalkers)), DataReply(1, Text("report", false)));
     EXPECT_EQ(run_.runs, 1);
     EXPECT_TRUE(run_.params.NodeIds.empty());
     EXPECT_EQ(run_.login_group, kAdministratorGroup);
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST_F(ConsoleLoginTest, TheSixthWrongPasswordFromAnAddressIsRefusedForAMinuteAndEachIsLogged) {
+    const bool ran = InPeerNamespace(2, [&] {
+        const std::uint32_t a = PeerAddress(1);
+        const std::uint32_t b = PeerAddress(2);
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(ExchangeFrom(a, a, Request(1, kLoginCode, LoginData("guess"))),
+                      ErrorReply(2, "11"))
+                << i;
+        }
+        // Locked out: the answer of a wrong password, for a right one too.
+        EXPECT_EQ(ExchangeFrom(a, a, Request(1, kLoginCode, LoginData("guess"))), ErrorReply(2, "11"));
+        EXPECT_EQ(ExchangeFrom(a, a, Request(1, kLoginCode, LoginData("secret"))),
+                  ErrorReply(2, "11"));
+        EXPECT_EQ(ExchangeFrom(a, a, Request(1, kGetRulesCode)), ErrorReply(2, "11"));
+        // Another address is not.
+        EXPECT_EQ(ExchangeFrom(b, b, Request(1, kLoginCode, LoginData("gpass"))),
+                  DataReply(1, U32Le(kGroupG)));
+
+        clock_->Advance(59 * platform::runtime::kTicksPerSecond);
+        EXPECT_EQ(ExchangeFrom(a, a, Request(1, kLoginCode, LoginData("secret"))),
+                  ErrorReply(2, "11"));
+        clock_->Advance(1 * platform::runtime::kTicksPerSecond);
+        EXPECT_EQ(ExchangeFrom(a, a, Request(1, kLoginCode, LoginData("secret"))),
+                  DataReply(1, U32Le(kAdministratorGroup)));
+    });
+    if (!ran) GTEST_SKIP() << skip_;
+
+    const std::string log = Log();
+    EXPECT_EQ(Count(log, "Console login from 10.79.0.1 refused: wrong password\n"), 5u) << log;
+    EXPECT_EQ(Count(log, "Console logins from 10.79.0.1 refused for 60 seconds after 5 wrong passwords\n"),
+              1u)
+        << log;
+    EXPECT_EQ(Count(log, "10.79.0.2"), 0u) << log;
+    // Neither the password nor its digest, in any form the log could hold it.
+    const password::Digest guess = password::PasswordDigest("guess");
+    for (const std::string& secret :
+         {std::string("guess"), std::string("secret"), std::to_string(guess.low), std::to_string(guess.high),
+          HexText(guess.low), HexText(guess.high)}) {
+        EXPECT_EQ(log.find(secret), std::string::npos) << secret;
+    }
+}
+
+TEST_F(ConsoleLoginTest, WhileTheAdministratorPasswordIsEmptyOnlyTheMonitorMachineGetsIn) {
+    // The administration program sets the empty password again.
+    ASSERT_EQ(password::ChangePassword(kAdministratorGroup, "secret", ""), 0u);
+    const bool ran = InPeerNamespace(1, [&] {
+        const std::uint32_t a = PeerAddress(1);
+        EXPECT_EQ(ExchangeFrom(a, a, Request(1, kLoginCode, LoginData(""))), ErrorReply(2, "11"));
+        EXPECT_EQ(ExchangeFrom(a, a, Request(1, kLoginCode, LoginData("gpass"))), ErrorReply(2, "11"))
+            << "no password opens anything to another machine";
+        EXPECT_EQ(ExchangeFrom(a, a, Request(1, kGetRulesCode)), ErrorReply(2, "11"));
+        // The monitor machine's own programs, as on a new machine.
+        const std::uint32_t here = LoopbackPeer(1);
+        EXPECT_EQ(ExchangeFrom(here, here, Request(1, kGetRulesCode)), DataReply(1, Text("read", false)));
+        EXPECT_EQ(ExchangeFrom(here, here, Request(1, kLoginCode, LoginData(""))),
+                  DataReply(1, U32Le(kAdministratorGroup)));
+
+        // A header that cannot be read is no empty password for every host either.
+        std::filesystem::resize_file(machine_root_.ProgramDir() + "/VTLDBASE.VR", 20);
+        EXPECT_EQ(ExchangeFrom(a, a, Request(1, kLoginCode, LoginData(""))), ErrorReply(2, "11"));
+        EXPECT_EQ(ExchangeFrom(here, here, Request(1, kGetRulesCode)), DataReply(1, Text("read", false)));
+    });
+    if (!ran) GTEST_SKIP() << skip_;
+    // The listener started after the password was emptied, and said so.
+    const std::string log = Log();
+    EXPECT_EQ(Count(log, ":administrator password not set: logins from other machines are refused "
+                         "until it is set\n"),
+              1u)
+        << log;
+    EXPECT_EQ(Count(log, "Console login from 10.79.0.1 refused: the administrator password is not set"),
+              1u)
+        << "once a minute: " << log;
+}
+
+TEST_F(ConsoleLoginTest, WithThePasswordSetALoopbackPeerLogsInLikeAnyOther) {
+    ASSERT_TRUE(StartServer());
+    const std::uint32_t here = LoopbackPeer(1);
+    EXPECT_EQ(ExchangeFrom(here, here, Request(1, kGetRulesCode)), ErrorReply(2, "11"));
+    EXPECT_EQ(ExchangeFrom(here, here, Request(1, kSetBandwidthCode, Bytes(12, 0))), ErrorReply(2, "11"));
+    EXPECT_EQ(ExchangeFrom(here, here, Request(1, kLoginCode, LoginData("viewer"))), DataReply(1, U32Le(0)));
+    EXPECT_EQ(ExchangeFrom(here, here, Request(1, kGetRulesCode)), DataReply(1, Text("read", false)));
+    EXPECT_EQ(ExchangeFrom(here, here, Request(1, kOpenSessionCode)), ErrorReply(2, "11"))
+        << "a read-only login changes nothing";
+    LogInAsAdministrator(here, here);
+    EXPECT_EQ(ExchangeFrom(here, here, Request(1, kSetBandwidthCode, Bytes(12, 0))), ErrorReply(2, "15"))
+        << "on to the session check";
+    // Another loopback address has its own login.
+    EXPECT_EQ(ExchangeFrom(LoopbackPeer(2), here, Request(1, kGetRulesCode)), ErrorReply(2, "11"));
+    EXPECT_EQ(Log().find("administrator password not set"), std::string::npos);
 }
 
 }  // namespace

@@ -118,11 +118,25 @@ TEST(ReportRequest, AFurtherFrameEndsTheRequestWithItsErrorOrItsText) {
                   console::kRequestMalformed);
     }
     {
-        // Four billion ids announced, two sent: no more is held than what came.
+        // As many ids as there are group ids may come, and the reading waits for them.
         Frames closed({" 2"});
         console::ReportParams params;
-        EXPECT_EQ(ReadReportRequest(Data(Text(kFields, -1, " 1")), closed.Next(), &params),
+        EXPECT_EQ(ReadReportRequest(Data(Text(kFields, 65536, " 1")), closed.Next(), &params),
                   console::kConnectionLost);
+    }
+}
+
+TEST(ReportRequest, MoreIdsThanThereCanBeNodesAreRefusedBeforeAnyFrame) {
+    for (const int announced : {65537, -1}) {  // -1: four billion
+        Frames waiting({" 2"});
+        console::ReportParams params;
+        std::uint32_t refused_count = 0;
+        EXPECT_EQ(ReadReportRequest(Data(Text(kFields, announced, " 1")), waiting.Next(), &params,
+                                    &refused_count),
+                  console::kRequestMalformed)
+            << announced;
+        EXPECT_EQ(refused_count, static_cast<std::uint32_t>(announced));
+        EXPECT_EQ(waiting.reads(), 0) << "no frame awaited";
     }
 }
 

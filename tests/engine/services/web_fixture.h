@@ -16,6 +16,7 @@
 #include "engine/core/time_now.h"
 #include "engine/identity/identity_records.h"
 #include "engine/identity/identity_tables.h"
+#include "engine/services/login_guesses.h"
 #include "engine/services/web_login_list.h"
 #include "engine/storage/engine_database.h"
 #include "engine/storage/id_table_file.h"
@@ -45,6 +46,7 @@ protected:
         engine::ForgetTimeNow();
         engine::TheWebLoginList().Clear();
         engine::TheWebLoginList().SetIdleLimit(engine::kDefaultWebLoginIdle);
+        engine::ForgetLoginGuesses();
         machine_root_.WriteSettings(
             "[UserGroups]\r\n7fff0002=\r\n7fff0003=\r\n7fffffff=\r\n"
             "[UserGroup7fff0002]\r\nName=Sales\r\nUsers=1,2,\r\nnUsers=2\r\n"
@@ -120,10 +122,12 @@ protected:
         return machine_root_.WriteProgramFile(name, text);
     }
 
-    // The page file a result names, and that it lies in the engine's temporary directory.
-    std::string PageOf(const web_rpc::Page& page) {
+    // The page file a result names, and that it lies in `folder`: the engine's temporary
+    // directory where the operations write it, the page folder once a call has handed it over.
+    std::string PageOf(const web_rpc::Page& page,
+                       const std::string& folder = engine::EngineTempDirectory()) {
         const std::string path = web_rpc::PageText(page);
-        EXPECT_EQ(path.rfind(engine::EngineTempDirectory() + "/vtl", 0), 0u) << path;
+        EXPECT_EQ(path.rfind(folder + "/vtl", 0), 0u) << path;
         return test_support::ReadFile(path);
     }
 

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/services/login_guesses.h"
 #include "engine/services/web_pages.h"
+#include "include/password/change_password.h"
 #include "tests/engine/services/web_fixture.h"
 
 namespace engine_test {
@@ -46,6 +48,66 @@ TEST_F(WebOperationsTest, a_wrong_password_gives_the_login_page_with_the_CmdID_a
     // The login page of a logout or of a client not logged in says nothing of a password.
     ASSERT_EQ(WebLogout("h", page), web_rpc::kWebResultPage);
     EXPECT_EQ(PageOf(page), LoginPageFor(1));
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST_F(WebOperationsTest, the_sixth_wrong_password_of_a_client_is_refused_for_a_minute) {
+    const std::string client = "10.79.0.9";
+    web_rpc::Page page;
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_EQ(WebLogin(client, "guess", page, 5), web_rpc::kWebResultPage);
+        EXPECT_EQ(PageOf(page), LoginPageFor(5)) << i;
+    }
+    // Locked out: the login page, for the right password too.
+    ASSERT_EQ(WebLogin(client, "secret", page, 5), web_rpc::kWebResultPage);
+    EXPECT_EQ(PageOf(page), LoginPageFor(5));
+    EXPECT_FALSE(LoggedIn(client));
+    ASSERT_EQ(WebLogin("10.79.0.10", "secret", page, 5), web_rpc::kWebResultPage);
+    EXPECT_EQ(PageOf(page), "form five") << "another client";
+
+    clock_->Advance(60 * platform::runtime::kTicksPerSecond);
+    ASSERT_EQ(WebLogin(client, "secret", page, 5), web_rpc::kWebResultPage);
+    EXPECT_EQ(PageOf(page), "form five");
+    EXPECT_TRUE(LoggedIn(client));
+
+    const std::string log = EngineLog();
+    EXPECT_EQ(Count(log, "Web login from 10.79.0.9 refused: wrong password\n"), 5u) << log;
+    EXPECT_EQ(Count(log, "Web logins from 10.79.0.9 refused for 60 seconds after 5 wrong passwords\n"), 1u)
+        << log;
+    EXPECT_EQ(log.find("guess"), std::string::npos);
+    EXPECT_EQ(log.find("secret"), std::string::npos);
+}
+
+TEST_F(WebOperationsTest, wrong_passwords_at_the_console_and_the_web_count_together) {
+    const std::string client = "10.79.0.8";
+    for (int i = 0; i < 3; ++i) engine::LoginChecked(engine::LoginDoor::kConsole, client, true);
+    web_rpc::Page page;
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(WebLogin(client, "guess", page, 1), web_rpc::kWebResultPage);
+    ASSERT_EQ(WebLogin(client, "secret", page, 1), web_rpc::kWebResultPage);
+    EXPECT_FALSE(LoggedIn(client));
+    EXPECT_FALSE(engine::LoginMayTry(engine::LoginDoor::kConsole, client));
+}
+
+TEST_F(WebOperationsTest, while_the_administrator_password_is_empty_only_a_browser_here_logs_in) {
+    ASSERT_EQ(password::ChangePassword(kFullAccess, "secret", ""), 0u);
+    web_rpc::Page page;
+    for (const char* password : {"", "gpass", "viewer"}) {
+        ASSERT_EQ(WebLogin("10.79.0.9", password, page, 5), web_rpc::kWebResultPage);
+        EXPECT_EQ(PageOf(page), LoginPageFor(5)) << password;
+    }
+    EXPECT_FALSE(LoggedIn("10.79.0.9"));
+    ASSERT_EQ(WebLogin("127.0.0.1", "", page, 5), web_rpc::kWebResultPage);
+    EXPECT_EQ(PageOf(page), "form five");
+    std::uint32_t group = 0;
+    ASSERT_EQ(engine::FindWebLogin("127.0.0.1", &group), 1);
+    EXPECT_EQ(group, kFullAccess);
 }
 
 TEST_F(WebOperationsTest, a_good_password_logs_in_with_its_group_and_answers_the_form) {

@@ -76,13 +76,16 @@ TEST(WebServerRace, clients_at_once_each_get_their_own_answer) {
                 const std::string query = "c=" + std::to_string(c) + "&r=" + std::to_string(r);
                 const std::string body(1000 + static_cast<std::size_t>(c * kRequests + r),
                                        static_cast<char>('A' + c));
-                const test::HttpAnswer answer = test::Post(
-                    server.port(), std::string(kExtensionScriptName) + "?" + query, body);
+                // Each client from an address of its own, as browsers on several machines.
+                const std::string from = "127.0.0." + std::to_string(10 + c);
+                const test::HttpAnswer answer =
+                    test::Post(server.port(), std::string(kExtensionScriptName) + "?" + query, body,
+                               "application/x-www-form-urlencoded", from);
                 const test::EchoAnswer echo = test::ReadEchoAnswer(answer.body);
                 if (answer.status != 200 || echo.body != body || echo.values.at("query") != query) {
                     ++mismatches[c];
                 }
-                if (test::Get(server.port(), "/index.htm").body != "start") ++mismatches[c];
+                if (test::Get(server.port(), "/index.htm", from).body != "start") ++mismatches[c];
             }
         });
     }

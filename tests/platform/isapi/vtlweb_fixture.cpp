@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,9 +26,18 @@ extern char** environ;
 namespace platform::isapi::test {
 namespace {
 
-int Connect(std::uint16_t port) {
+int Connect(std::uint16_t port, const std::string& from = {}) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
+    if (!from.empty()) {
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        if (::inet_pton(AF_INET, from.c_str(), &local.sin_addr) != 1 ||
+            ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+            ::close(fd);
+            return -1;
+        }
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
@@ -91,18 +101,46 @@ StagedInstallation::StagedInstallation(bool with_extension) {
 }
 
 VtlwebProcess::~VtlwebProcess() {
+    if (error_pipe_ >= 0) ::close(error_pipe_);
     if (pid_ <= 0) return;
     ::kill(pid_, SIGKILL);
     ::waitpid(pid_, nullptr, 0);
+}
+
+std::string VtlwebProcess::ErrorOutput() {
+    std::string text;
+    if (error_pipe_ < 0) return text;
+    char buffer[512];
+    for (;;) {
+        const ssize_t n = ::read(error_pipe_, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(error_pipe_);
+    error_pipe_ = -1;
+    return text;
+}
+
+void LetTheWebServerRead(const std::string& folder) {
+    if (::geteuid() != 0) return;
+    ::chmod(folder.c_str(), 0755);
 }
 
 bool VtlwebProcess::Start(const std::string& program, const std::vector<std::string>& arguments,
                           const std::string& directory, std::uint16_t known_port) {
     int pipe_ends[2];
     if (::pipe2(pipe_ends, O_CLOEXEC) != 0) return false;
+    int error_ends[2] = {-1, -1};
+    if (capture_errors_ && ::pipe2(error_ends, O_CLOEXEC) != 0) {
+        ::close(pipe_ends[0]);
+        ::close(pipe_ends[1]);
+        return false;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);
+    if (capture_errors_) posix_spawn_file_actions_adddup2(&actions, error_ends[1], STDERR_FILENO);
     if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
     std::vector<std::string> argv_text{program};
     argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
@@ -112,6 +150,11 @@ bool VtlwebProcess::Start(const std::string& program, const std::vector<std::str
     const int failed = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipe_ends[1]);
+    if (capture_errors_) {
+        ::close(error_ends[1]);
+        if (error_pipe_ >= 0) ::close(error_pipe_);
+        error_pipe_ = error_ends[0];
+    }
     if (failed != 0) {
         pid_ = -1;
         ::close(pipe_ends[0]);
@@ -140,8 +183,8 @@ int VtlwebProcess::Wait() {
     return ended > 0 ? status : -1;
 }
 
-HttpAnswer Exchange(std::uint16_t port, const std::string& request) {
-    const int fd = Connect(port);
+HttpAnswer Exchange(std::uint16_t port, const std::string& request, const std::string& from) {
+    const int fd = Connect(port, from);
     if (fd < 0) return {};
     // The answer may come before the whole request is sent (a refused body): what was sent is
     // enough, and the answer is read all the same.
@@ -162,17 +205,19 @@ HttpAnswer Exchange(std::uint16_t port, const std::string& request) {
     return Parse(raw);
 }
 
-HttpAnswer Get(std::uint16_t port, const std::string& target) {
+HttpAnswer Get(std::uint16_t port, const std::string& target, const std::string& from) {
     return Exchange(port, "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
-                              "\r\nConnection: close\r\n\r\n");
+                              "\r\nConnection: close\r\n\r\n",
+                    from);
 }
 
 HttpAnswer Post(std::uint16_t port, const std::string& target, const std::string& body,
-                const std::string& content_type) {
+                const std::string& content_type, const std::string& from) {
     return Exchange(port, "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" +
                               std::to_string(port) + "\r\nConnection: close\r\nContent-Type: " +
                               content_type + "\r\nContent-Length: " + std::to_string(body.size()) +
-                              "\r\n\r\n" + body);
+                              "\r\n\r\n" + body,
+                    from);
 }
 
 bool WaitForListener(std::uint16_t port) {

@@ -46,11 +46,22 @@ public:
 
     std::uint16_t port() const { return port_; }
     pid_t pid() const { return pid_; }
+    // Keeps what the next Start's program writes on its standard error (otherwise the test's
+    // own), for ErrorOutput(), which reads it to the end once the program has exited.
+    void CaptureErrorOutput() { capture_errors_ = true; }
+    std::string ErrorOutput();
 
 private:
     pid_t pid_ = -1;
     std::uint16_t port_ = 0;
+    bool capture_errors_ = false;
+    int error_pipe_ = -1;
 };
+
+// vtlweb started as root serves as its account ("nobody"): a folder a test makes for it (its
+// temporary folders are their owner's alone) is opened to every account to read and pass
+// through, when the test runs as root.
+void LetTheWebServerRead(const std::string& folder);
 
 struct HttpAnswer {
     int status = 0;  // 0: no answer
@@ -59,11 +70,14 @@ struct HttpAnswer {
 };
 
 // Sends `request` as it stands to 127.0.0.1:port and reads the answer to the end of the
-// connection (the request asks the server to close it).
-HttpAnswer Exchange(std::uint16_t port, const std::string& request);
-HttpAnswer Get(std::uint16_t port, const std::string& target);
+// connection (the request asks the server to close it). `from` names the client's own loopback
+// address (127.0.0.x; empty: the system's choice): the server takes at most eight connections of
+// one address, and a client that has read its answer may be counted a moment longer.
+HttpAnswer Exchange(std::uint16_t port, const std::string& request, const std::string& from = {});
+HttpAnswer Get(std::uint16_t port, const std::string& target, const std::string& from = {});
 HttpAnswer Post(std::uint16_t port, const std::string& target, const std::string& body,
-                const std::string& content_type = "application/x-www-form-urlencoded");
+                const std::string& content_type = "application/x-www-form-urlencoded",
+                const std::string& from = {});
 
 // Whether a connection to 127.0.0.1:port is taken within a minute.
 bool WaitForListener(std::uint16_t port);

@@ -55,6 +55,7 @@ TEST(VtlwebPage, chromium_posts_a_form_of_the_root_and_shows_the_extension_answe
     if (!HaveChromium(&chromium)) GTEST_SKIP() << "chromium is not installed";
     test_support::ScopedMachineRoot machine_root;
     test_support::TempDir site("vtl-vtlweb-page");
+    LetTheWebServerRead(site.Path());
     site.WriteFile("htdocs/login.htm", kFormPage);
     site.WriteFile("htdocs/images/logo.gif",
                    std::string(reinterpret_cast<const char*>(kPixelGif), sizeof kPixelGif));

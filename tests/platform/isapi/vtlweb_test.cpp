@@ -4,13 +4,20 @@
 // reads, eight requests at once, the body limit, a missing extension, and the start with no
 // arguments on the port of vtldata.ini. Every server ends cleanly on SIGTERM.
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
@@ -23,6 +30,7 @@
 #include "tests/platform/isapi/echo_answer.h"
 #include "tests/platform/isapi/vtlweb_fixture.h"
 #include "tests/support/machine_root.h"
+#include "tests/support/run_command.h"
 
 namespace platform::isapi::test {
 namespace {
@@ -41,6 +49,8 @@ std::string Extension(const std::string& query = {}) {
 
 class VtlwebTest : public test_support::MachineRootTest {
 protected:
+    VtlwebTest() { LetTheWebServerRead(site_.Path()); }
+
     void Serve(bool with_extension) {
         install_ = std::make_unique<StagedInstallation>(with_extension);
         ASSERT_TRUE(install_->ok());
@@ -268,6 +278,144 @@ TEST_F(VtlwebTest, wrong_arguments_end_it_with_status_2) {
         wrong.Start(install_->Program(), arguments, {}, 1);
         const int status = wrong.Wait();
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << arguments[0];
+    }
+}
+
+// Polls `done` until it holds, for at most 20 seconds; whether it held.
+bool Eventually(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        ::usleep(2000);
+    }
+    return true;
+}
+
+// A TCP connection to 127.0.0.1:port from `from` (127.0.0.x), or -1.
+int ConnectFrom(const char* from, std::uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    ::inet_pton(AF_INET, from, &local.sin_addr);
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_port = htons(port);
+    server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 ||
+        ::connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0) {
+        if (fd >= 0) ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Sends a GET on the connection and reads to the end; the status, 0 for none.
+int StatusOn(int fd) {
+    const std::string request = "GET /index.htm HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+    if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
+        return 0;
+    }
+    std::string answer;
+    char buffer[1024];
+    for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, static_cast<std::size_t>(n));
+    return answer.rfind("HTTP/1.1 ", 0) == 0 ? std::atoi(answer.c_str() + 9) : 0;
+}
+
+TEST_F(VtlwebTest, one_address_holds_eight_connections_and_leaves_the_rest_to_others) {
+    site_.WriteFile("htdocs/index.htm", "start");
+    Serve(false);
+    std::vector<int> held;
+    for (int i = 0; i < 8; ++i) {
+        held.push_back(ConnectFrom("127.0.0.1", port_));
+        ASSERT_GE(held.back(), 0);
+    }
+    // The ninth from that address is closed unanswered; another address is served meanwhile.
+    const int ninth = ConnectFrom("127.0.0.1", port_);
+    ASSERT_GE(ninth, 0);
+    EXPECT_EQ(StatusOn(ninth), 0);
+    ::close(ninth);
+    const int other = ConnectFrom("127.0.0.2", port_);
+    ASSERT_GE(other, 0);
+    EXPECT_EQ(StatusOn(other), 200);
+    ::close(other);
+    // One of the eight served and gone leaves room for the next.
+    EXPECT_EQ(StatusOn(held.back()), 200);
+    ::close(held.back());
+    held.pop_back();
+    EXPECT_TRUE(Eventually([&] {
+        const int again = ConnectFrom("127.0.0.1", port_);
+        const bool served = StatusOn(again) == 200;
+        ::close(again);
+        return served;
+    }));
+    for (const int fd : held) ::close(fd);
+}
+
+// Port 80 needs root to bind: in a network namespace of the test's own, vtlweb binds it as root
+// and then serves as its account.
+TEST_F(VtlwebTest, started_as_root_it_binds_port_80_and_serves_as_its_account) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root";
+    passwd* nobody = ::getpwnam("nobody");
+    if (nobody == nullptr) GTEST_SKIP() << "this system has no account named nobody";
+    const uid_t uid = nobody->pw_uid;
+    const gid_t gid = nobody->pw_gid;
+    site_.WriteFile("htdocs/index.htm", "start");
+    install_ = std::make_unique<StagedInstallation>(false);
+    ASSERT_TRUE(install_->ok());
+    std::string skip;
+    std::string status;
+    int answer = 0;
+    std::thread inside([&] {
+        if (::unshare(CLONE_NEWNET) != 0 || !test_support::RunIp({"link", "set", "lo", "up"})) {
+            skip = "cannot make a network namespace";
+            return;
+        }
+        // The program starts in this thread's namespace.
+        if (!server_.Start(install_->Program(),
+                           {"--port", "80", "--listen", "127.0.0.1", "--root", site_.Join("htdocs")},
+                           {}, 80)) {
+            return;
+        }
+        // An answer comes only once it serves, after the switch.
+        Eventually([&] { return (answer = Get(80, "/index.htm").status) != 0; });
+        status = test_support::ReadFile("/proc/" + std::to_string(server_.pid()) + "/status");
+    });
+    inside.join();
+    if (!skip.empty()) GTEST_SKIP() << skip;
+    EXPECT_EQ(answer, 200);
+    // Real, effective, saved and file-system ids alike.
+    const auto four = [](unsigned id) {
+        const std::string text = std::to_string(id);
+        return text + "\t" + text + "\t" + text + "\t" + text + "\n";
+    };
+    EXPECT_NE(status.find("\nUid:\t" + four(uid)), std::string::npos) << status;
+    EXPECT_NE(status.find("\nGid:\t" + four(gid)), std::string::npos) << status;
+    EXPECT_EQ(status.find("\nGroups:\t0 "), std::string::npos) << "root's group is gone: " << status;
+}
+
+TEST_F(VtlwebTest, started_as_root_it_refuses_to_serve_when_it_cannot_become_its_account) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root";
+    install_ = std::make_unique<StagedInstallation>(false);
+    ASSERT_TRUE(install_->ok());
+    struct Case {
+        const char* account;
+        const char* said;
+    };
+    for (const Case c : {Case{"vtl-no-such-account", "there is no account named \"vtl-no-such-account\""},
+                         Case{"root", "the account \"root\" is root itself"}}) {
+        const std::uint16_t port = FreePort();
+        VtlwebProcess refused;
+        refused.CaptureErrorOutput();
+        ASSERT_TRUE(refused.Start(install_->Program(),
+                                  {"--port", std::to_string(port), "--listen", "127.0.0.1", "--user",
+                                   c.account, "--root", site_.Join("htdocs")},
+                                  {}, port));
+        const int status = refused.Wait();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << c.account << " " << status;
+        const std::string said = refused.ErrorOutput();
+        EXPECT_NE(said.find("refusing to serve as root"), std::string::npos) << said;
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_EQ(Get(port, "/index.htm").status, 0) << "nothing served";
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "tests/platform/log/log_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -77,6 +78,33 @@ TEST_F(LogFileTest, names_in_the_systems_form_find_the_existing_file) {
     EXPECT_EQ(ReadFile(dir + "vtldata.log"), "engine\nservice host\n");
     EXPECT_EQ(ReadFile(dir + "VTL.LOG"), "console\n");
     EXPECT_FALSE(std::filesystem::exists(dir + "VTLDATA.log"));
+}
+
+// Whoever may put a link where a log goes must not have the monitor's account append to, or
+// empty, a file of their choice: the link is refused, said once on standard error, and the
+// program goes on without that log.
+TEST_F(LogFileTest, a_link_planted_at_the_logs_path_is_not_followed) {
+    const std::string target = TempPath("settings.ini");
+    std::ofstream(target, std::ios::binary) << "[Database]\r\nPassword=kept\r\n";
+    const std::string path = TempPath("vtldata.log");
+    std::filesystem::create_symlink(target, path);
+
+    ::testing::internal::CaptureStderr();
+    LogFile log(path, LineForm::kTimeColon);
+    EXPECT_FALSE(log.WriteLine("first"));
+    EXPECT_FALSE(log.WriteLine("second"));
+    EXPECT_FALSE(log.Empty());
+    EXPECT_FALSE(LogFile(path, LineForm::kTimeColon).WriteLine("from another writer"));
+    const std::string said = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(ReadFile(target), "[Database]\r\nPassword=kept\r\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    EXPECT_NE(said.find(path), std::string::npos) << said;
+    EXPECT_EQ(said.find(path), said.rfind(path)) << "said once: " << said;
+
+    // The program goes on: its other logs are written.
+    LogFile other(TempPath("vrrestrt.log"), LineForm::kTextOnly);
+    EXPECT_TRUE(other.WriteLine("still logging"));
 }
 
 }  // namespace
