@@ -76,6 +76,12 @@ bool IsSeparator(char c) {
 std::optional<FormFieldList> ParseFormFields(std::string_view source) {
     FormDecoder decoder(source);
     FormFieldList fields;
+    // The list is made once at its full size: grown by doubling, a body of many fields copies
+    // megabytes. A field ends at a separator and takes two characters at least ("=&").
+    const auto separators = static_cast<std::size_t>(std::count_if(
+        source.begin(), source.end(),
+        [](char c) { return c == '&' || c == '\n' || c == '\r' || c == '\0'; }));
+    fields.reserve(std::min(separators, source.size() / 2) + 1);
     // How many fields of each name came so far: a body of many fields of one name is counted in
     // time linear in its length, before anyone has logged in.
     std::unordered_map<std::string, int> seen;
