@@ -10,12 +10,14 @@
 #include "diag/diag_dialog.h"
 #include "diag/diag_report.h"
 #include "diag/owner_file.h"
+#include "platform/fs/file_modes.h"
 #include "platform/ui/event_loop.h"
 #include "platform/ui/wx/application.h"
 #include "platform/ui/wx/message_box.h"
 #include "platform/ui/wx/wx_application.h"
 
 int main(int argc, char** argv) {
+    platform::fs::SetProgramUmask();
     platform::ui::Application app("Orbisal", diag::kDiagProgram, diag::kDiagTitle);
     diag::DiagReport report;
     std::unique_ptr<diag::CDiagDlg> dialog;
