@@ -13,7 +13,7 @@
 #include "engine/decode/frame_facts.h"
 #include "engine/decode/frame_headers.h"
 #include "engine/decode/frame_key.h"
-#include "engine/names/name_parsers_seam.h"
+#include "engine/names/name_parsers.h"
 #include "engine/net/local_addresses.h"
 #include "engine/net/subnet_table.h"
 #include "engine/rules/connection_rules_seam.h"
@@ -239,7 +239,7 @@ void DecodeRecord(const DecoderContext& context, const capture::CaptureRecord& r
         facts.locked = nullptr;
     }
     if (uncounted_dns) {
-        NameParsersSeam().ParseDnsReply(payload);
+        ParseDnsReply(payload);
         return;
     }
 

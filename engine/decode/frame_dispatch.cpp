@@ -3,9 +3,10 @@
 #include <cstring>
 
 #include "engine/accesslog/application_seam.h"
-#include "engine/names/name_parsers_seam.h"
+#include "engine/names/name_parsers.h"
 #include "engine/net/local_addresses.h"
-#include "engine/netmap/route_trace_reply_seam.h"
+#include "engine/netmap/network_map_settings.h"
+#include "engine/netmap/route_tracer.h"
 #include "engine/tables/stream_table.h"
 
 namespace engine {
@@ -51,20 +52,19 @@ void DispatchTcpOrUdp(const DecoderContext& context, FrameFacts& facts) {
     const DecoderSettings& s = context.settings;
     const std::span<const uint8_t> payload(f.payload, f.payload_length());
     if (IsNews(facts)) return;  // read under the entry's lock
-    NameParserCalls& names = NameParsersSeam();
     switch (facts.service_value) {
         case kDnsPort:
-            names.ParseDnsReply(payload);
+            ParseDnsReply(payload);
             break;
         case kDhcpServerPort:
         case kDhcpClientPort:
-            if (s.dhcp) names.ParseDhcp(payload);
+            if (s.dhcp) ParseDhcp(payload);
             break;
         case kNetBiosNamePort:
             if (s.netbios_machine && s.netbios_user) {
                 uint32_t source;
                 std::memcpy(&source, f.src_net, 4);
-                names.ParseNodeStatusReply(source, payload);
+                ParseNodeStatusReply(source, payload);
             }
             break;
         case kSocksPort:
@@ -96,20 +96,20 @@ void DispatchFrame(const DecoderContext& context, FrameFacts& facts) {
             DispatchTcpOrUdp(context, facts);
             break;
         case frame_kind::kIpx:
-            if (facts.service_value == kSapSocket && s.sap) NameParsersSeam().ParseSapReply(f.src_hw, payload);
+            if (facts.service_value == kSapSocket && s.sap) ParseSapReply(f.src_hw, payload);
             break;
         case frame_kind::kIcmp: {
-            RouteTraceReplyCalls& netmap = RouteTraceReplySeam();
+            // Answers to the route tracer's probes: every ICMP packet to the engine's own address.
             uint32_t destination;
             std::memcpy(&destination, f.dst_net, 4);
-            if (netmap.NetworkMapEnabled() && destination == LocalAddress())
-                netmap.RouteTraceReply({f.network_header, f.end}, facts.record.Timestamp());
+            if (CurrentNetworkMapSwitches().enable && destination == LocalAddress())
+                TheRouteTracer().RouteTraceReply({f.network_header, f.end}, facts.record.Timestamp());
             break;
         }
         case frame_kind::kAppleTalk:
             if (f.protocol == kDdpNameBinding && !payload.empty() && (payload[0] >> 4) == kNbpLookupReply &&
                 s.appletalk_names)
-                NameParsersSeam().ParseNbpReply(payload, f.src_hw);
+                ParseNbpReply(payload, f.src_hw);
             break;
         default:
             break;

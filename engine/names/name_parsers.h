@@ -1,6 +1,8 @@
 #pragma once
-// The parsers the decoder calls on name traffic (through NameParsersSeam): each reads the
-// message and stores what it names through NameStoreSeam.
+// The parsers the decoder calls on name traffic (DNS replies, DHCP messages, NetBIOS node-status
+// replies, NetWare service advertisements, AppleTalk name-binding replies): each gets the payload
+// as captured (its bytes lie inside the record), reads the message and stores what it names
+// through NameStoreSeam.
 
 #include <cstdint>
 #include <span>

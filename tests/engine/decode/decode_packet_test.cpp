@@ -149,12 +149,12 @@ TEST_F(DecodePacketTest, block_only_mode_posts_no_minute_message) {
 }
 
 TEST_F(DecodePacketTest, with_include_intranet_0_local_dns_is_parsed_but_not_counted) {
-    const Bytes local_dns = UdpFrame(kHostMac, kPeerMac, kPeer, kHost, 53, 1050, kReply);
-    const Bytes remote_dns = UdpFrame(kHostMac, kRouterMac, kSite, kHost, 53, 1050, kReply);
+    const Bytes local_dns = UdpFrame(kHostMac, kPeerMac, kPeer, kHost, 53, 1050, DnsReply(kSite));
+    const Bytes remote_dns = UdpFrame(kHostMac, kRouterMac, kSite, kHost, 53, 1050, DnsReply(kSite));
     context_.settings.include_intranet = false;
     Decode(local_dns);
     Decode(remote_dns);
-    EXPECT_EQ(seams_.CallsOf("ParseDnsReply").size(), 2u);
+    EXPECT_EQ(names_.sites().size(), 2u) << "both replies are read for names";
     const ConnectionEntry* local = Entry(kPeerMac, kPeer, kHostMac, kHost, kind::kUdp, 53);
     ASSERT_NE(local, nullptr);  // the entry is there, but counts nothing
     EXPECT_EQ(local->volume1 + local->volume2, 0);

@@ -1,7 +1,8 @@
 #pragma once
 // A decoder on a small connection table of its own, with a fake clock, the local subnet
-// 192.168.1.0/24 (the engine at .10), recording fakes of every seam DecodePacket calls, and this
-// thread's message queue standing in for the resolving loop.
+// 192.168.1.0/24 (the engine at .10), the real name parsers writing to a recording name store,
+// recording fakes of the replaceable calls DecodePacket still makes, and this thread's message
+// queue standing in for the resolving loop.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "tests/engine/decode/frames/frame_builder.h"
 #include "tests/engine/decode/recording_seams.h"
 #include "tests/engine/decode/scripted_buffer.h"
+#include "tests/engine/names/recording_name_store.h"
 
 namespace test_frames {
 
@@ -59,6 +61,8 @@ protected:
     engine::DecoderState state_;
     engine::DecoderContext context_;
     RecordingSeams seams_{table_};
+    // What the name parsers learn from the frames.
+    engine::test_names::RecordingNameStore names_;
     ScriptedBuffer buffer_;
     std::unique_ptr<platform::runtime::MessageQueue> queue_;
 };

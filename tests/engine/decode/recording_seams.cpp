@@ -5,8 +5,6 @@
 #include "engine/accesslog/application_seam.h"
 #include "engine/actions/blocking_actions_seam.h"
 #include "engine/core/time_now.h"
-#include "engine/names/name_parsers_seam.h"
-#include "engine/netmap/route_trace_reply_seam.h"
 #include "engine/rules/connection_rules_seam.h"
 
 namespace test_frames {
@@ -16,13 +14,6 @@ namespace {
 std::string Hex(uint32_t value) {
     char text[16];
     std::snprintf(text, sizeof text, "%X", value);
-    return text;
-}
-
-std::string Dotted(uint32_t memory_form) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%u.%u.%u.%u", memory_form & 0xFF, (memory_form >> 8) & 0xFF,
-                  (memory_form >> 16) & 0xFF, memory_form >> 24);
     return text;
 }
 
@@ -60,25 +51,6 @@ RecordingSeams::RecordingSeams(engine::ConnectionTable& table) : table_(table) {
         [this](uint32_t index) {
             calls.push_back("GetRuleMessage(" + std::to_string(index) + ")");
             return rule_message;
-        },
-    };
-    NameParsersSeam() = NameParserCalls{
-        [this](std::span<const uint8_t> m) { calls.push_back("ParseDnsReply(" + std::to_string(m.size()) + ")"); },
-        [this](std::span<const uint8_t> m) { calls.push_back("ParseDhcp(" + std::to_string(m.size()) + ")"); },
-        [this](uint32_t source, std::span<const uint8_t> m) {
-            calls.push_back("ParseNodeStatusReply(" + Dotted(source) + "," + std::to_string(m.size()) + ")");
-        },
-        [this](const uint8_t* hw, std::span<const uint8_t> m) {
-            calls.push_back("ParseSapReply(" + Hex(hw[5]) + "," + std::to_string(m.size()) + ")");
-        },
-        [this](std::span<const uint8_t> m, const uint8_t* hw) {
-            calls.push_back("ParseNbpReply(" + Hex(hw[5]) + "," + std::to_string(m.size()) + ")");
-        },
-    };
-    RouteTraceReplySeam() = RouteTraceReplyCalls{
-        [this] { return network_map_enabled; },
-        [this](std::span<const uint8_t> packet, uint64_t timestamp) {
-            calls.push_back("RouteTraceReply(" + std::to_string(packet.size()) + "," + std::to_string(timestamp) + ")");
         },
     };
     ApplicationSeam() = ApplicationCalls{
@@ -123,8 +95,6 @@ RecordingSeams::RecordingSeams(engine::ConnectionTable& table) : table_(table) {
 RecordingSeams::~RecordingSeams() {
     using namespace engine;
     ConnectionRulesSeam() = DefaultConnectionRuleCalls();
-    NameParsersSeam() = DefaultNameParserCalls();
-    RouteTraceReplySeam() = DefaultRouteTraceReplyCalls();
     ApplicationSeam() = DefaultApplicationCalls();
     BlockingActionsSeam() = DefaultBlockingActionCalls();
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Recording test doubles of everything DecodePacket calls beyond the tables: the blocking rules,
-// the name parsers, the network map, the application recognisers and sessions, and the blocking
-// actions. Each call is noted by name with its arguments; results and behaviours are set per
+// Recording test doubles of what DecodePacket still reaches through replaceable calls: the
+// blocking rules, the application recognisers and sessions, and the blocking actions. The name
+// parsers and the route tracer are the real ones (the names go to the fixture's name store). Each call is noted by name with its arguments; results and behaviours are set per
 // test. The seams are restored to their defaults at the end of the scope.
 
 #include <cstdint>
@@ -46,9 +46,6 @@ public:
     bool block_result = true;  // BlockConnection wrote a frame
     int block_action = 2;      // ... and this was its action
     int notify_result = 1;
-
-    // Network map.
-    bool network_map_enabled = false;
 
     // The application recogniser's behaviour, when a test gives one.
     std::function<void(engine::FrameFacts&)> recognise;

@@ -131,10 +131,11 @@ TEST_F(SharedCapturesDecode, name_traffic_reaches_its_parsers) {
     ASSERT_TRUE(Play(windows_lan));
     ASSERT_TRUE(Play(ipx));
     ASSERT_TRUE(Play(dns));
-    EXPECT_FALSE(seams_.CallsOf("ParseNodeStatusReply").empty());
-    EXPECT_FALSE(seams_.CallsOf("ParseDhcp").empty());
-    EXPECT_FALSE(seams_.CallsOf("ParseSapReply").empty());
-    EXPECT_FALSE(seams_.CallsOf("ParseDnsReply").empty());
+    // The first two hold name traffic that names nothing (frame_dispatch_test shows each kind
+    // reaching its parser); the DNS replies name their sites.
+    EXPECT_FALSE(names_.sites().empty());
+    EXPECT_TRUE(names_.nodes().empty());
+    EXPECT_TRUE(names_.servers().empty());
 }
 
 TEST_F(SharedCapturesDecode, a_web_conversation_counts_in_its_entry) {

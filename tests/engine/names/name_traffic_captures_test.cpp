@@ -7,7 +7,6 @@
 #include <set>
 #include <string>
 
-#include "engine/names/name_parsers_seam.h"
 #include "tests/engine/decode/decoder_fixture.h"
 #include "tests/engine/decode/frames/pcap_frames.h"
 #include "tests/engine/names/recording_name_store.h"
@@ -20,9 +19,6 @@ using test_names::Address;
 
 class NameTrafficCaptures : public test_frames::DecoderTest {
   protected:
-    // The decoder's recording seams stand in for everything but the name parsers.
-    NameTrafficCaptures() { NameParsersSeam() = DefaultNameParserCalls(); }
-
     bool Play(const std::filesystem::path& path) {
         std::optional<test_frames::PcapFile> file = test_frames::ReadPcap(path);
         if (!file) return false;
@@ -35,21 +31,19 @@ class NameTrafficCaptures : public test_frames::DecoderTest {
         }
         return true;
     }
-
-    test_names::RecordingNameStore store_;  // local: 192.168.1.0/24
 };
 
 TEST_F(NameTrafficCaptures, dns_replies_name_the_sites_after_the_question) {
     VTL_REQUIRE_SHARED_CAPTURE(path, "tcpdump/dns_udp.pcap");
     ASSERT_TRUE(Play(path));
     std::set<std::pair<uint32_t, std::string>> sites;
-    for (const auto& s : store_.sites()) sites.insert(s);
+    for (const auto& s : names_.sites()) sites.insert(s);
     const std::set<std::pair<uint32_t, std::string>> expected = {
         {Address(192, 139, 46, 66), "www.tcpdump.org"},
         {Address(198, 199, 88, 104), "www.tcpdump.org"},
     };
     EXPECT_EQ(sites, expected);
-    EXPECT_TRUE(store_.nodes().empty());
+    EXPECT_TRUE(names_.nodes().empty());
 }
 
 TEST_F(NameTrafficCaptures, captures_without_names_to_learn_name_nothing) {
@@ -60,9 +54,9 @@ TEST_F(NameTrafficCaptures, captures_without_names_to_learn_name_nothing) {
     VTL_REQUIRE_SHARED_CAPTURE(ipx, "tcpdump/ipx.pcap");
     ASSERT_TRUE(Play(windows_lan));
     ASSERT_TRUE(Play(ipx));
-    EXPECT_TRUE(store_.nodes().empty());
-    EXPECT_TRUE(store_.servers().empty());
-    EXPECT_TRUE(store_.sites().empty());
+    EXPECT_TRUE(names_.nodes().empty());
+    EXPECT_TRUE(names_.servers().empty());
+    EXPECT_TRUE(names_.sites().empty());
     EXPECT_FALSE(seams_.CallsOf("TrackSession").empty()) << "the captures were decoded";
 }
 

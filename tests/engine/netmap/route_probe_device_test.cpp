@@ -1,17 +1,24 @@
 // The route tracer's probes go out through the engine's capture source: the fake capture device
-// records each frame as it would send it.
+// records each frame as it would send it. The answers come back through the packet decoder.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "engine/capture/capture_source.h"
 #include "engine/capture/capture_source_seam.h"
+#include "engine/core/engine_settings.h"
+#include "engine/decode/decode_packet.h"
 #include "engine/decode/decoder_state.h"
 #include "engine/net/local_addresses.h"
+#include "engine/netmap/network_map_settings.h"
 #include "engine/netmap/route_tracer.h"
+#include "engine/tables/engine_tables.h"
 #include "include/capture/device_client.h"
+#include "tests/engine/decode/frames/frame_builder.h"
+#include "tests/engine/decode/scripted_buffer.h"
 #include "tests/engine/support/engine_fixture.h"
 #include "tests/support/capture/fake_capture_device.h"
 
@@ -97,6 +104,63 @@ TEST_F(RouteProbeDeviceTest, probe_frames_are_written_byte_exact_through_the_cap
     engine::TheCaptureSource().Close();
     uint64_t third = 0;
     EXPECT_FALSE(tracer.SendRouteProbe(request, 1, 1, third));
+}
+
+// The decoder hands the engine's tracer every ICMP packet addressed to the engine while the
+// network map is on; the answer to an outstanding probe frees its slot and names its hop.
+TEST_F(RouteProbeDeviceTest, the_decoder_hands_the_answers_to_the_engines_tracer) {
+    engine::RouteTracer& tracer = engine::TheRouteTracer();
+    tracer.Reset();
+    tracer.QueueRouteTrace(0x80000007, kNodeIp, kRouterMac.data());
+    tracer.Pass();
+    ASSERT_EQ(tracer.Outstanding(), 1u);
+    ASSERT_TRUE(device_->WaitForWrittenFrames(1));
+    const Bytes probe = device_->WrittenFrames().front();
+    ASSERT_GE(probe.size(), 14u + 28u);
+
+    engine::ConnectionTable& connections = engine::Tables().connections();
+    ASSERT_TRUE(connections.Init(64));
+    engine::DecoderState state;
+    engine::DecoderContext context;
+    context.state = &state;
+    context.connections = &connections;
+    context.engine_connections = &connections;
+    test_frames::ScriptedBuffer buffer;
+
+    // The first router's time-exceeded message, quoting the probe's IPv4 header and 8 ICMP bytes.
+    const uint32_t router = 0xFE00000A;  // 10.0.0.254
+    test_frames::Bytes quoted(probe.begin() + 14, probe.begin() + 14 + 28);
+    test_frames::Bytes icmp = {11, 0, 0, 0, 0, 0, 0, 0};
+    icmp.insert(icmp.end(), quoted.begin(), quoted.end());
+    test_frames::Mac own, from;
+    std::copy(kOwnMac.begin(), kOwnMac.end(), own.begin());
+    std::copy(kRouterMac.begin(), kRouterMac.end(), from.begin());
+    const auto answer_to = [&](uint32_t destination) {
+        return test_frames::EthernetII(own, from, test_frames::kTypeIp,
+                                       test_frames::Ipv4(router, destination, 1, icmp));
+    };
+    const auto decode = [&](const test_frames::Bytes& frame) {
+        buffer.Add(frame);
+        engine::DecodePacket(context, buffer);
+    };
+
+    decode(answer_to(0x0200000A));  // 10.0.0.2: another node's
+    EXPECT_EQ(tracer.Outstanding(), 1u);
+
+    engine::Settings().SettingsFile = root().SettingsFile();
+    root().WriteSettings("[Network Map]\nEnable=0\n");
+    engine::LoadNetworkMapSettings();
+    decode(answer_to(kEngineIp));
+    EXPECT_EQ(tracer.Outstanding(), 1u) << "the network map is off";
+
+    engine::ForgetNetworkMapSettings();
+    decode(answer_to(kEngineIp));
+    EXPECT_EQ(tracer.Outstanding(), 0u);
+    EXPECT_EQ(tracer.HopAt(1).address, router);
+    EXPECT_EQ(tracer.HopAt(1).count, 1u);
+
+    tracer.Reset();
+    connections.Init(0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tests/engine/decode/frames/frame_builder.h"
 
+#include <iterator>
 #include <stdexcept>
 
 namespace test_frames {
@@ -176,6 +177,19 @@ Bytes TcpFrame(const Mac& dst_mac, const Mac& src_mac, uint32_t src, uint32_t ds
 Bytes UdpFrame(const Mac& dst_mac, const Mac& src_mac, uint32_t src, uint32_t dst,
                uint16_t src_port, uint16_t dst_port, std::span<const uint8_t> payload) {
     return EthernetII(dst_mac, src_mac, kTypeIp, Ipv4(src, dst, 17, Udp(src_port, dst_port, payload)));
+}
+
+Bytes DnsReply(uint32_t address) {
+    Bytes m = {0x12, 0x34, 0x81, 0x80, 0, 1, 0, 1, 0, 0, 0, 0};  // a response, one question, one answer
+    for (const std::string_view label : {"www", "example", "com"}) {
+        m.push_back(static_cast<uint8_t>(label.size()));
+        m.insert(m.end(), label.begin(), label.end());
+    }
+    const uint8_t rest[] = {0, 0, 1, 0, 1,                                  // end of name, A, IN
+                            0xC0, 12, 0, 1, 0, 1, 0, 0, 0x0e, 0x10, 0, 4};  // the answer, 4 bytes
+    m.insert(m.end(), std::begin(rest), std::end(rest));
+    for (int shift = 0; shift < 32; shift += 8) m.push_back(static_cast<uint8_t>(address >> shift));
+    return m;
 }
 
 }  // namespace test_frames

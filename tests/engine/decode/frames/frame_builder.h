@@ -66,4 +66,7 @@ Bytes TcpFrame(const Mac& dst_mac, const Mac& src_mac, uint32_t src, uint32_t ds
 Bytes UdpFrame(const Mac& dst_mac, const Mac& src_mac, uint32_t src, uint32_t dst,
                uint16_t src_port, uint16_t dst_port, std::span<const uint8_t> payload = {});
 
+// A DNS reply to "www.example.com A?" with one answer: `address` (memory form).
+Bytes DnsReply(uint32_t address);
+
 }  // namespace test_frames
