@@ -231,7 +231,6 @@ int GetRPC() {
     auto run = std::make_shared<ConsoleServerRun>(ReadMaxCalls());
     StartSocketStatus();
     StartConsoleSession();
-    StartConsoleLogins();
     StartConsoleLimits();
     ConsoleListenPoint point;
     {
@@ -242,6 +241,9 @@ int GetRPC() {
 
     TcpSocket listener;
     if (OpenListener(&listener, point) != 0) return 1;
+    // After the bind: an engine whose port is taken serves no login, and its log holds the one line
+    // that says why.
+    StartConsoleLogins();
     const int number = listener.Number();
     SetSocketStatus(number, "listen");
     std::uint16_t port = 0;
