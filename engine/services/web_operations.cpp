@@ -43,7 +43,9 @@ std::int32_t WebLogin(const std::string& client_id, const std::string& password,
     // Logged in already (Login pressed again, or the page reloaded): the form it asked for, as
     // the login it holds allows; the password is not examined and the entry stays as it is.
     if (FindWebLogin(client_id, nullptr)) return WebReportForm(cmd_id, page, client_id);
-    if (!WebLoginMayTry(client_id)) return MakeLoginPage(cmd_id, page);
+    // A locked-out address gets the answer of a wrong password, for the right one too: a guesser
+    // learns nothing from it.
+    if (!WebLoginMayTry(client_id)) return MakeLoginPage(cmd_id, page, /*wrong_password=*/true);
     const password::Digest digest = password::PasswordDigest(password.c_str());
     std::uint32_t group = 0;
     const std::uint32_t result = TheEngineDatabase().CheckPassword(digest, &group);

@@ -94,7 +94,7 @@ TEST(WithoutTheEngine, the_diagnostics_program_writes_subnets_and_recordings) {
 
 TEST(WithoutTheEngine, mail_of_a_program_of_its_own) {
     const test_support::ScopedTimeZone zone("UTC0");
-    EXPECT_EQ(mail::FormatMailDate(86400 + 3661), "Fri, 02 Jan 70 01:01:01 UTC");
+    EXPECT_EQ(mail::FormatMailDate(86400 + 3661), "Fri, 02 Jan 1970 01:01:01 UTC");
     EXPECT_EQ(mail::MakeMessageId(86400).substr(0, 13), "010270000000.");
     EXPECT_FALSE(mail::FormatMailDate().empty());
     EXPECT_FALSE(mail::MakeMessageId().empty());

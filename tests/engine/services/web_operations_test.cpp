@@ -63,11 +63,11 @@ TEST_F(WebOperationsTest, the_sixth_wrong_password_of_a_client_is_refused_for_a_
     web_rpc::Page page;
     for (int i = 0; i < 6; ++i) {
         ASSERT_EQ(WebLogin(client, "guess", page, 5), web_rpc::kWebResultPage);
-        EXPECT_EQ(PageOf(page), LoginPageFor(5)) << i;
+        EXPECT_EQ(PageOf(page), LoginPageFor(5, true)) << i;
     }
-    // Locked out: the login page, for the right password too.
+    // Locked out: the answer of a wrong password, for the right password too.
     ASSERT_EQ(WebLogin(client, "secret", page, 5), web_rpc::kWebResultPage);
-    EXPECT_EQ(PageOf(page), LoginPageFor(5));
+    EXPECT_EQ(PageOf(page), LoginPageFor(5, true));
     EXPECT_FALSE(LoggedIn(client));
     ASSERT_EQ(WebLogin("10.79.0.10", "secret", page, 5), web_rpc::kWebResultPage);
     EXPECT_EQ(PageOf(page), "form five") << "another client";
