@@ -33,6 +33,7 @@ namespace platform::ui {
 namespace {
 
 using namespace std::chrono_literals;
+using test_support::Click;
 
 wxDialog* ShownDialog(const wxString& title) {
     for (wxWindow* w : wxTopLevelWindows) {
@@ -49,13 +50,6 @@ T* ChildLabelled(wxWindow* parent, const wxString& label) {
         if (T* deeper = ChildLabelled<T>(child, label)) return deeper;
     }
     return nullptr;
-}
-
-void Click(wxWindow* window) {
-    wxUIActionSimulator sim;
-    const wxRect r = window->GetScreenRect();
-    sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
-    sim.MouseClick();
 }
 
 // Acts from a timer once a dialog of that title shows (inside its modal loop).

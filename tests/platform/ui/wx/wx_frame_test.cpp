@@ -43,17 +43,12 @@ namespace platform::ui {
 namespace {
 
 using namespace std::chrono_literals;
+using test_support::LoopUntil;
 
 // Command ids as the programs have them, most above wx's limit of 0x7FFF.
 constexpr int kNewReport = 57600, kNewChart = 32790, kPrint = 57607, kDelete = 57632, kRefresh = 32868, kToolbar = 59392;
 // Commands that only a key sends, and one of a report document.
 constexpr int kContextHelp = 57670, kShowNodeCount = 32859, kSaveAsHtml = 32864;
-
-bool LoopUntil(const std::function<bool()>& done, std::chrono::seconds limit = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    RunLoopUntil([&] { return done() || std::chrono::steady_clock::now() > deadline; });
-    return done();
-}
 
 class ReportDocument : public Document {};
 
