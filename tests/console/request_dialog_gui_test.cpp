@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
-#include <wx/timer.h>
-#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include <functional>

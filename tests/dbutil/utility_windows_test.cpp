@@ -8,7 +8,6 @@
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/stattext.h>
-#include <wx/timer.h>
 
 #include <chrono>
 #include <functional>

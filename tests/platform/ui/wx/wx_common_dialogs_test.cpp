@@ -12,9 +12,7 @@
 #include <wx/fdrepdlg.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
-#include <wx/timer.h>
 #include <wx/toplevel.h>
-#include <wx/uiaction.h>
 
 #include <filesystem>
 #include <fstream>
@@ -55,22 +53,12 @@ T* ChildLabelled(wxWindow* parent, const wxString& label) {
 // Acts from a timer once a dialog of that title shows (inside its modal loop).
 class OnDialog {
 public:
-    OnDialog(wxString title, std::function<void(wxDialog*)> act) : title_(std::move(title)), act_(std::move(act)) {
-        timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-            wxDialog* d = ShownDialog(title_);
-            if (d == nullptr || done_) return;
-            done_ = true;
-            timer_.Stop();
-            act_(d);
-        });
-        timer_.Start(50);
-    }
+    OnDialog(const wxString& title, std::function<void(wxDialog*)> act)
+        : when_([title] { return ShownDialog(title) != nullptr; },
+                [title, act = std::move(act)] { act(ShownDialog(title)); }, 50ms) {}
 
 private:
-    wxString title_;
-    std::function<void(wxDialog*)> act_;
-    wxTimer timer_;
-    bool done_ = false;
+    test_support::WhenReady when_;
 };
 
 class WxCommonDialogsTest : public test_support::WxUiTest {};

@@ -10,7 +10,6 @@
 #include <wx/frame.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <atomic>
@@ -36,6 +35,7 @@ using namespace std::chrono_literals;
 using test_support::LoopUntil;
 using test_support::WhenReady;
 using test_support::Click;
+using test_support::Control;
 
 wxButton* ButtonLabelled(wxWindow* parent, const wxString& label) {
     for (wxWindow* child : parent->GetChildren()) {
@@ -127,16 +127,7 @@ DialogTemplate SettingsTable() {
     t.folded_cy = 100;
     t.unfold_id = 1050;
     auto add = [&](ControlKind kind, std::string text, int id, int x, int y, int cx, int cy, unsigned style = 0) {
-        ControlTemplate c;
-        c.kind = kind;
-        c.text = std::move(text);
-        c.id = id;
-        c.x = x;
-        c.y = y;
-        c.cx = cx;
-        c.cy = cy;
-        c.style = style;
-        t.controls.push_back(c);
+        t.controls.push_back(Control(kind, std::move(text), id, x, y, cx, cy, style));
         return &t.controls.back();
     };
     add(ControlKind::kStatic, "&Threshold (KB):", -1, 7, 9, 60, 8);
@@ -358,15 +349,7 @@ TEST_F(WxDialogsTest, BitmapButtonsShowTheirImagesAtTheirSizeAndStillCommand) {
     t.cx = 180;
     t.cy = 90;
     auto add = [&](ControlKind kind, std::string text, int id, int x, int y, int cx, int cy) {
-        ControlTemplate c;
-        c.kind = kind;
-        c.text = std::move(text);
-        c.id = id;
-        c.x = x;
-        c.y = y;
-        c.cx = cx;
-        c.cy = cy;
-        t.controls.push_back(c);
+        t.controls.push_back(Control(kind, std::move(text), id, x, y, cx, cy));
     };
     add(ControlKind::kButton, "&Backup", 1001, 7, 7, 50, 14);
     add(ControlKind::kButton, "Co&nfigure", 1005, 7, 27, 50, 14);
