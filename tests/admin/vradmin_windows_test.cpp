@@ -14,7 +14,6 @@
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/timer.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
 
@@ -50,41 +49,9 @@ using namespace std::chrono_literals;
 namespace rt = platform::runtime;
 namespace scm = platform::scm;
 namespace ui = platform::ui;
-
-bool LoopUntil(const std::function<bool()>& done, std::chrono::seconds limit = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    ui::RunLoopUntil([&] { return done() || std::chrono::steady_clock::now() > deadline; });
-    return done();
-}
-
-// Runs `step` from a timer once `ready` holds: how a test acts inside a modal loop.
-class WhenReady {
-public:
-    WhenReady(std::function<bool()> ready, std::function<void()> step)
-        : ready_(std::move(ready)), step_(std::move(step)) {
-        timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-            if (done_ || !ready_()) return;
-            done_ = true;
-            timer_.Stop();
-            step_();
-        });
-        timer_.Start(30);
-    }
-    bool Done() const { return done_; }
-
-private:
-    std::function<bool()> ready_;
-    std::function<void()> step_;
-    wxTimer timer_;
-    bool done_ = false;
-};
-
-void Click(wxWindow* window) {
-    wxUIActionSimulator sim;
-    const wxRect r = window->GetScreenRect();
-    sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
-    sim.MouseClick();
-}
+using test_support::LoopUntil;
+using test_support::WhenReady;
+using test_support::Click;
 
 // The shown top-level window with this title, other than `except`.
 wxTopLevelWindow* ShownWindow(const std::string& title) {

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
-#include <wx/timer.h>
-#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include <functional>
@@ -25,35 +23,8 @@ namespace {
 namespace ui = platform::ui;
 using console_test::Bytes;
 using console_test::LoopbackPeer;
-
-// Runs `step` from a timer once `ready` holds: how a test acts inside a modal loop.
-class WhenReady {
-public:
-    WhenReady(std::function<bool()> ready, std::function<void()> step)
-        : ready_(std::move(ready)), step_(std::move(step)) {
-        timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-            if (done_ || !ready_()) return;
-            done_ = true;
-            timer_.Stop();
-            step_();
-        });
-        timer_.Start(30);
-    }
-    bool Done() const { return done_; }
-
-private:
-    std::function<bool()> ready_;
-    std::function<void()> step_;
-    wxTimer timer_;
-    bool done_ = false;
-};
-
-void Click(wxWindow* window) {
-    wxUIActionSimulator sim;
-    const wxRect r = window->GetScreenRect();
-    sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
-    sim.MouseClick();
-}
+using test_support::WhenReady;
+using test_support::Click;
 
 class RequestDialogGuiTest : public test_support::WxUiTest {
 protected:

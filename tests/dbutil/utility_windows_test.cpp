@@ -8,7 +8,6 @@
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/stattext.h>
-#include <wx/timer.h>
 
 #include <chrono>
 #include <functional>
@@ -33,28 +32,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace dblib_test;
-
-// Runs `step` from a timer once `ready` holds: how a test acts inside a modal loop.
-class WhenReady {
-public:
-    WhenReady(std::function<bool()> ready, std::function<void()> step)
-        : ready_(std::move(ready)), step_(std::move(step)) {
-        timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-            if (done_ || !ready_()) return;
-            done_ = true;
-            timer_.Stop();
-            step_();
-        });
-        timer_.Start(30);
-    }
-    bool Done() const { return done_; }
-
-private:
-    std::function<bool()> ready_;
-    std::function<void()> step_;
-    wxTimer timer_;
-    bool done_ = false;
-};
+using test_support::WhenReady;
 
 wxButton* ButtonLabelled(wxWindow* parent, const wxString& label) {
     for (wxWindow* child : parent->GetChildren()) {

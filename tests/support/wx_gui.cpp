@@ -3,11 +3,14 @@
 #include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/init.h>
+#include <wx/timer.h>
 #include <wx/toplevel.h>
+#include <wx/uiaction.h>
 #include <wx/window.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include "platform/ui/event_loop.h"
 
@@ -37,6 +40,46 @@ void Settle(std::chrono::milliseconds time) {
     const auto until = std::chrono::steady_clock::now() + time;
     platform::ui::RunLoopUntil([&] { return std::chrono::steady_clock::now() >= until; });
     gdk_display_sync(gdk_display_get_default());
+}
+
+bool LoopUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    platform::ui::RunLoopUntil([&] { return done() || std::chrono::steady_clock::now() > deadline; });
+    return done();
+}
+
+WhenReady::WhenReady(std::function<bool()> ready, std::function<void()> step, std::chrono::milliseconds period)
+    : ready_(std::move(ready)), step_(std::move(step)), timer_(std::make_unique<wxTimer>()) {
+    timer_->Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        if (done_ || !ready_()) return;
+        done_ = true;
+        timer_->Stop();
+        step_();
+    });
+    timer_->Start(static_cast<int>(period.count()));
+}
+
+WhenReady::~WhenReady() = default;
+
+void Click(wxWindow* window) {
+    wxUIActionSimulator sim;
+    const wxRect r = window->GetScreenRect();
+    sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+    sim.MouseClick();
+}
+
+platform::ui::ControlTemplate Control(platform::ui::ControlKind kind, std::string text, int id, int x, int y, int cx,
+                                      int cy, unsigned style) {
+    platform::ui::ControlTemplate c;
+    c.kind = kind;
+    c.text = std::move(text);
+    c.id = id;
+    c.x = x;
+    c.y = y;
+    c.cx = cx;
+    c.cy = cy;
+    c.style = style;
+    return c;
 }
 
 std::string SaveScreenshot(wxWindow* window, const std::string& name) {

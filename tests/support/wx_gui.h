@@ -6,13 +6,16 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/ui/wx/dialog_template.h"
 #include "platform/ui/wx/wx_host.h"
 #include "tests/support/machine_root.h"
 
+class wxTimer;
 class wxWindow;
 
 namespace test_support {
@@ -23,6 +26,34 @@ std::string StartWx();
 
 // Lets the toolkit draw and settle: runs the loop for `time`.
 void Settle(std::chrono::milliseconds time = std::chrono::milliseconds(150));
+
+// Runs the loop until `done` holds or `limit` has passed; answers `done()`.
+bool LoopUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(10));
+
+// Runs `step` from a timer once `ready` holds: how a test acts inside a modal loop. The timer
+// looks every `period` until the step has run or the object goes.
+class WhenReady {
+public:
+    WhenReady(std::function<bool()> ready, std::function<void()> step,
+              std::chrono::milliseconds period = std::chrono::milliseconds(30));
+    ~WhenReady();
+    WhenReady(const WhenReady&) = delete;
+    WhenReady& operator=(const WhenReady&) = delete;
+    bool Done() const { return done_; }
+
+private:
+    std::function<bool()> ready_;
+    std::function<void()> step_;
+    std::unique_ptr<wxTimer> timer_;
+    bool done_ = false;
+};
+
+// Clicks the left mouse button at the centre of `window` on the screen.
+void Click(wxWindow* window);
+
+// One control of a dialog table, as the resource tables list it.
+platform::ui::ControlTemplate Control(platform::ui::ControlKind kind, std::string text, int id, int x, int y, int cx,
+                                      int cy, unsigned style = 0);
 
 // Saves the top-level window that holds `window`, with its native children, as
 // test-artifacts/screenshots/<name>.png; answers the path, or "" when it could not.

@@ -29,12 +29,7 @@ namespace {
 
 namespace ui = platform::ui;
 using namespace std::chrono_literals;
-
-bool LoopUntil(const std::function<bool()>& done, std::chrono::seconds limit = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    ui::RunLoopUntil([&] { return done() || std::chrono::steady_clock::now() > deadline; });
-    return done();
-}
+using test_support::LoopUntil;
 
 class ValidateEditWx : public test_support::WxUiTest {
 protected:

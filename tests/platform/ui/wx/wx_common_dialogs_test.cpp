@@ -12,9 +12,7 @@
 #include <wx/fdrepdlg.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
-#include <wx/timer.h>
 #include <wx/toplevel.h>
-#include <wx/uiaction.h>
 
 #include <filesystem>
 #include <fstream>
@@ -33,6 +31,7 @@ namespace platform::ui {
 namespace {
 
 using namespace std::chrono_literals;
+using test_support::Click;
 
 wxDialog* ShownDialog(const wxString& title) {
     for (wxWindow* w : wxTopLevelWindows) {
@@ -51,32 +50,15 @@ T* ChildLabelled(wxWindow* parent, const wxString& label) {
     return nullptr;
 }
 
-void Click(wxWindow* window) {
-    wxUIActionSimulator sim;
-    const wxRect r = window->GetScreenRect();
-    sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
-    sim.MouseClick();
-}
-
 // Acts from a timer once a dialog of that title shows (inside its modal loop).
 class OnDialog {
 public:
-    OnDialog(wxString title, std::function<void(wxDialog*)> act) : title_(std::move(title)), act_(std::move(act)) {
-        timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-            wxDialog* d = ShownDialog(title_);
-            if (d == nullptr || done_) return;
-            done_ = true;
-            timer_.Stop();
-            act_(d);
-        });
-        timer_.Start(50);
-    }
+    OnDialog(const wxString& title, std::function<void(wxDialog*)> act)
+        : when_([title] { return ShownDialog(title) != nullptr; },
+                [title, act = std::move(act)] { act(ShownDialog(title)); }, 50ms) {}
 
 private:
-    wxString title_;
-    std::function<void(wxDialog*)> act_;
-    wxTimer timer_;
-    bool done_ = false;
+    test_support::WhenReady when_;
 };
 
 class WxCommonDialogsTest : public test_support::WxUiTest {};

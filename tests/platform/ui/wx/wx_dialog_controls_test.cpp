@@ -29,57 +29,15 @@ namespace platform::ui {
 namespace {
 
 using namespace std::chrono_literals;
-
-bool LoopUntil(const std::function<bool()>& done, std::chrono::seconds limit = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    RunLoopUntil([&] { return done() || std::chrono::steady_clock::now() > deadline; });
-    return done();
-}
-
-// Runs `step` from a timer once `ready` holds: how a test acts inside a modal loop.
-class WhenReady {
-public:
-    WhenReady(std::function<bool()> ready, std::function<void()> step)
-        : ready_(std::move(ready)), step_(std::move(step)) {
-        timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-            if (done_ || !ready_()) return;
-            done_ = true;
-            timer_.Stop();
-            step_();
-        });
-        timer_.Start(30);
-    }
-    bool Done() const { return done_; }
-
-private:
-    std::function<bool()> ready_;
-    std::function<void()> step_;
-    wxTimer timer_;
-    bool done_ = false;
-};
+using test_support::LoopUntil;
+using test_support::WhenReady;
+using test_support::Click;
+using test_support::Control;
 
 void ClickAt(const wxPoint& screen, int button = wxMOUSE_BTN_LEFT) {
     wxUIActionSimulator sim;
     sim.MouseMove(screen);
     sim.MouseClick(button);
-}
-
-void Click(wxWindow* window) {
-    const wxRect r = window->GetScreenRect();
-    ClickAt(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
-}
-
-ControlTemplate Control(ControlKind kind, std::string text, int id, int x, int y, int cx, int cy, unsigned style = 0) {
-    ControlTemplate c;
-    c.kind = kind;
-    c.text = std::move(text);
-    c.id = id;
-    c.x = x;
-    c.y = y;
-    c.cx = cx;
-    c.cy = cy;
-    c.style = style;
-    return c;
 }
 
 DialogTemplate Table(std::string caption, int cx, int cy, std::vector<ControlTemplate> controls) {

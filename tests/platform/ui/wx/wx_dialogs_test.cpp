@@ -10,7 +10,6 @@
 #include <wx/frame.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <atomic>
@@ -33,34 +32,10 @@ namespace platform::ui {
 namespace {
 
 using namespace std::chrono_literals;
-
-bool LoopUntil(const std::function<bool()>& done, std::chrono::seconds limit = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    RunLoopUntil([&] { return done() || std::chrono::steady_clock::now() > deadline; });
-    return done();
-}
-
-// Runs `step` from a timer once `ready` holds: how a test acts inside a modal loop.
-class WhenReady {
-public:
-    WhenReady(std::function<bool()> ready, std::function<void()> step)
-        : ready_(std::move(ready)), step_(std::move(step)) {
-        timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-            if (done_ || !ready_()) return;
-            done_ = true;
-            timer_.Stop();
-            step_();
-        });
-        timer_.Start(30);
-    }
-    bool Done() const { return done_; }
-
-private:
-    std::function<bool()> ready_;
-    std::function<void()> step_;
-    wxTimer timer_;
-    bool done_ = false;
-};
+using test_support::LoopUntil;
+using test_support::WhenReady;
+using test_support::Click;
+using test_support::Control;
 
 wxButton* ButtonLabelled(wxWindow* parent, const wxString& label) {
     for (wxWindow* child : parent->GetChildren()) {
@@ -74,13 +49,6 @@ std::string LabelText(wxWindow* parent) {
         if (auto* t = dynamic_cast<wxStaticText*>(child)) return std::string(t->GetLabel().utf8_str());
     }
     return {};
-}
-
-void Click(wxWindow* window) {
-    wxUIActionSimulator sim;
-    const wxRect r = window->GetScreenRect();
-    sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
-    sim.MouseClick();
 }
 
 class WxDialogsTest : public test_support::WxUiTest {
@@ -159,16 +127,7 @@ DialogTemplate SettingsTable() {
     t.folded_cy = 100;
     t.unfold_id = 1050;
     auto add = [&](ControlKind kind, std::string text, int id, int x, int y, int cx, int cy, unsigned style = 0) {
-        ControlTemplate c;
-        c.kind = kind;
-        c.text = std::move(text);
-        c.id = id;
-        c.x = x;
-        c.y = y;
-        c.cx = cx;
-        c.cy = cy;
-        c.style = style;
-        t.controls.push_back(c);
+        t.controls.push_back(Control(kind, std::move(text), id, x, y, cx, cy, style));
         return &t.controls.back();
     };
     add(ControlKind::kStatic, "&Threshold (KB):", -1, 7, 9, 60, 8);
@@ -390,15 +349,7 @@ TEST_F(WxDialogsTest, BitmapButtonsShowTheirImagesAtTheirSizeAndStillCommand) {
     t.cx = 180;
     t.cy = 90;
     auto add = [&](ControlKind kind, std::string text, int id, int x, int y, int cx, int cy) {
-        ControlTemplate c;
-        c.kind = kind;
-        c.text = std::move(text);
-        c.id = id;
-        c.x = x;
-        c.y = y;
-        c.cx = cx;
-        c.cy = cy;
-        t.controls.push_back(c);
+        t.controls.push_back(Control(kind, std::move(text), id, x, y, cx, cy));
     };
     add(ControlKind::kButton, "&Backup", 1001, 7, 7, 50, 14);
     add(ControlKind::kButton, "Co&nfigure", 1005, 7, 27, 50, 14);

@@ -43,17 +43,13 @@ namespace platform::ui {
 namespace {
 
 using namespace std::chrono_literals;
+using test_support::LoopUntil;
+using test_support::Control;
 
 // Command ids as the programs have them, most above wx's limit of 0x7FFF.
 constexpr int kNewReport = 57600, kNewChart = 32790, kPrint = 57607, kDelete = 57632, kRefresh = 32868, kToolbar = 59392;
 // Commands that only a key sends, and one of a report document.
 constexpr int kContextHelp = 57670, kShowNodeCount = 32859, kSaveAsHtml = 32864;
-
-bool LoopUntil(const std::function<bool()>& done, std::chrono::seconds limit = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    RunLoopUntil([&] { return done() || std::chrono::steady_clock::now() > deadline; });
-    return done();
-}
 
 class ReportDocument : public Document {};
 
@@ -577,15 +573,7 @@ DialogTemplate ReportBarTable() {
     t.cx = 171;
     t.cy = 241;
     const auto add = [&](ControlKind kind, int id, std::string text, int x, int y, int cx, int cy) {
-        ControlTemplate c;
-        c.kind = kind;
-        c.id = id;
-        c.text = std::move(text);
-        c.x = x;
-        c.y = y;
-        c.cx = cx;
-        c.cy = cy;
-        t.controls.push_back(c);
+        t.controls.push_back(Control(kind, std::move(text), id, x, y, cx, cy));
     };
     add(ControlKind::kTabControl, 1003, "Tab1", 5, 5, 160, 215);
     add(ControlKind::kButton, 1001, "Configure", 5, 223, 45, 14);

@@ -39,12 +39,7 @@ using namespace std::chrono_literals;
 using test_support::MessagesOf;
 using test_support::RecordedMessages;
 using test_support::SeenMessage;
-
-bool LoopUntil(const std::function<bool()>& done, std::chrono::seconds limit = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    RunLoopUntil([&] { return done() || std::chrono::steady_clock::now() > deadline; });
-    return done();
-}
+using test_support::LoopUntil;
 
 bool Seen(HWND hwnd, UINT message) {
     for (const SeenMessage& m : MessagesOf(hwnd)) {

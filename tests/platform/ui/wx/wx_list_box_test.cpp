@@ -18,25 +18,8 @@ namespace platform::ui {
 namespace {
 
 using namespace std::chrono_literals;
-
-bool LoopUntil(const std::function<bool()>& done, std::chrono::seconds limit = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    RunLoopUntil([&] { return done() || std::chrono::steady_clock::now() > deadline; });
-    return done();
-}
-
-ControlTemplate Control(ControlKind kind, std::string text, int id, int x, int y, int cx, int cy, unsigned style = 0) {
-    ControlTemplate c;
-    c.kind = kind;
-    c.text = std::move(text);
-    c.id = id;
-    c.x = x;
-    c.y = y;
-    c.cx = cx;
-    c.cy = cy;
-    c.style = style;
-    return c;
-}
+using test_support::LoopUntil;
+using test_support::Control;
 
 gdi::COLORREF PixelAt(const test_support::ScreenPixels& pixels, int x, int y) {
     const std::size_t i = (static_cast<std::size_t>(y) * pixels.width + x) * 3;

@@ -19,12 +19,7 @@ namespace platform::ui {
 namespace {
 
 using namespace std::chrono_literals;
-
-bool LoopUntil(const std::function<bool()>& done, std::chrono::seconds limit = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    RunLoopUntil([&] { return done() || std::chrono::steady_clock::now() > deadline; });
-    return done();
-}
+using test_support::LoopUntil;
 
 class WxListControlsTest : public test_support::WxUiTest {
 protected:

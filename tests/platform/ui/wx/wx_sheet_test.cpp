@@ -18,17 +18,7 @@
 namespace platform::ui {
 namespace {
 
-ControlTemplate Control(ControlKind kind, std::string text, int id, int x, int y, int cx, int cy) {
-    ControlTemplate c;
-    c.kind = kind;
-    c.text = std::move(text);
-    c.id = id;
-    c.x = x;
-    c.y = y;
-    c.cx = cx;
-    c.cy = cy;
-    return c;
-}
+using test_support::Control;
 
 DialogTemplate Page(std::string caption, std::vector<ControlTemplate> controls) {
     DialogTemplate t;
