@@ -9,6 +9,8 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -120,6 +122,11 @@ protected:
 };
 
 TEST_F(ServedDemoTest, serves_the_web_reports_and_the_console_until_ctrl_c_stops_everything) {
+    // Run as root, vtlweb serves as "nobody", which must pass through the test's folder to the
+    // machine root as it would through an installation's.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chmod(scratch_.Path().c_str(), 0711), 0);
+    }
     demo_test::RunningDemo demo({"--root", Root(), "--serve"}, scratch_.Path());
     ASSERT_TRUE(demo.WaitForOutput("Ctrl-C stops the monitor", 240000)) << demo.Out() << demo.Err();
     const std::string out = demo.Out();

@@ -100,7 +100,8 @@ TEST_F(WebOperationsTest, while_the_administrator_password_is_empty_only_a_brows
     web_rpc::Page page;
     for (const char* password : {"", "gpass", "viewer"}) {
         ASSERT_EQ(WebLogin("10.79.0.9", password, page, 5), web_rpc::kWebResultPage);
-        EXPECT_EQ(PageOf(page), LoginPageFor(5)) << password;
+        // The answer of a wrong password: a stranger learns nothing of the password's state.
+        EXPECT_EQ(PageOf(page), LoginPageFor(5, true)) << password;
     }
     EXPECT_FALSE(LoggedIn("10.79.0.9"));
     ASSERT_EQ(WebLogin("127.0.0.1", "", page, 5), web_rpc::kWebResultPage);
