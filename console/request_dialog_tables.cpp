@@ -8,15 +8,7 @@ namespace {
 namespace ui = platform::ui;
 
 ui::ControlTemplate Control(ui::ControlKind kind, const char* text, int id, int x, int y, int cx, int cy) {
-    ui::ControlTemplate c;
-    c.kind = kind;
-    c.text = text;
-    c.id = id;
-    c.x = x;
-    c.y = y;
-    c.cx = cx;
-    c.cy = cy;
-    return c;
+    return ui::MakeControl(kind, text, id, x, y, cx, cy);
 }
 
 ui::DialogTemplate RequestTable() {

@@ -23,15 +23,7 @@ platform::ui::DialogTemplate ProgressDialogTable() {
     table.cx = 186;
     table.cy = 95;
     auto add = [&](ControlKind kind, const char* text, int id, int x, int y, int cx, int cy) {
-        platform::ui::ControlTemplate c;
-        c.kind = kind;
-        c.text = text;
-        c.id = id;
-        c.x = x;
-        c.y = y;
-        c.cx = cx;
-        c.cy = cy;
-        table.controls.push_back(c);
+        table.controls.push_back(platform::ui::MakeControl(kind, text, id, x, y, cx, cy));
     };
     add(ControlKind::kStatic, "", kProgressTextId, 7, 15, 172, 11);
     add(ControlKind::kProgressBar, "", kProgressBarId, 7, 46, 172, 14);

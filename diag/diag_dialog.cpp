@@ -46,16 +46,7 @@ platform::ui::DialogTemplate DiagDialogTable() {
     table.cx = 186;
     table.cy = 66;
     auto add = [&](ControlKind kind, const char* text, int id, int x, int y, int cx, int cy, unsigned style = 0) {
-        platform::ui::ControlTemplate c;
-        c.kind = kind;
-        c.text = text;
-        c.id = id;
-        c.x = x;
-        c.y = y;
-        c.cx = cx;
-        c.cy = cy;
-        c.style = style;
-        table.controls.push_back(c);
+        table.controls.push_back(platform::ui::MakeControl(kind, text, id, x, y, cx, cy, style));
     };
     add(ControlKind::kButton, "Start Capture", kStartCaptureButton, 7, 7, 60, 14);
     add(ControlKind::kButton, "Stop Capture", kStopCaptureButton, 7, 25, 60, 14);

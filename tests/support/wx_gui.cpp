@@ -70,16 +70,7 @@ void Click(wxWindow* window) {
 
 platform::ui::ControlTemplate Control(platform::ui::ControlKind kind, std::string text, int id, int x, int y, int cx,
                                       int cy, unsigned style) {
-    platform::ui::ControlTemplate c;
-    c.kind = kind;
-    c.text = std::move(text);
-    c.id = id;
-    c.x = x;
-    c.y = y;
-    c.cx = cx;
-    c.cy = cy;
-    c.style = style;
-    return c;
+    return platform::ui::MakeControl(kind, std::move(text), id, x, y, cx, cy, style);
 }
 
 std::string SaveScreenshot(wxWindow* window, const std::string& name) {

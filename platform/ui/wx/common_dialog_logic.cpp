@@ -3,23 +3,6 @@
 #include <cstdlib>
 
 namespace platform::ui {
-namespace {
-
-ControlTemplate Control(ControlKind kind, std::string text, int id, int x, int y, int cx, int cy, unsigned style = 0) {
-    ControlTemplate c;
-    c.kind = kind;
-    c.text = std::move(text);
-    c.id = id;
-    c.x = x;
-    c.y = y;
-    c.cx = cx;
-    c.cy = cy;
-    c.style = style;
-    return c;
-}
-
-}  // namespace
-
 std::string WithDefaultExtension(std::string_view path, std::string_view ext) {
     const std::size_t slash = path.find_last_of('/');
     const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -58,14 +41,14 @@ DialogTemplate PrintSetupTable() {
     t.cx = 210;
     t.cy = 92;
     t.controls = {
-        Control(ControlKind::kGroupBox, "Paper", -1, 7, 7, 90, 52),
-        Control(ControlKind::kRadioButton, "A&4", kIdPaperA4, 14, 20, 70, 10, kGroupStart),
-        Control(ControlKind::kRadioButton, "&Letter", kIdPaperLetter, 14, 36, 70, 10),
-        Control(ControlKind::kGroupBox, "Orientation", -1, 104, 7, 99, 52),
-        Control(ControlKind::kRadioButton, "P&ortrait", kIdPortrait, 111, 20, 80, 10, kGroupStart),
-        Control(ControlKind::kRadioButton, "L&andscape", kIdLandscape, 111, 36, 80, 10),
-        Control(ControlKind::kDefaultButton, "OK", 1, 99, 70, 50, 14),
-        Control(ControlKind::kButton, "Cancel", 2, 153, 70, 50, 14),
+        MakeControl(ControlKind::kGroupBox, "Paper", -1, 7, 7, 90, 52),
+        MakeControl(ControlKind::kRadioButton, "A&4", kIdPaperA4, 14, 20, 70, 10, kGroupStart),
+        MakeControl(ControlKind::kRadioButton, "&Letter", kIdPaperLetter, 14, 36, 70, 10),
+        MakeControl(ControlKind::kGroupBox, "Orientation", -1, 104, 7, 99, 52),
+        MakeControl(ControlKind::kRadioButton, "P&ortrait", kIdPortrait, 111, 20, 80, 10, kGroupStart),
+        MakeControl(ControlKind::kRadioButton, "L&andscape", kIdLandscape, 111, 36, 80, 10),
+        MakeControl(ControlKind::kDefaultButton, "OK", 1, 99, 70, 50, 14),
+        MakeControl(ControlKind::kButton, "Cancel", 2, 153, 70, 50, 14),
     };
     return t;
 }
@@ -77,15 +60,15 @@ DialogTemplate PrintTable() {
     t.cx = 210;
     t.cy = 92;
     t.controls = {
-        Control(ControlKind::kGroupBox, "Print range", -1, 7, 7, 196, 52),
-        Control(ControlKind::kRadioButton, "&All", kIdAllPages, 14, 20, 60, 10, kGroupStart),
-        Control(ControlKind::kRadioButton, "&Pages", kIdPageRange, 14, 38, 40, 10),
-        Control(ControlKind::kStatic, "&from:", -1, 58, 39, 20, 8),
-        Control(ControlKind::kEdit, "1", kIdFromPage, 80, 37, 30, 12, kNumberOnly),
-        Control(ControlKind::kStatic, "&to:", -1, 118, 39, 14, 8),
-        Control(ControlKind::kEdit, "1", kIdToPage, 134, 37, 30, 12, kNumberOnly),
-        Control(ControlKind::kDefaultButton, "OK", 1, 99, 70, 50, 14),
-        Control(ControlKind::kButton, "Cancel", 2, 153, 70, 50, 14),
+        MakeControl(ControlKind::kGroupBox, "Print range", -1, 7, 7, 196, 52),
+        MakeControl(ControlKind::kRadioButton, "&All", kIdAllPages, 14, 20, 60, 10, kGroupStart),
+        MakeControl(ControlKind::kRadioButton, "&Pages", kIdPageRange, 14, 38, 40, 10),
+        MakeControl(ControlKind::kStatic, "&from:", -1, 58, 39, 20, 8),
+        MakeControl(ControlKind::kEdit, "1", kIdFromPage, 80, 37, 30, 12, kNumberOnly),
+        MakeControl(ControlKind::kStatic, "&to:", -1, 118, 39, 14, 8),
+        MakeControl(ControlKind::kEdit, "1", kIdToPage, 134, 37, 30, 12, kNumberOnly),
+        MakeControl(ControlKind::kDefaultButton, "OK", 1, 99, 70, 50, 14),
+        MakeControl(ControlKind::kButton, "Cancel", 2, 153, 70, 50, 14),
     };
     return t;
 }

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/gdi_types.h"
@@ -65,6 +66,21 @@ struct ControlTemplate {
     std::string class_name;  // kClass only
     int limit = 0;           // edits: most characters (0: none)
 };
+
+// A control at x, y of size cx, cy (dialog units), as a resource script lists it.
+inline ControlTemplate MakeControl(ControlKind kind, std::string text, int id, int x, int y, int cx, int cy,
+                                   unsigned style = 0) {
+    ControlTemplate c;
+    c.kind = kind;
+    c.text = std::move(text);
+    c.id = id;
+    c.x = x;
+    c.y = y;
+    c.cx = cx;
+    c.cy = cy;
+    c.style = style;
+    return c;
+}
 
 struct DialogTemplate {
     int id = 0;
