@@ -33,6 +33,7 @@
 #include <thread>
 #include <vector>
 
+#include "fuzz/support/byte_reader.h"
 #include "fuzz/support/scratch_folder.h"
 #include "include/capture/capture_block.h"
 #include "include/capture/device_client.h"
@@ -41,26 +42,10 @@
 
 namespace {
 
+using fuzz_support::Check;
+using fuzz_support::Reader;
+
 using Bytes = std::vector<std::uint8_t>;
-
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
-
-struct Reader {
-    const std::uint8_t* at;
-    const std::uint8_t* end;
-    bool Has(std::size_t n) const { return static_cast<std::size_t>(end - at) >= n; }
-    std::uint8_t U8() { return Has(1) ? *at++ : 0; }
-    std::uint16_t U16() { return static_cast<std::uint16_t>(U8() | U8() << 8); }
-    std::uint32_t U32() { return U16() | static_cast<std::uint32_t>(U16()) << 16; }
-    std::span<const std::uint8_t> Take(std::size_t n) {
-        n = std::min<std::size_t>(n, static_cast<std::size_t>(end - at));
-        std::span<const std::uint8_t> out(at, n);
-        at += n;
-        return out;
-    }
-};
 
 // How long the device waits for the client's next request before it closes.
 constexpr int kIdleMs = 20;

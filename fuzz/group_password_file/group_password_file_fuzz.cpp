@@ -18,23 +18,14 @@
 #include <sstream>
 #include <string>
 
+#include "fuzz/support/byte_reader.h"
 #include "fuzz/support/scratch_folder.h"
 #include "include/password/group_password_file.h"
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
-
-struct Reader {
-    const std::uint8_t* at;
-    const std::uint8_t* end;
-    bool Has(std::size_t n) const { return static_cast<std::size_t>(end - at) >= n; }
-    std::uint8_t U8() { return Has(1) ? *at++ : 0; }
-    std::uint16_t U16() { return static_cast<std::uint16_t>(U8() | U8() << 8); }
-    std::uint32_t U32() { return U16() | static_cast<std::uint32_t>(U16()) << 16; }
-};
+using fuzz_support::Check;
+using fuzz_support::Reader;
 
 std::string FileBytes() {
     std::ifstream in("vtldbase.vrt", std::ios::binary);

@@ -23,6 +23,7 @@
 #include <fstream>
 
 #include "admin/command_table.h"
+#include "admin/date_fields.h"
 #include "admin/windows/data_exchange.h"
 #include "admin/windows/dialog_table.h"
 #include "admin/windows/rating_update_dialog.h"
@@ -167,15 +168,7 @@ wxTextCtrl* FirstEdit(wxWindow* parent) {
 int64_t DateShown(ui::Dialog& dialog, int id) {
     int fields[7] = {};
     ui::SendMessage(dialog.CoreWindowOf(id), controls::VEM_GETTIME, 0, reinterpret_cast<ui::LPARAM>(fields));
-    std::tm local{};
-    local.tm_sec = fields[0];
-    local.tm_min = fields[1];
-    local.tm_hour = fields[2];
-    local.tm_mday = fields[3];
-    local.tm_mon = fields[4];
-    local.tm_year = fields[5] - 1900;
-    local.tm_isdst = -1;
-    return std::mktime(&local);
+    return admin::DateEditSavedTime(fields);
 }
 
 // 2026-12-18 09:08:07 UTC: 10:08:07 in the test's zone.
