@@ -27,31 +27,18 @@
 #include <utility>
 #include <vector>
 
+#include "fuzz/support/byte_reader.h"
 #include "fuzz/support/scratch_folder.h"
 #include "platform/profile/profile.h"
 #include "platform/profile/profile_struct.h"
 
 namespace {
 
+using fuzz_support::Check;
+using fuzz_support::Reader;
+
 namespace profile = platform::profile;
 using profile::Error;
-
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
-
-struct Reader {
-    const std::uint8_t* at;
-    const std::uint8_t* end;
-    bool Has(std::size_t n) const { return static_cast<std::size_t>(end - at) >= n; }
-    std::uint8_t U8() { return Has(1) ? *at++ : 0; }
-    std::string Text() {
-        const std::size_t n = std::min<std::size_t>(U8(), static_cast<std::size_t>(end - at));
-        std::string out(reinterpret_cast<const char*>(at), n);
-        at += n;
-        return out;
-    }
-};
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <span>
+#include <string>
 
 namespace fuzz_support {
 
@@ -27,6 +28,11 @@ struct Reader {
         std::span<const std::uint8_t> out(at, n);
         at += n;
         return out;
+    }
+    // A text of at most 255 bytes: its length byte, then its bytes.
+    std::string Text() {
+        const std::span<const std::uint8_t> bytes = Take(U8());
+        return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     }
 };
 

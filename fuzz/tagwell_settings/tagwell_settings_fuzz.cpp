@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 
+#include "fuzz/support/byte_reader.h"
 #include "fuzz/support/scratch_folder.h"
 #include "platform/profile/profile.h"
 #include "rating/tagwell/tagwell_settings.h"
@@ -21,27 +22,8 @@
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
-
-struct Reader {
-    const std::uint8_t* at;
-    const std::uint8_t* end;
-    bool Has(std::size_t n) const { return static_cast<std::size_t>(end - at) >= n; }
-    std::uint8_t U8() { return Has(1) ? *at++ : 0; }
-    std::uint32_t U32() {
-        std::uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(U8()) << (8 * i);
-        return v;
-    }
-    std::string Text() {
-        const std::size_t n = std::min<std::size_t>(U8(), static_cast<std::size_t>(end - at));
-        std::string out(reinterpret_cast<const char*>(at), n);
-        at += n;
-        return out;
-    }
-};
+using fuzz_support::Check;
+using fuzz_support::Reader;
 
 bool Same(const rating::TagwellSettings& a, const rating::TagwellSettings& b) {
     return a.settings_file == b.settings_file && a.input_file == b.input_file &&
