@@ -41,6 +41,14 @@ void FakeClock::WaitForSleepers(size_t count) const {
     sleepers_changed_.wait(lock, [&] { return PendingLocked() >= count; });
 }
 
+void FakeClock::WaitForSleeperUntil(int64_t deadline) const {
+    std::unique_lock<std::mutex> lock(mutex_);
+    sleepers_changed_.wait(lock, [&] {
+        return std::any_of(sleepers_.begin(), sleepers_.end(),
+                           [&](const Entry& e) { return e.deadline == deadline; });
+    });
+}
+
 void FakeClock::AddSleeper(Sleeper& sleeper, int64_t deadline) {
     std::lock_guard<std::mutex> guard(mutex_);
     sleepers_.push_back({&sleeper, deadline});

@@ -33,6 +33,9 @@ public:
     // Blocks until at least `count` such threads sleep: a test calls it before Advance() so the
     // time moves only once the waits it means to end have begun.
     void WaitForSleepers(size_t count) const;
+    // Blocks until a thread sleeps with exactly this monotonic deadline: for a test that knows
+    // when one wait of several must end and has to see that wait begun before it moves the time.
+    void WaitForSleeperUntil(int64_t deadline) const;
 
     int64_t Monotonic() const override { return monotonic_.load(std::memory_order_acquire); }
     int64_t SystemTime() const override { return system_.load(std::memory_order_acquire); }

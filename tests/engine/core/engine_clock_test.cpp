@@ -62,6 +62,13 @@ protected:
         }
         changed_.notify_all();
     }
+    // The loop reads the time, then begins its wait until just after the minute's end: moving
+    // the fake clock between the two would put that end a minute later. So the time moves only
+    // once the wait that ends `second` seconds after the start has begun.
+    static void AdvanceToMinuteWake(rt::FakeClock& clock, int64_t second) {
+        clock.WaitForSleeperUntil(second * rt::kTicksPerSecond);
+        clock.Advance(second * rt::kTicksPerSecond - clock.Monotonic());
+    }
     void WaitFor(const std::vector<UpdateCall>& list, size_t n) {
         std::unique_lock<std::mutex> hold(lock_);
         changed_.wait(hold, [&] { return list.size() >= n; });
@@ -93,11 +100,9 @@ TEST_F(ResolvingLoopClock, EachMinuteIsWrittenOnceWhenItEndsByTheClockWithoutAMe
     WaitUntil([] { return engine::PostToResolvingLoop(0); });  // the loop is running
 
     // The loop wakes a second after the minute's turn, when the time's reading has moved on.
-    clock->AdvanceMilliseconds(61'000);
-    WaitFor(updates_, 1);
-    // Sixteen more minutes, one at a time: the slice that began at the start ends in the last.
-    for (int minute = 2; minute <= 16; ++minute) {
-        clock->AdvanceMilliseconds(60'000);
+    // Sixteen minutes, one at a time: the slice that began at the start ends in the last.
+    for (int minute = 1; minute <= 16; ++minute) {
+        AdvanceToMinuteWake(*clock, minute * 60 + 1);
         WaitFor(updates_, static_cast<size_t>(minute));
     }
     engine::StopEngine();
@@ -158,7 +163,7 @@ TEST_F(ResolvingLoopClock, ClockSetBackCutsTheStatisticsFileAtTheNewSlice) {
     WaitUntil([] { return engine::PostToResolvingLoop(0); });  // the loop is running
 
     // The first minute, by the clock.
-    clock->AdvanceMilliseconds(61'000);
+    AdvanceToMinuteWake(*clock, 61);
     WaitFor(updates_, 1);
 
     // An hour back, then the next minute: the clock's minutes stay behind the last one taken, so
