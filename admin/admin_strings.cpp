@@ -52,6 +52,27 @@ constexpr platform::strings::StringEntry kStrings[] = {
     {kIdsProgramTitle, "Vantrel Admin"},
     {kIdsIdleMessage, "Ready"},
     {kIdsProfileKey, "Orbisal"},
+
+    // The Category Editor and its Add/Modify Site dialog.
+    {kIdsLoadSitesFailed, "Error loading site list.\n%s"},
+    {kIdsEditorInitFailed, "Error initializing editor.\n%s"},
+    {kIdsSiteFileBadFormat, "Site file is not formatted correctly."},
+    {kIdsAddCategoryFailed, "Error adding category.\n%s"},
+    {kIdsTooManyCategories, "Too many categories. Vantrel is limited to 64 user defined categories."},
+    {kIdsAddNewCategory, "Add new category %s?"},
+    {kIdsAddSiteFailed, "Error adding Site.\n%s"},
+    {kIdsRemoveSiteFailed, "Error removing site.\n%s"},
+    {kIdsSetCategoryFailed, "Error setting category.\n%s"},
+    {kIdsSiteFileInUse, "Error opening site file.\nYou must close Vantrel before running the Category Editor."},
+    {kIdsLoadCategoriesFailed, "Error loading category list.\n%s"},
+    {kIdsSelectSite, "Please select a site."},
+    {kIdsConfirmRemoveSite, "Are you sure you want to remove site %s?"},
+    {kIdsChangeCategoryFailed, "Error changing site category.\n%s"},
+    {kIdsEnterSiteName, "Please enter a site name."},
+    {kIdsSiteNameFormat, "Site name is incorrectly formatted."},
+    {kIdsSelectCategory, "Please select a category. You may also enter a new category."},
+    {kIdsOpenSiteFileFailed, "Error opening site file.\n%s"},
+    {kIdsCategoryNameChars, "A category name may not hold a comma or a backquote (`), nor begin with #."},
 };
 
 bool IsInsert(std::string_view text, size_t at) {

@@ -40,6 +40,28 @@ enum AdminString : uint32_t {
     kIdsProgramTitle = 57344,  // "Vantrel Admin": the caption of every message box
     kIdsIdleMessage = 57345,
     kIdsProfileKey = 57348,  // the maker's key of the per-user profile
+
+    // The Category Editor and its Add/Modify Site dialog.
+    kIdsLoadSitesFailed = 103,
+    kIdsEditorInitFailed = 105,
+    kIdsSiteFileBadFormat = 106,
+    kIdsAddCategoryFailed = 107,
+    kIdsTooManyCategories = 108,
+    kIdsAddNewCategory = 109,
+    kIdsAddSiteFailed = 110,
+    kIdsRemoveSiteFailed = 113,
+    kIdsSetCategoryFailed = 114,
+    kIdsSiteFileInUse = 115,
+    kIdsLoadCategoriesFailed = 116,
+    kIdsSelectSite = 117,
+    kIdsConfirmRemoveSite = 118,
+    kIdsChangeCategoryFailed = 119,
+    kIdsEnterSiteName = 122,
+    kIdsSiteNameFormat = 123,
+    kIdsSelectCategory = 124,
+    kIdsOpenSiteFileFailed = 125,
+    // A new category name that would read back as another name or as an alias.
+    kIdsCategoryNameChars = 270,
 };
 
 // Registers the table (later calls do nothing).

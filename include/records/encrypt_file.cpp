@@ -52,6 +52,7 @@ bool EncryptFile::Open(std::string_view file_name, Access access) {
         error = file_.Size(&size);
         if (!platform::fs::Succeeded(error)) file_.Close();
     }
+    last_error_ = error;
     if (!platform::fs::Succeeded(error)) {
         platform::log::ModuleLogLine(std::string(file_name));
         platform::log::ModuleLogSystemError(kSourceName, kOpenLine, platform::fs::ErrorCode(error));
@@ -59,6 +60,7 @@ bool EncryptFile::Open(std::string_view file_name, Access access) {
     }
     logical_size_ = size;
     buffer_.reset(new (std::nothrow) uint8_t[capacity_ + kBufferSlack]);
+    if (buffer_ == nullptr) last_error_ = Error::kNotEnoughMemory;
     return buffer_ != nullptr;
 }
 
@@ -82,7 +84,11 @@ uint32_t EncryptFile::Read(uint64_t offset, void* buffer, uint32_t size) {
 }
 
 bool EncryptFile::Write(uint64_t offset, const void* data, uint32_t size) {
-    if (!Writes(access_) || !file_.IsOpen() || buffer_ == nullptr || capacity_ == 0) return false;
+    last_error_ = Error::kSuccess;
+    if (!Writes(access_) || !file_.IsOpen() || buffer_ == nullptr || capacity_ == 0) {
+        last_error_ = Error::kAccessDenied;
+        return false;
+    }
     const uint8_t* in = static_cast<const uint8_t*>(data);
     uint32_t written = 0;
     bool ok = true;
@@ -97,6 +103,7 @@ bool EncryptFile::Write(uint64_t offset, const void* data, uint32_t size) {
         size_t done = 0;
         const Error error = file_.WriteAt(at, start, piece, &done);
         if (!platform::fs::Succeeded(error)) {
+            last_error_ = error;
             platform::log::ModuleLogSystemError(kSourceName, kWriteLine,
                                                 platform::fs::ErrorCode(error));
         }
@@ -108,7 +115,8 @@ bool EncryptFile::Write(uint64_t offset, const void* data, uint32_t size) {
 }
 
 bool EncryptFile::Truncate(uint64_t offset) {
-    if (!file_.IsOpen() || !platform::fs::Succeeded(file_.Truncate(offset))) return false;
+    last_error_ = file_.IsOpen() ? file_.Truncate(offset) : Error::kInvalidHandle;
+    if (!platform::fs::Succeeded(last_error_)) return false;
     logical_size_ = offset;
     return true;
 }

@@ -50,6 +50,9 @@ class EncryptFile {
     bool Truncate(uint64_t offset);
 
     uint64_t LogicalSize() const { return logical_size_; }
+    // Why the last Open, Write or Truncate failed, for a message that names the cause; kSuccess
+    // after one that succeeded.
+    platform::fs::Error LastError() const { return last_error_; }
     // For readers that know a file's extent from a record count kept inside it.
     void SetLogicalSize(uint64_t size) { logical_size_ = size; }
 
@@ -60,6 +63,7 @@ class EncryptFile {
     const uint32_t capacity_;
     const std::optional<uint32_t> fixed_key_;
     uint32_t key_ = 0;
+    platform::fs::Error last_error_ = platform::fs::Error::kSuccess;
     platform::fs::File file_;
 };
 
