@@ -199,6 +199,7 @@ TEST_F(EncryptFileTest, ReaderCannotWriteAndLogsNothing) {
     ASSERT_TRUE(file.Open(Path(), Access::kRead));
     const uint8_t byte = 1;
     EXPECT_FALSE(file.Write(0, &byte, 1));
+    EXPECT_EQ(file.LastError(), platform::fs::Error::kAccessDenied);
     EXPECT_EQ(file.LogicalSize(), 0u);
     EXPECT_TRUE(log_.Captured().empty());
 }
@@ -215,6 +216,7 @@ TEST_F(EncryptFileTest, OpenFailureLogsTheFileNameAndTheSystemError) {
     const std::string path = Path("missing-dir/records.bin");
     EXPECT_FALSE(file.Open(path, Access::kReadWrite));
     EXPECT_FALSE(file.IsOpen());
+    EXPECT_EQ(file.LastError(), platform::fs::Error::kPathNotFound) << "the cause, for a message";
     EXPECT_EQ(log_.Captured(), (std::vector<std::string>{path, "ENCRYPT line 24 error 3"}));
 }
 
@@ -224,6 +226,7 @@ TEST_F(EncryptFileTest, WriteFailureIsLogged) {
     if (!file.Open("/dev/full", Access::kReadWrite)) GTEST_SKIP() << "/dev/full cannot be opened";
     const std::vector<uint8_t> data(40, 1);
     EXPECT_FALSE(file.Write(0, data.data(), 40));
+    EXPECT_EQ(file.LastError(), platform::fs::Error::kDiskFull);
     ASSERT_EQ(log_.Captured().size(), 1u);
     EXPECT_EQ(log_.Captured()[0], "ENCRYPT line 135 error 112");  // the disk is full
 }
@@ -243,6 +246,7 @@ TEST_F(EncryptFileTest, WriterSharesReadingOnlyAndReaderSharesBoth) {
             platform::fs::Error::kSharingViolation);
         EncryptFile second_writer(256, kKey);
         EXPECT_FALSE(second_writer.Open(Path(), Access::kReadWrite));
+        EXPECT_EQ(second_writer.LastError(), platform::fs::Error::kSharingViolation);
         EncryptFile reader(256, kKey);
         EXPECT_TRUE(reader.Open(Path(), Access::kRead));  // it lets the writer go on writing
     }
