@@ -174,6 +174,7 @@ CCategoryEditorDlg::CCategoryEditorDlg(wxWindow* owner, std::string ratings_path
 }
 
 CCategoryEditorDlg::~CCategoryEditorDlg() {
+    *alive_ = false;
     // The rows' items go with the store: the editor closes it before the list goes.
     editor_.reset();
 }
@@ -193,15 +194,14 @@ bool CCategoryEditorDlg::OnInit() {
     if (!opened) return false;
     // The buttons follow the selection: after each click, and as it changes from the keyboard.
     list->on_click = [this](int, int) { UpdateButtons(); };
+    // The window may outlive this object by an idle turn: the handlers look whether it is there.
     if (wxListCtrl* window = list->Window()) {
-        window->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& e) {
-            e.Skip();
-            UpdateButtons();
-        });
-        window->Bind(wxEVT_LIST_ITEM_DESELECTED, [this](wxListEvent& e) {
-            e.Skip();
-            UpdateButtons();
-        });
+        for (const auto type : {wxEVT_LIST_ITEM_SELECTED, wxEVT_LIST_ITEM_DESELECTED}) {
+            window->Bind(type, [this, alive = alive_](wxListEvent& e) {
+                e.Skip();
+                if (*alive) UpdateButtons();
+            });
+        }
     }
     UpdateButtons();
     return true;

@@ -84,6 +84,7 @@ private:
     std::unique_ptr<CategoryEditor> editor_;
     CSiteDlg* site_dialog_ = nullptr;
     bool opened_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace admin
