@@ -281,7 +281,10 @@ int MergeDatabase(std::string_view destination, std::string_view source, bool em
 
     bool good = false;
     bool stopped = false;
-    std::optional<uint32_t> last_time;
+    // Plain value and flag rather than an optional copied out of the run: the thread sanitizer's
+    // build warns of the optional's payload as maybe uninitialized.
+    bool have_last_time = false;
+    uint32_t last_time = 0;
     std::unique_ptr<VTLDatabase> source_db;
     std::unique_ptr<VTLDatabase> destination_db;
     try {
@@ -320,7 +323,10 @@ int MergeDatabase(std::string_view destination, std::string_view source, bool em
                 }
                 good = run.good;
                 stopped = run.stopped;
-                last_time = run.last_time;
+                if (run.last_time.has_value()) {
+                    have_last_time = true;
+                    last_time = run.last_time.value();
+                }
             } else {
                 destination_db.reset();
                 good = source_db->CopyTo(destination_path.directory, destination_path.base_name);
@@ -332,7 +338,7 @@ int MergeDatabase(std::string_view destination, std::string_view source, bool em
     }
 
     const uint32_t old_mark = ReadMergeMark(source_path, destination_path);
-    const uint32_t mark = last_time ? NextMergeMark(*last_time, old_mark) : old_mark;
+    const uint32_t mark = have_last_time ? NextMergeMark(last_time, old_mark) : old_mark;
     WriteMergeMark(source_path, destination_path, mark);
 
     destination_db.reset();
