@@ -31,6 +31,11 @@ void FillMaskOnFocus(platform::ui::Dialog& d, int id, bool gained) {
         d.SetText(id, *text);
         const int end = static_cast<int>(text->size());
         d.SetEditSelection(id, end, end);
+        // The toolkit selects a field's whole text once the focus has arrived, after this notice:
+        // put the caret back at the end then, so typing goes on after the three octets.
+        if (wxDialog* window = d.Window()) {
+            window->CallAfter([&d, id, end] { d.SetEditSelection(id, end, end); });
+        }
     }
 }
 
