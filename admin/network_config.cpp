@@ -14,30 +14,30 @@
 namespace admin {
 namespace {
 
-void ShowSettingsMessage(uint32_t id) {
+void ShowNetworkMessage(uint32_t id) {
     platform::ui::MessageBox(LoadAdminString(id), LoadAdminString(kIdsProgramTitle),
                              platform::ui::MB_OK | platform::ui::MB_ICONEXCLAMATION);
 }
 
-std::optional<FieldProblem> Problem(AddressField field, std::string message) {
+std::optional<FieldProblem> ShowFieldProblem(AddressField field, std::string message) {
     platform::ui::MessageBox(message, LoadAdminString(kIdsProgramTitle),
                              platform::ui::MB_OK | platform::ui::MB_ICONEXCLAMATION);
     return FieldProblem{field, std::move(message)};
 }
 
-std::optional<FieldProblem> CheckOneField(AddressField field, std::string_view text, uint32_t invalid_id) {
+std::optional<FieldProblem> CheckAddressField(AddressField field, std::string_view text, uint32_t invalid_id) {
     if (std::optional<std::string> too_long = platform::ui::CheckMaxChars(text, kAddressFieldChars)) {
-        return Problem(field, *too_long);
+        return ShowFieldProblem(field, *too_long);
     }
-    if (TextToAddress(text) == 0) return Problem(field, LoadAdminString(invalid_id));
+    if (TextToAddress(text) == 0) return ShowFieldProblem(field, LoadAdminString(invalid_id));
     return std::nullopt;
 }
 
-std::string LineText(const Subnet& network) {
+std::string NetworkLineText(const Subnet& network) {
     return SubnetAddressText(network.address) + "\t" + SubnetAddressText(network.mask);
 }
 
-std::pair<std::string, std::string> LineParts(const std::string& line) {
+std::pair<std::string, std::string> NetworkLineParts(const std::string& line) {
     const size_t tab = line.find('\t');
     if (tab == std::string::npos) return {line, std::string()};
     return {line.substr(0, tab), line.substr(tab + 1)};
@@ -46,8 +46,8 @@ std::pair<std::string, std::string> LineParts(const std::string& line) {
 }  // namespace
 
 std::optional<FieldProblem> CheckAddressFields(std::string_view address, std::string_view mask) {
-    if (auto problem = CheckOneField(AddressField::kAddress, address, kIdsInvalidAddress)) return problem;
-    return CheckOneField(AddressField::kMask, mask, kIdsInvalidMask);
+    if (auto problem = CheckAddressField(AddressField::kAddress, address, kIdsInvalidAddress)) return problem;
+    return CheckAddressField(AddressField::kMask, mask, kIdsInvalidMask);
 }
 
 std::string SubnetAddressText(uint32_t address) {
@@ -106,7 +106,7 @@ bool NetworkConfigModel::Detect(bool checked, bool keep_added) {
         Subnet probe{};
         const int found = DetectSubnets(&probe, 1);
         if (found <= 0) {
-            ShowSettingsMessage(kIdsCannotDetect);
+            ShowNetworkMessage(kIdsCannotDetect);
             entries[0].flag = 0;
             focus_address = true;
         } else {
@@ -178,7 +178,7 @@ NetworkConfigModel::SaveResult NetworkConfigModel::Save(std::optional<FieldProbl
         }
     }
     if (WriteSetupString(kSubnetsValue, SubnetsText()) == 0) {
-        ShowSettingsMessage(kIdsSubnetsNotStored);
+        ShowNetworkMessage(kIdsSubnetsNotStored);
         return SaveResult::kWriteFailed;
     }
     return SaveResult::kSaved;
@@ -197,11 +197,11 @@ void IpNetworksModel::Open() {
 }
 
 bool IpNetworksModel::AddNetwork(const Subnet& network) {
-    std::string text = LineText(network);
+    std::string text = NetworkLineText(network);
     const bool present =
         std::any_of(lines.begin(), lines.end(), [&](const Line& line) { return line.text == text; });
     if (present) {
-        ShowSettingsMessage(kIdsNetworkInList);
+        ShowNetworkMessage(kIdsNetworkInList);
         return false;
     }
     lines.push_back(Line{std::move(text), network.flag});
@@ -212,7 +212,7 @@ bool IpNetworksModel::AddNetwork(const Subnet& network) {
 
 bool IpNetworksModel::Add(bool shift_down, std::optional<FieldProblem>* problem) {
     if (static_cast<int>(lines.size()) >= max_) {
-        ShowSettingsMessage(kIdsTooManyNetworks);
+        ShowNetworkMessage(kIdsTooManyNetworks);
         return false;
     }
     if (std::optional<FieldProblem> failed = CheckAddressFields(address_text, mask_text)) {
@@ -242,7 +242,7 @@ void IpNetworksModel::Select(int index) {
     }
     selection = index;
     remove_enabled = true;
-    auto [address, mask] = LineParts(lines[static_cast<size_t>(index)].text);
+    auto [address, mask] = NetworkLineParts(lines[static_cast<size_t>(index)].text);
     address_text = std::move(address);
     mask_text = std::move(mask);
 }
@@ -250,7 +250,7 @@ void IpNetworksModel::Select(int index) {
 std::vector<Subnet> IpNetworksModel::Result() const {
     std::vector<Subnet> networks;
     for (const Line& line : lines) {
-        const auto [address, mask] = LineParts(line.text);
+        const auto [address, mask] = NetworkLineParts(line.text);
         networks.push_back(Subnet{SubnetAddressOf(address), SubnetAddressOf(mask), line.flag});
     }
     return networks;

@@ -12,7 +12,6 @@
 namespace admin {
 namespace {
 
-namespace registry = platform::registry;
 using platform::fs::Error;
 
 constexpr char kOptionSource[] = "OptionDlg";
@@ -25,7 +24,7 @@ constexpr int kIncludeIntranetLine = 245;
 // The longest text of `IncludeIntranet` taken.
 constexpr size_t kIncludeIntranetChars = 9;
 
-int32_t DwordOr(const registry::Key& key, const char* name, int32_t fallback) {
+int32_t OptionDword(const platform::registry::Key& key, const char* name, int32_t fallback) {
     const std::optional<uint32_t> value = key.GetDword(name);
     return value ? static_cast<int32_t>(*value) : fallback;
 }
@@ -44,13 +43,15 @@ void ShowOptionsMessage(uint32_t id) {
 }  // namespace
 
 OptionValues ReadOptionValues() {
-    registry::Key key;
-    if (registry::Key::Open(registry::kSetupKey, &key) != Error::kSuccess) return OptionValues{0, 0, 0, -1, 0};
+    platform::registry::Key key;
+    if (platform::registry::Key::Open(platform::registry::kSetupKey, &key) != Error::kSuccess) {
+        return OptionValues{0, 0, 0, -1, 0};
+    }
     OptionValues v;
-    v.ipx = DwordOr(key, "IPX", 1);
-    v.appletalk = DwordOr(key, "AT", 1);
-    v.email_subject = DwordOr(key, "Email Subject", 0);
-    v.web_only = DwordOr(key, "HttpOnly", 0) != 0 ? 1 : 0;
+    v.ipx = OptionDword(key, "IPX", 1);
+    v.appletalk = OptionDword(key, "AT", 1);
+    v.email_subject = OptionDword(key, "Email Subject", 0);
+    v.web_only = OptionDword(key, "HttpOnly", 0) != 0 ? 1 : 0;
     if (std::optional<std::string> text = key.GetString("IncludeIntranet")) {
         text->resize(std::min(text->size(), kIncludeIntranetChars));
         v.include_intranet = static_cast<int32_t>(std::atoi(text->c_str()));
@@ -61,9 +62,9 @@ OptionValues ReadOptionValues() {
 }
 
 uint32_t StoreOptionValues(const OptionValues& v) {
-    registry::Key key;
+    platform::registry::Key key;
     uint32_t shown = kIdsOptionsStored;
-    if (registry::Key::Open(registry::kSetupKey, &key) != Error::kSuccess) {
+    if (platform::registry::Key::Open(platform::registry::kSetupKey, &key) != Error::kSuccess) {
         shown = kIdsCannotOpenOptions;
     } else {
         struct Write {

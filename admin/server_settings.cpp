@@ -10,10 +10,10 @@
 namespace admin {
 namespace {
 
-constexpr char kVtldataSection[] = "VTLDATA";
-constexpr char kEmailSection[] = "Email";
+constexpr char kWebServerSection[] = "VTLDATA";
+constexpr char kMailSettingsSection[] = "Email";
 
-std::string LimitedString(const platform::profile::Profile& settings, const char* section, const char* key) {
+std::string ServerSettingText(const platform::profile::Profile& settings, const char* section, const char* key) {
     std::string value = settings.GetString(section, key, "");
     if (value.size() > kServerSettingChars) value.resize(kServerSettingChars);
     return value;
@@ -24,9 +24,9 @@ std::string LimitedString(const platform::profile::Profile& settings, const char
 WebServerSettings ReadWebServerSettings(std::string_view settings_file) {
     const platform::profile::Profile settings{std::string(settings_file)};
     WebServerSettings s;
-    s.run_apache = settings.GetInt(kVtldataSection, "RunApache", 0);
-    s.server_name = LimitedString(settings, kVtldataSection, "ServerName");
-    s.port = settings.GetInt(kVtldataSection, "Port", kDefaultWebPort);
+    s.run_apache = settings.GetInt(kWebServerSection, "RunApache", 0);
+    s.server_name = ServerSettingText(settings, kWebServerSection, "ServerName");
+    s.port = settings.GetInt(kWebServerSection, "Port", kDefaultWebPort);
     return s;
 }
 
@@ -35,9 +35,9 @@ platform::fs::Error WriteWebServerSettings(const WebServerSettings& s, std::stri
     const int32_t run = s.run_apache < 1 ? 0 : s.run_apache;
     const int32_t port = s.port < 1 ? kDefaultWebPort : s.port;
     return settings.Edit([&](platform::profile::ProfileEdit& edit) {
-        platform::fs::Error e = edit.WriteString(kVtldataSection, "RunApache", std::to_string(run));
-        if (platform::fs::Succeeded(e)) e = edit.WriteString(kVtldataSection, "ServerName", s.server_name);
-        if (platform::fs::Succeeded(e)) e = edit.WriteString(kVtldataSection, "Port", std::to_string(port));
+        platform::fs::Error e = edit.WriteString(kWebServerSection, "RunApache", std::to_string(run));
+        if (platform::fs::Succeeded(e)) e = edit.WriteString(kWebServerSection, "ServerName", s.server_name);
+        if (platform::fs::Succeeded(e)) e = edit.WriteString(kWebServerSection, "Port", std::to_string(port));
         return e;
     });
 }
@@ -45,19 +45,19 @@ platform::fs::Error WriteWebServerSettings(const WebServerSettings& s, std::stri
 EmailSettings ReadEmailSettings(std::string_view settings_file) {
     const platform::profile::Profile settings{std::string(settings_file)};
     EmailSettings s;
-    s.mail_server = LimitedString(settings, kEmailSection, "MailServer");
-    s.admin_email = LimitedString(settings, kEmailSection, "AdminEmail");
-    s.return_receipt = settings.GetInt(kEmailSection, "ReturnReceipt", 0);
+    s.mail_server = ServerSettingText(settings, kMailSettingsSection, "MailServer");
+    s.admin_email = ServerSettingText(settings, kMailSettingsSection, "AdminEmail");
+    s.return_receipt = settings.GetInt(kMailSettingsSection, "ReturnReceipt", 0);
     return s;
 }
 
 platform::fs::Error WriteEmailSettings(const EmailSettings& s, std::string_view settings_file) {
     platform::profile::Profile settings{std::string(settings_file)};
     return settings.Edit([&](platform::profile::ProfileEdit& edit) {
-        platform::fs::Error e = edit.WriteString(kEmailSection, "MailServer", s.mail_server);
-        if (platform::fs::Succeeded(e)) e = edit.WriteString(kEmailSection, "AdminEmail", s.admin_email);
+        platform::fs::Error e = edit.WriteString(kMailSettingsSection, "MailServer", s.mail_server);
+        if (platform::fs::Succeeded(e)) e = edit.WriteString(kMailSettingsSection, "AdminEmail", s.admin_email);
         if (platform::fs::Succeeded(e)) {
-            e = edit.WriteString(kEmailSection, "ReturnReceipt", s.return_receipt != 0 ? "1" : "0");
+            e = edit.WriteString(kMailSettingsSection, "ReturnReceipt", s.return_receipt != 0 ? "1" : "0");
         }
         return e;
     });

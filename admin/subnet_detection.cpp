@@ -15,7 +15,7 @@ std::string InterfaceNameOfAdapter(const std::string& adapter) {
     return slash == std::string::npos ? adapter : adapter.substr(slash + 1);
 }
 
-std::string HardwareAddressText(const platform::net::Interface& i) {
+std::string ListingHardwareAddress(const platform::net::Interface& i) {
     if (!i.has_hardware_address) return "(none)";
     char text[24];
     const auto& h = i.hardware_address;
@@ -23,7 +23,7 @@ std::string HardwareAddressText(const platform::net::Interface& i) {
     return text;
 }
 
-void AddLine(std::string& text, const char* label, const std::string& value) {
+void AddListingLine(std::string& text, const char* label, const std::string& value) {
     char line[96];
     std::snprintf(line, sizeof line, "    %-20s%s\n", label, value.c_str());
     text += line;
@@ -66,13 +66,13 @@ bool MachineIpConfigurationText(std::string* text) {
     for (const platform::net::Interface& i : interfaces) {
         if (!text->empty()) *text += '\n';
         *text += i.name + "\n";
-        AddLine(*text, "Hardware address", HardwareAddressText(i));
-        if (i.addresses.empty()) AddLine(*text, "IP address", "(none)");
+        AddListingLine(*text, "Hardware address", ListingHardwareAddress(i));
+        if (i.addresses.empty()) AddListingLine(*text, "IP address", "(none)");
         for (const platform::net::Ipv4Address& a : i.addresses) {
-            AddLine(*text, "IP address", platform::net::FormatIpv4(a.address));
-            AddLine(*text, "Subnet mask", platform::net::FormatIpv4(a.mask));
+            AddListingLine(*text, "IP address", platform::net::FormatIpv4(a.address));
+            AddListingLine(*text, "Subnet mask", platform::net::FormatIpv4(a.mask));
         }
-        AddLine(*text, "Default gateway",
+        AddListingLine(*text, "Default gateway",
                 i.default_gateway != 0 ? platform::net::FormatIpv4(i.default_gateway) : std::string("(none)"));
     }
     return true;

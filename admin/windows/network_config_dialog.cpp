@@ -17,7 +17,7 @@ using platform::ui::ControlKind;
 
 constexpr char kIpConfigurationTitle[] = "IP Configuration";
 
-int FieldId(AddressField field) { return field == AddressField::kAddress ? IDC_IP_ADDRESS : IDC_SUBNET_MASK; }
+int AddressFieldId(AddressField field) { return field == AddressField::kAddress ? IDC_IP_ADDRESS : IDC_SUBNET_MASK; }
 
 void FocusFieldSelected(platform::ui::Dialog& d, int id) {
     d.Focus(id);
@@ -119,7 +119,7 @@ CIPNetworksDlg::CIPNetworksDlg(std::vector<Subnet> networks, int max, wxWindow* 
                 std::optional<FieldProblem> problem;
                 model_.Add(shift, &problem);
                 MoveToControls();
-                if (problem) FocusFieldSelected(d, FieldId(problem->field));
+                if (problem) FocusFieldSelected(d, AddressFieldId(problem->field));
                 break;
             }
             case IDC_REMOVE_NETWORK:
@@ -193,7 +193,7 @@ CNetworkConfigDlg::CNetworkConfigDlg(wxWindow* owner) : dialog_(NetworkConfigDia
         std::optional<FieldProblem> problem;
         const NetworkConfigModel::SaveResult saved = model_.Save(&problem);
         if (saved == NetworkConfigModel::SaveResult::kCheckFailed && problem) {
-            FocusFieldSelected(d, FieldId(problem->field));
+            FocusFieldSelected(d, AddressFieldId(problem->field));
         }
         return saved == NetworkConfigModel::SaveResult::kSaved;
     };

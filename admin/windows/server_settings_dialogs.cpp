@@ -9,7 +9,7 @@ namespace {
 using platform::ui::ControlKind;
 
 // The framework's check of a text field's length on save.
-bool TextFits(platform::ui::Dialog& d, int id, const std::string& text) {
+bool ServerTextFits(platform::ui::Dialog& d, int id, const std::string& text) {
     if (std::optional<std::string> too_long = platform::ui::CheckMaxChars(text, kServerSettingChars)) {
         return d.ValidationFailed(id, *too_long);
     }
@@ -69,7 +69,7 @@ CWebServerDlg::CWebServerDlg(wxWindow* owner, std::string settings_file)
         WebServerSettings entered;
         entered.run_apache = d.GetCheck(IDC_RUN_WEB_SERVER) == 1 ? 1 : 0;
         entered.server_name = d.GetText(IDC_WEB_SERVER_NAME);
-        if (!TextFits(d, IDC_WEB_SERVER_NAME, entered.server_name)) return false;
+        if (!ServerTextFits(d, IDC_WEB_SERVER_NAME, entered.server_name)) return false;
         if (std::optional<std::string> problem = ParsePortField(d.GetText(IDC_WEB_SERVER_PORT), &entered.port)) {
             return d.ValidationFailed(IDC_WEB_SERVER_PORT, *problem);
         }
@@ -94,9 +94,9 @@ CEmailLogonDlg::CEmailLogonDlg(wxWindow* owner, std::string settings_file)
     dialog_.on_ok = [this](platform::ui::Dialog& d) {
         EmailSettings entered;
         entered.mail_server = d.GetText(IDC_MAIL_SERVER);
-        if (!TextFits(d, IDC_MAIL_SERVER, entered.mail_server)) return false;
+        if (!ServerTextFits(d, IDC_MAIL_SERVER, entered.mail_server)) return false;
         entered.admin_email = d.GetText(IDC_ADMIN_EMAIL);
-        if (!TextFits(d, IDC_ADMIN_EMAIL, entered.admin_email)) return false;
+        if (!ServerTextFits(d, IDC_ADMIN_EMAIL, entered.admin_email)) return false;
         entered.return_receipt = d.GetCheck(IDC_RETURN_RECEIPT) == 1 ? 1 : 0;
         const platform::fs::Error written = WriteEmailSettings(entered, settings_file_);
         if (!platform::fs::Succeeded(written)) {

@@ -28,34 +28,34 @@ namespace {
 namespace net = platform::net;
 using platform::fs::Error;
 
-uint32_t Ip(const char* text) {
+uint32_t NetIp(const char* text) {
     uint32_t address = 0;
     EXPECT_TRUE(net::ParseIpv4(text, &address)) << text;
     return address;
 }
 
-net::Interface Adapter(std::string name, std::vector<std::pair<const char*, const char*>> addresses,
+net::Interface NetAdapter(std::string name, std::vector<std::pair<const char*, const char*>> addresses,
                        bool up = true, bool loopback = false) {
     net::Interface i;
     i.name = std::move(name);
     i.up = up;
     i.loopback = loopback;
-    for (const auto& [a, m] : addresses) i.addresses.push_back({Ip(a), Ip(m)});
+    for (const auto& [a, m] : addresses) i.addresses.push_back({NetIp(a), NetIp(m)});
     return i;
 }
 
-net::Interface AdapterWithPairs(std::string name, int pairs) {
-    net::Interface i = Adapter(std::move(name), {});
+net::Interface NetAdapterWithPairs(std::string name, int pairs) {
+    net::Interface i = NetAdapter(std::move(name), {});
     for (int n = 0; n < pairs; ++n) {
-        i.addresses.push_back({Ip(("10.0." + std::to_string(n / 250) + "." + std::to_string(n % 250 + 1)).c_str()),
-                               Ip("255.255.255.0")});
+        i.addresses.push_back({NetIp(("10.0." + std::to_string(n / 250) + "." + std::to_string(n % 250 + 1)).c_str()),
+                               NetIp("255.255.255.0")});
     }
     return i;
 }
 
-void Overwrite(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void OverwriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-std::string Line(const char* address, const char* mask) { return std::string(address) + "\t" + mask; }
+std::string NetworkLine(const char* address, const char* mask) { return std::string(address) + "\t" + mask; }
 
 class SettingsTest : public admin_test::AdminTest {
 protected:
@@ -71,7 +71,7 @@ protected:
 
 TEST_F(SettingsTest, a_detection_entry_opens_in_auto_mode_with_the_detected_network_and_the_added_ones) {
     machine_root_.SetSetupString(kSubnetsValue, "666:a01a8c0:ffffff,1:1410ac:ffff");
-    net::ScopedInterfaceList interfaces({Adapter("eth0", {{"10.1.2.3", "255.0.0.0"}})});
+    net::ScopedInterfaceList interfaces({NetAdapter("eth0", {{"10.1.2.3", "255.0.0.0"}})});
 
     NetworkConfigModel model;
     EXPECT_FALSE(model.Open());
@@ -84,7 +84,7 @@ TEST_F(SettingsTest, a_detection_entry_opens_in_auto_mode_with_the_detected_netw
     IpNetworksModel networks(model.AdditionalNetworks(), kMaxAdditionalNetworks);
     networks.Open();
     ASSERT_EQ(networks.lines.size(), 1u);
-    EXPECT_EQ(networks.lines[0].text, Line("172.16.20.0", "255.255.0.0"));
+    EXPECT_EQ(networks.lines[0].text, NetworkLine("172.16.20.0", "255.255.0.0"));
     EXPECT_EQ(networks.lines[0].flag, 1u);
     EXPECT_EQ(networks.selection, 0);
     EXPECT_TRUE(boxes_.Texts().empty());
@@ -121,7 +121,7 @@ TEST_F(SettingsTest, the_value_is_read_and_written_with_the_shared_reader_and_wr
 }
 
 TEST_F(SettingsTest, without_a_value_the_dialog_opens_in_manual_mode_and_writes_the_fields_octets_lowest_first) {
-    net::ScopedInterfaceList interfaces({Adapter("eth0", {{"10.1.2.3", "255.0.0.0"}})});
+    net::ScopedInterfaceList interfaces({NetAdapter("eth0", {{"10.1.2.3", "255.0.0.0"}})});
     NetworkConfigModel model;
     EXPECT_FALSE(model.Open());
     EXPECT_FALSE(model.auto_detect);
@@ -138,6 +138,15 @@ TEST_F(SettingsTest, without_a_value_the_dialog_opens_in_manual_mode_and_writes_
     EXPECT_EQ(model.Save(), NetworkConfigModel::SaveResult::kSaved);
     EXPECT_EQ(Subnets(), "0:a01a8c0:ffffff");
     EXPECT_TRUE(boxes_.Texts().empty());
+
+    // An entry 0 of 0.0.0.0 shows as empty fields; the added networks stay.
+    machine_root_.SetSetupString(kSubnetsValue, "0:0:0,1:1410ac:ffff");
+    NetworkConfigModel zero;
+    EXPECT_FALSE(zero.Open());
+    EXPECT_FALSE(zero.auto_detect);
+    EXPECT_EQ(zero.address_text, "");
+    EXPECT_EQ(zero.mask_text, "");
+    EXPECT_EQ(zero.count, 2);
 }
 
 TEST_F(SettingsTest, an_unscannable_or_over_long_field_keeps_the_dialog_open_with_its_message) {
@@ -178,7 +187,7 @@ TEST_F(SettingsTest, an_unscannable_or_over_long_field_keeps_the_dialog_open_wit
 TEST_F(SettingsTest, unchecking_auto_detect_writes_every_detected_entry_as_entered_by_hand) {
     machine_root_.SetSetupString(kSubnetsValue, "666:0:0,1:1410ac:ffff");
     net::ScopedInterfaceList interfaces(
-        {Adapter("eth0", {{"10.1.2.3", "255.0.0.0"}, {"192.168.7.1", "255.255.255.0"}})});
+        {NetAdapter("eth0", {{"10.1.2.3", "255.0.0.0"}, {"192.168.7.1", "255.255.255.0"}})});
     NetworkConfigModel model;
     model.Open();
     ASSERT_TRUE(model.auto_detect);
@@ -194,7 +203,7 @@ TEST_F(SettingsTest, unchecking_auto_detect_writes_every_detected_entry_as_enter
 
 TEST_F(SettingsTest, checking_auto_detect_replaces_the_detected_entries_and_keeps_the_added_networks) {
     machine_root_.SetSetupString(kSubnetsValue, "0:1a8c0:ffffff,1:1410ac:ffff,0:10:ff");
-    net::ScopedInterfaceList interfaces({Adapter("eth0", {{"10.1.2.3", "255.0.0.0"}})});
+    net::ScopedInterfaceList interfaces({NetAdapter("eth0", {{"10.1.2.3", "255.0.0.0"}})});
     NetworkConfigModel model;
     model.Open();
     ASSERT_FALSE(model.auto_detect);
@@ -208,7 +217,7 @@ TEST_F(SettingsTest, checking_auto_detect_replaces_the_detected_entries_and_keep
 
 TEST_F(SettingsTest, detection_of_250_pairs_keeps_200_entries_all_to_be_detected) {
     machine_root_.SetSetupString(kSubnetsValue, "666:0:0");
-    net::ScopedInterfaceList interfaces({AdapterWithPairs("eth0", 250)});
+    net::ScopedInterfaceList interfaces({NetAdapterWithPairs("eth0", 250)});
     NetworkConfigModel model;
     model.Open();
     EXPECT_EQ(model.count, 200);
@@ -219,14 +228,14 @@ TEST_F(SettingsTest, detection_of_250_pairs_keeps_200_entries_all_to_be_detected
     // All 200 are written; every reader takes 199, the first asking for detection again.
     const std::vector<Subnet> read = vtldata::ParseSubnetsText(Subnets());
     ASSERT_EQ(read.size(), vtldata::kMaxSubnetsInText);
-    EXPECT_EQ(read[199 - 1].address, Ip("10.0.0.199"));
+    EXPECT_EQ(read[199 - 1].address, NetIp("10.0.0.199"));
     EXPECT_NE(Subnets().find(",666:c800000a:ffffff"), std::string::npos);
 }
 
 TEST_F(SettingsTest, nothing_detected_shows_2013_and_falls_back_to_manual_mode) {
-    net::ScopedInterfaceList interfaces({Adapter("lo", {{"127.0.0.1", "255.0.0.0"}}, true, true),
-                                         Adapter("eth0", {{"10.1.2.3", "255.0.0.0"}}, false),
-                                         Adapter("eth1", {})});
+    net::ScopedInterfaceList interfaces({NetAdapter("lo", {{"127.0.0.1", "255.0.0.0"}}, true, true),
+                                         NetAdapter("eth0", {{"10.1.2.3", "255.0.0.0"}}, false),
+                                         NetAdapter("eth1", {})});
     for (const char* stored : {"666:a01a8c0:ffffff", "666:0:0,1:1410ac:ffff"}) {
         SCOPED_TRACE(stored);
         machine_root_.SetSetupString(kSubnetsValue, stored);
@@ -256,7 +265,7 @@ TEST_F(SettingsTest, a_refused_write_of_subnets_keeps_the_dialog_and_the_registr
     model.address_text = "10.9.9.9";
     // A registry file the layer cannot parse, which it never writes.
     const std::string broken = "this is no registry\n";
-    Overwrite(machine_root_.RegistryFile(), broken);
+    OverwriteFile(machine_root_.RegistryFile(), broken);
     EXPECT_EQ(model.Save(), NetworkConfigModel::SaveResult::kWriteFailed);
     EXPECT_EQ(boxes_.Texts().back(), Message(kIdsSubnetsNotStored));
     EXPECT_EQ(model.address_text, "10.9.9.9");
@@ -272,11 +281,11 @@ TEST_F(SettingsTest, the_mask_field_starts_with_three_octets_only_when_empty) {
 
 TEST_F(SettingsTest, detection_takes_the_first_interface_with_an_address_or_the_named_adapter) {
     net::ScopedInterfaceList interfaces({
-        Adapter("lo", {{"127.0.0.1", "255.0.0.0"}}, true, true),
-        Adapter("eth0", {{"10.0.0.5", "255.0.0.0"}}, false),
-        Adapter("wlan0", {}),
-        Adapter("eth1", {{"192.168.1.7", "255.255.255.0"}, {"192.168.2.9", "255.255.255.0"}}),
-        Adapter("eth2", {{"172.16.0.4", "255.255.0.0"}}),
+        NetAdapter("lo", {{"127.0.0.1", "255.0.0.0"}}, true, true),
+        NetAdapter("eth0", {{"10.0.0.5", "255.0.0.0"}}, false),
+        NetAdapter("wlan0", {}),
+        NetAdapter("eth1", {{"192.168.1.7", "255.255.255.0"}, {"192.168.2.9", "255.255.255.0"}}),
+        NetAdapter("eth2", {{"172.16.0.4", "255.255.0.0"}}),
     });
     struct Case {
         const char* adapter_name;  // nullptr: no value
@@ -285,10 +294,10 @@ TEST_F(SettingsTest, detection_takes_the_first_interface_with_an_address_or_the_
         int found;
         std::vector<Subnet> stored;
     } cases[] = {
-        {nullptr, false, 10, 2, {{Ip("192.168.1.7"), Ip("255.255.255.0"), 0}, {Ip("192.168.2.9"), Ip("255.255.255.0"), 0}}},
-        {nullptr, false, 1, 2, {{Ip("192.168.1.7"), Ip("255.255.255.0"), 0}}},
-        {nullptr, true, 10, 1, {{Ip("192.168.1.7"), Ip("255.255.255.0"), 0}}},
-        {"\\Device\\eth2", false, 10, 1, {{Ip("172.16.0.4"), Ip("255.255.0.0"), 0}}},
+        {nullptr, false, 10, 2, {{NetIp("192.168.1.7"), NetIp("255.255.255.0"), 0}, {NetIp("192.168.2.9"), NetIp("255.255.255.0"), 0}}},
+        {nullptr, false, 1, 2, {{NetIp("192.168.1.7"), NetIp("255.255.255.0"), 0}}},
+        {nullptr, true, 10, 1, {{NetIp("192.168.1.7"), NetIp("255.255.255.0"), 0}}},
+        {"\\Device\\eth2", false, 10, 1, {{NetIp("172.16.0.4"), NetIp("255.255.0.0"), 0}}},
         {"eth2", false, 0, 1, {}},
         {"\\Device\\eth0", false, 10, 0, {}},  // down
         {"\\Device\\wlan0", false, 10, 0, {}},  // no address
@@ -325,11 +334,11 @@ TEST_F(SettingsTest, a_failed_interface_listing_detects_nothing_and_lists_nothin
 }
 
 TEST_F(SettingsTest, the_interface_listing_names_each_interface_with_its_addresses_and_gateway) {
-    net::Interface eth0 = Adapter("eth0", {{"10.1.2.3", "255.0.0.0"}, {"10.9.0.1", "255.255.0.0"}});
+    net::Interface eth0 = NetAdapter("eth0", {{"10.1.2.3", "255.0.0.0"}, {"10.9.0.1", "255.255.0.0"}});
     eth0.has_hardware_address = true;
     eth0.hardware_address = {0x00, 0x1b, 0x21, 0x0a, 0xbc, 0xde};
-    eth0.default_gateway = Ip("10.0.0.1");
-    net::ScopedInterfaceList interfaces({eth0, Adapter("lo", {{"127.0.0.1", "255.0.0.0"}}, true, true)});
+    eth0.default_gateway = NetIp("10.0.0.1");
+    net::ScopedInterfaceList interfaces({eth0, NetAdapter("lo", {{"127.0.0.1", "255.0.0.0"}}, true, true)});
     std::string text;
     ASSERT_TRUE(MachineIpConfigurationText(&text));
     EXPECT_EQ(text,
@@ -345,7 +354,7 @@ TEST_F(SettingsTest, the_interface_listing_names_each_interface_with_its_address
 // --- IP Networks -----------------------------------------------------------------------------
 
 TEST_F(SettingsTest, ip_networks_adds_with_the_flag_of_the_shift_key_and_refuses_a_network_twice) {
-    IpNetworksModel model({{Ip("172.16.20.0"), Ip("255.255.0.0"), 1}}, kMaxAdditionalNetworks);
+    IpNetworksModel model({{NetIp("172.16.20.0"), NetIp("255.255.0.0"), 1}}, kMaxAdditionalNetworks);
     model.Open();
     EXPECT_TRUE(model.remove_enabled);
     model.address_text = "192.168.5.0";
@@ -354,7 +363,7 @@ TEST_F(SettingsTest, ip_networks_adds_with_the_flag_of_the_shift_key_and_refuses
     model.address_text = "192.168.6.0";
     EXPECT_TRUE(model.Add(false));
     ASSERT_EQ(model.lines.size(), 3u);
-    EXPECT_EQ(model.lines[1].text, Line("192.168.5.0", "255.255.255.0"));
+    EXPECT_EQ(model.lines[1].text, NetworkLine("192.168.5.0", "255.255.255.0"));
     EXPECT_EQ(model.lines[1].flag, 0u);
     EXPECT_EQ(model.lines[2].flag, 1u);
     EXPECT_EQ(model.selection, 2);
@@ -373,14 +382,14 @@ TEST_F(SettingsTest, ip_networks_adds_with_the_flag_of_the_shift_key_and_refuses
 
     const std::vector<Subnet> result = model.Result();
     ASSERT_EQ(result.size(), 3u);
-    EXPECT_EQ(result[1].address, Ip("192.168.5.0"));
-    EXPECT_EQ(result[1].mask, Ip("255.255.255.0"));
+    EXPECT_EQ(result[1].address, NetIp("192.168.5.0"));
+    EXPECT_EQ(result[1].mask, NetIp("255.255.255.0"));
     EXPECT_EQ(result[1].flag, 0u);
 }
 
 TEST_F(SettingsTest, ip_networks_holds_at_most_its_maximum) {
     std::vector<Subnet> networks;
-    for (uint32_t n = 0; n < 198; ++n) networks.push_back({Ip(("10.0." + std::to_string(n) + ".0").c_str()), Ip("255.255.255.0"), 1});
+    for (uint32_t n = 0; n < 198; ++n) networks.push_back({NetIp(("10.0." + std::to_string(n) + ".0").c_str()), NetIp("255.255.255.0"), 1});
     IpNetworksModel model(networks, kMaxAdditionalNetworks);
     model.Open();
     ASSERT_EQ(model.lines.size(), 198u);
@@ -395,9 +404,9 @@ TEST_F(SettingsTest, ip_networks_holds_at_most_its_maximum) {
 }
 
 TEST_F(SettingsTest, ip_networks_remove_selects_the_next_line_or_the_last_and_a_chosen_line_fills_the_fields) {
-    IpNetworksModel model({{Ip("10.1.0.0"), Ip("255.255.0.0"), 1},
-                           {Ip("10.2.0.0"), Ip("255.255.0.0"), 0},
-                           {Ip("10.3.0.0"), Ip("255.255.0.0"), 1}},
+    IpNetworksModel model({{NetIp("10.1.0.0"), NetIp("255.255.0.0"), 1},
+                           {NetIp("10.2.0.0"), NetIp("255.255.0.0"), 0},
+                           {NetIp("10.3.0.0"), NetIp("255.255.0.0"), 1}},
                           kMaxAdditionalNetworks);
     model.Open();
     EXPECT_EQ(model.selection, 0);
@@ -406,7 +415,7 @@ TEST_F(SettingsTest, ip_networks_remove_selects_the_next_line_or_the_last_and_a_
     EXPECT_EQ(model.mask_text, "255.255.0.0");
     model.Remove();
     EXPECT_EQ(model.selection, 1);  // the line now at that place
-    EXPECT_EQ(model.lines[1].text, Line("10.3.0.0", "255.255.0.0"));
+    EXPECT_EQ(model.lines[1].text, NetworkLine("10.3.0.0", "255.255.0.0"));
     model.Remove();
     EXPECT_EQ(model.selection, 0);  // the deleted line was the last
     EXPECT_TRUE(model.remove_enabled);
@@ -417,7 +426,7 @@ TEST_F(SettingsTest, ip_networks_remove_selects_the_next_line_or_the_last_and_a_
 }
 
 TEST_F(SettingsTest, duplicate_networks_of_the_stored_list_are_told_and_left_out) {
-    IpNetworksModel model({{Ip("10.1.0.0"), Ip("255.255.0.0"), 1}, {Ip("10.1.0.0"), Ip("255.255.0.0"), 0}},
+    IpNetworksModel model({{NetIp("10.1.0.0"), NetIp("255.255.0.0"), 1}, {NetIp("10.1.0.0"), NetIp("255.255.0.0"), 0}},
                           kMaxAdditionalNetworks);
     model.Open();
     EXPECT_EQ(model.lines.size(), 1u);
@@ -528,7 +537,7 @@ TEST_F(SettingsTest, stored_options_are_written_with_their_types_and_the_start_m
 
 TEST_F(SettingsTest, options_on_a_registry_that_cannot_be_written_tell_164_and_write_nothing) {
     const std::string broken = "[not a registry\n";
-    Overwrite(machine_root_.RegistryFile(), broken);
+    OverwriteFile(machine_root_.RegistryFile(), broken);
     EXPECT_EQ(StoreOptionValues(OptionValues{0, 1, 1, 1, 0}), kIdsCannotOpenOptions);
     EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{Message(kIdsCannotOpenOptions)});
     EXPECT_EQ(test_support::ReadFile(machine_root_.RegistryFile()), broken);
