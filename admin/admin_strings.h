@@ -30,6 +30,19 @@ enum AdminString : uint32_t {
     // The About box's notice and acknowledgement.
     kIdsAboutNotice = 250,
     kIdsAboutAcknowledgement = 251,
+    // The settings dialogs: Options, Network Configuration and IP Networks, and the failed
+    // writes of Network Configuration, Web Server and Email.
+    kIdsOptionsNotStored = 163,
+    kIdsCannotOpenOptions = 164,
+    kIdsOptionsStored = 165,
+    kIdsInvalidAddress = 2009,
+    kIdsInvalidMask = 2010,
+    kIdsNetworkInList = 2011,
+    kIdsTooManyNetworks = 2012,
+    kIdsCannotDetect = 2013,
+    kIdsCannotListInterfaces = 2014,
+    kIdsSubnetsNotStored = 2015,
+    kIdsSettingsNotStored = 2016,
     kIdsStopServiceFirst = 1018,
     kIdsExitConsoleFirst = 1019,
     kIdsConnectionRefused = 1055,

@@ -1,9 +1,16 @@
-// The Email Logon Configuration dialog: not built yet, so its command stays disabled. The part that builds it replaces this file.
+// Tools > Email Server...: the Email Logon Configuration dialog, which writes its keys with OK.
 
 #include "admin/windows/command_seams.h"
+#include "admin/windows/server_settings_dialogs.h"
+#include "admin/windows/vra_app.h"
 
 namespace admin {
 
-bool EmailServerCommand(CVraApp&, SeamCall) { return false; }
+bool EmailServerCommand(CVraApp& app, SeamCall call) {
+    if (call == SeamCall::kProbe) return true;
+    CEmailLogonDlg dialog(app.MainWindow());
+    dialog.DoModal();
+    return true;
+}
 
 }  // namespace admin
