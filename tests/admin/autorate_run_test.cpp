@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -24,6 +25,9 @@
 #include "platform/net/tcp_socket.h"
 #include "platform/ui/event_loop.h"
 #include "tests/admin/admin_fixture.h"
+#include "platform/process/program_lookup.h"
+#include "platform/profile/profile.h"
+#include "tests/rating/python_http_server.h"
 #include "tests/restart/monitor_service/fake_monitor_service.h"
 #include "tests/support/headless_ui.h"
 #include "tests/support/temp_dir.h"
@@ -381,6 +385,48 @@ TEST_F(AutoRateRunTest, with_no_server_listening_the_run_retries_at_each_tick_un
     server.Join();
     EXPECT_EQ(server.AfterReply(), "DONE");
     EXPECT_TRUE(boxes_.Texts().empty());
+}
+
+// The real rating engine, found beside the test program as the program finds it, fetching the
+// sites' pages from a loopback proxy that answers from fixture pages (nothing leaves the machine).
+TEST_F(AutoRateRunTest, the_rating_engine_rates_the_sites_through_a_loopback_proxy_into_the_ratings_file) {
+    ASSERT_FALSE(platform::process::FindBesideRunningProgram("tagwell").empty());
+    rating_program_.clear();
+    test_support::TempDir served("vtl-autorate-sites");
+    auto page = [](const std::string& keywords) {
+        return "<html><head><title>Welcome</title><meta name=\"keywords\" content=\"" + keywords +
+               "\"></head><body>body</body></html>";
+    };
+    served.WriteFile("sites/alpha.example/index.html", page("golf, golf"));
+    served.WriteFile("sites/b.example/index.html", page("trip, travel"));
+    served.WriteFile("sites/zeta.example/index.html", page("news"));
+    rating::test_http::PythonHttpServer proxy(served.Path(), "serve_proxy.py");
+    ASSERT_TRUE(proxy.serving());
+    machine_root_.WriteSettings("[Categories]\n1=News\n5=Golf\n7=Travel\n");
+    const std::string keywords = platform::fs::JoinPath(ProgramDir(), "keywords.txt");
+    std::ofstream(keywords) << "golf; golf\ntrip; travel\nnews; 1\n";
+    platform::profile::Profile config(platform::fs::JoinPath(ProgramDir(), "Tagwell.cfg"));
+    config.WriteString("Tagwelline", "Proxy Server", "127.0.0.1");
+    config.WriteString("Tagwelline", "Proxy Port", std::to_string(proxy.port()));
+    config.WriteString("Tagwelline", "Log File", platform::fs::JoinPath(ProgramDir(), "Tagwell.log"));
+    WriteOldDatabase({{"old.example", 0x1202}});
+
+    ScriptedConsoleServer server;
+    console::ScopedConsoleClientPort port(server.Port());
+    const console::ReportParams request = RequestOf();
+    server.Serve(Join({Reply(2, Echo(request)), Reply(3, SiteRows()), Reply(4, "")}));
+    auto run = NewRun(request);
+    ASSERT_TRUE(run->Open());
+    ASSERT_TRUE(Pump(*run, [&] { return host_.closed || run->State() == AutoRateState::kReadingRated; }));
+    server.Join();
+    IdleUntilDone(*run);
+    ASSERT_EQ(run->State(), AutoRateState::kFinished) << test_support::ReadFile(platform::fs::JoinPath(ProgramDir(), "Tagwell.log"));
+    uint32_t count = 0;
+    EXPECT_EQ(ReadDatabase(&count), (std::vector<records::SiteRating>{
+                                        {"alpha.example", 5}, {"b.example", 7}, {"old.example", 0x1202}, {"zeta.example", 1}}));
+    // The configuration names this run's lists; its other keys stay.
+    EXPECT_EQ(config.GetString("Tagwelline", "Input File"), run->SiteListPath());
+    EXPECT_EQ(config.GetString("Tagwelline", "Proxy Port"), std::to_string(proxy.port()));
 }
 
 // Runs a whole AutoRate up to the rewrite of VTLDBASE.RTC.
