@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "admin/autorate_request.h"
+#include "platform/runtime/clock.h"
+#include "platform/runtime/fake_clock.h"
+#include "tests/support/time_zone.h"
 #include "tests/support/temp_dir.h"
 
 namespace admin {
@@ -69,6 +72,16 @@ TEST(AutoRateRequest, last_month_counts_the_month_before_with_february_as_28_day
         EXPECT_EQ(PreviousMonthDays(month), expected[month - 1]) << month;
         EXPECT_EQ(AutoRateRequest({AutoRateRange::kLastMonth}, month).Since, -86400 * expected[month - 1]);
     }
+}
+
+TEST(AutoRateRequest, last_month_is_measured_from_the_local_month_on_the_clock_in_force) {
+    namespace rt = platform::runtime;
+    test_support::ScopedTimeZone zone(test_support::kCentralEuropeanTime);
+    // 2026-02-28 23:30 UTC is already March 1st in the local zone: February is the month before.
+    auto clock = std::make_shared<rt::FakeClock>(rt::UnixSecondsToFileTime(1772321400));
+    rt::ScopedClock scoped(clock);
+    EXPECT_EQ(CurrentLocalMonth(), 3);
+    EXPECT_EQ(AutoRateRequest({AutoRateRange::kLastMonth}, CurrentLocalMonth()).Since, -28 * 86400);
 }
 
 TEST(AutoRateRequest, the_sequence_counts_up_by_one_per_frame) {
