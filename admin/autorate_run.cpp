@@ -126,8 +126,13 @@ bool AutoRateRun::Open() {
 }
 
 void AutoRateRun::Fail(const std::string& text) {
+    if (closed_) return;
+    // Closed before the box: socket events and idle turns that come while it is shown find
+    // nothing more to do.
+    closed_ = true;
+    host_.StopTimer();
     TellAutoRate(text);
-    CloseNow();
+    host_.CloseWindow();
 }
 
 void AutoRateRun::CloseNow() {
@@ -135,6 +140,14 @@ void AutoRateRun::CloseNow() {
     closed_ = true;
     host_.StopTimer();
     host_.CloseWindow();
+}
+
+void AutoRateRun::FailReply(const std::string& text) {
+    // Marked failed before the box: a read or the server's close that comes while it is shown
+    // is drained or ends the run quietly.
+    failed_ = true;
+    TellAutoRate(text);
+    Finish();
 }
 
 void AutoRateRun::Cancel() {
@@ -199,9 +212,8 @@ void AutoRateRun::SendRest() {
 
 void AutoRateRun::SocketError(int line, int error) {
     LogSocketError(kAutoRateLogSource, line, error);
-    TellAutoRate("Socket error. See log file for details.");
     if (socket_.Valid()) socket_.Shutdown(platform::net::ShutdownHow::kBoth);
-    CloseNow();
+    Fail("Socket error. See log file for details.");
 }
 
 void AutoRateRun::OnSocketEvent(long event, int error) {
@@ -212,7 +224,7 @@ void AutoRateRun::OnSocketEvent(long event, int error) {
             host_.StartTimer();
             return;
         }
-        if (finishing_) {
+        if (finishing_ || failed_) {
             // The error was shown already, or the reply was whole: only the end still matters.
             if (event == ui::FD_CLOSE) OnClose(error);
             return;
@@ -250,9 +262,7 @@ void AutoRateRun::OnRead() {
     if (error == kWouldBlock) return;
     if (error != 0) {
         LogSocketError(kAutoRateLogSource, __LINE__, error);
-        TellAutoRate("Socket error. See log file for details.");
-        failed_ = true;
-        Finish();
+        FailReply("Socket error. See log file for details.");
         return;
     }
     filled_ += received;
@@ -264,17 +274,13 @@ bool AutoRateRun::ProcessBuffer() {
         console::MsgHeader header;
         console::DecodeMsgHeader(std::span<const uint8_t>(buffer_, filled_), &header);
         if (!console::HasProtocolMagic(header) || header.Length > console::kMaxFrameData) {
-            TellAutoRate("Bad data from server.");
-            failed_ = true;
-            Finish();
+            FailReply("Bad data from server.");
             return false;
         }
         const size_t size = console::kMsgHeaderSize + header.Length;
         if (filled_ < size) break;
         if (header.Kind != console::kReplyKind) {
-            TellAutoRate("Bad data from server.");
-            failed_ = true;
-            Finish();
+            FailReply("Bad data from server.");
             return false;
         }
         const std::optional<int> error = ProcessFrame(buffer_ + console::kMsgHeaderSize, header.Length);
@@ -380,11 +386,7 @@ std::optional<int> AutoRateRun::ProcessSites(std::string_view data) {
     return std::nullopt;
 }
 
-void AutoRateRun::ShowRequestError(int error) {
-    TellAutoRate("Error loading site list: " + RequestErrorText(error));
-    failed_ = true;
-    Finish();
-}
+void AutoRateRun::ShowRequestError(int error) { FailReply("Error loading site list: " + RequestErrorText(error)); }
 
 void AutoRateRun::Finish() {
     if (finishing_ || closed_) return;
@@ -400,8 +402,11 @@ void AutoRateRun::SendDone() {
         if (error == kWouldBlock) return;
         if (error != 0) {
             LogSocketError(kAutoRateLogSource, __LINE__, error);
-            if (!failed_) TellAutoRate("Socket error. See log file for details.");
-            CloseNow();
+            if (failed_) {
+                CloseNow();
+            } else {
+                Fail("Socket error. See log file for details.");
+            }
             return;
         }
         done_sent_bytes_ += sent;
@@ -420,7 +425,7 @@ void AutoRateRun::OnClose(int) {
         case AutoRateState::kWaitingReply:
         case AutoRateState::kReadingEcho:
         case AutoRateState::kReadingSites:
-            if (finishing_) {
+            if (finishing_ || failed_) {
                 CloseNow();
             } else {
                 Fail("Connection to server closed unexpectedly.");

@@ -101,6 +101,8 @@ public:
 
 private:
     void Fail(const std::string& text);  // shows the text, closes the window
+    // A failure while the reply is read: shows the text and ends the exchange ("DONE").
+    void FailReply(const std::string& text);
     void CloseNow();
     void Connect();
     void OnConnected();

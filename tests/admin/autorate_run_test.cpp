@@ -327,6 +327,7 @@ TEST_F(AutoRateRunTest, error_replies_show_their_text_send_done_and_close_withou
     struct Case {
         Bytes reply;
         std::string text;
+        std::string after_reply = "DONE";
     };
     const std::vector<Case> cases = {
         {Join({Reply(2, "Error:4"s + '\0'), Reply(3, "")}), "Error loading site list: Unknown error in server"},
@@ -341,6 +342,10 @@ TEST_F(AutoRateRunTest, error_replies_show_their_text_send_done_and_close_withou
         {Join({Reply(2, Echo(request)), Reply(3, "[a.example]\0" "1,10.0.0.1,,0\n"s), Reply(4, "")}),
          "Error loading site list: Response incorrectly formatted"},
         {Text("NotOrbisal........VR"), "Bad data from server."},
+        // A request frame where a reply belongs.
+        {Join({Reply(2, Echo(request)), console::BuildFrame(3, console::kRequestKind, {})}), "Bad data from server."},
+        // The server ends the connection without a reply: no exchange to end.
+        {Bytes{}, "Connection to server closed unexpectedly.", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -354,11 +359,13 @@ TEST_F(AutoRateRunTest, error_replies_show_their_text_send_done_and_close_withou
         ASSERT_TRUE(run->Open());
         const auto deadline = std::chrono::steady_clock::now() + 20s;
         platform::ui::RunLoopUntil([&] { return host.closed || std::chrono::steady_clock::now() > deadline; });
+        const AutoRateState state = run->State();
+        run.reset();  // as the window's object goes: the connection ends
         server.Join();
         EXPECT_TRUE(host.closed);
         EXPECT_EQ(boxes.Texts(), std::vector<std::string>{c.text});
-        EXPECT_EQ(server.AfterReply(), "DONE");
-        EXPECT_LT(static_cast<int>(run->State()), static_cast<int>(AutoRateState::kReadingRated));
+        EXPECT_EQ(server.AfterReply(), c.after_reply);
+        EXPECT_LT(static_cast<int>(state), static_cast<int>(AutoRateState::kReadingRated));
     }
 }
 
