@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/ctrlsub.h>
 #include <wx/dialog.h>
 #include <wx/toplevel.h>
 
@@ -97,21 +98,18 @@ protected:
 TEST_F(AutoRateWindowsTest, the_select_dialog_enables_dates_and_categories_only_for_their_choices) {
     ASSERT_TRUE(app_->IsCommandEnabled(ID_AUTORATE));
     console::ScopedConsoleClientPort port(UnusedLoopbackPort());
-    ui::Dialog* dialog = nullptr;
-    auto find = [&] {
-        wxTopLevelWindow* top = ShownTopWindow("Select Sites to Rate");
-        return top != nullptr;
-    };
-    std::vector<std::string> categories;
-    WhenReady opened(find, [&] {
+    WhenReady opened([] { return ShownTopWindow("Select Sites to Rate") != nullptr; }, [&] {
         wxTopLevelWindow* top = ShownTopWindow("Select Sites to Rate");
         EXPECT_FALSE(test_support::SaveScreenshot(top, "vradmin_autorate_select_default").empty());
-        // Reach the dialog's controls through its window's children by their ids.
+        // The dialog's controls, by their ids among its window's children.
         wxWindow* specific = top->FindWindow(IDC_SPECIFIC_RANGE);
         wxWindow* category = top->FindWindow(IDC_RATE_CATEGORY);
         ASSERT_NE(specific, nullptr);
         ASSERT_NE(category, nullptr);
         EXPECT_FALSE(top->FindWindow(IDC_CATEGORY_LIST)->IsEnabled());
+        auto* list = dynamic_cast<wxItemContainerImmutable*>(top->FindWindow(IDC_CATEGORY_LIST));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->GetCount(), 3u) << "the categories of the settings file";
         EXPECT_FALSE(top->FindWindow(IDC_SEND_NEW_SITES)->IsEnabled());
         Click(specific);
         Click(category);
@@ -128,7 +126,6 @@ TEST_F(AutoRateWindowsTest, the_select_dialog_enables_dates_and_categories_only_
         EXPECT_FALSE(test_support::SaveScreenshot(top, "vradmin_autorate_waiting").empty());
     });
     ASSERT_TRUE(app_->Application().HandleCommand(ID_AUTORATE));
-    (void)dialog;
     ASSERT_TRUE(LoopUntil([&] { return rating.Done(); }));
     EXPECT_TRUE(app_->HasAutoRateWindow());
     EXPECT_FALSE(app_->IsCommandEnabled(ID_AUTORATE)) << "one AutoRate window at a time";
