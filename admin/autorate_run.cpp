@@ -366,7 +366,8 @@ std::optional<int> AutoRateRun::ProcessSites(std::string_view data) {
             continue;
         }
         const size_t nul = data.find('\0', pos);
-        const std::string_view raw = data.substr(pos, nul == std::string_view::npos ? std::string_view::npos : nul - pos);
+        const size_t name_end = nul == std::string_view::npos ? data.size() : nul;
+        const std::string_view raw = data.substr(pos, name_end - pos);
         pos = nul == std::string_view::npos ? data.size() : nul + 1;
         const std::string site = TrimSiteName(raw);
         if (AutoRateSiteNameAllowed(site)) {
@@ -544,12 +545,13 @@ bool AutoRateRun::ReadRatedLine() {
 }
 
 void AutoRateRun::BeginRewrite() {
-    const platform::fs::Error error = platform::fs::CreateTempFile(directory_, "RTC", &new_database_path_);
-    if (error != platform::fs::Error::kSuccess || !new_database_.Open(new_database_path_, true)) {
-        if (error != platform::fs::Error::kSuccess) new_database_path_.clear();
-        dblib::LogSystemError(kAutoRateLogSource, __LINE__,
-                              static_cast<uint32_t>(error != platform::fs::Error::kSuccess ? error
-                                                                                           : platform::fs::ErrorFromErrno(errno)));
+    platform::fs::Error error = platform::fs::CreateTempFile(directory_, "RTC", &new_database_path_);
+    if (error != platform::fs::Error::kSuccess) new_database_path_.clear();
+    if (error == platform::fs::Error::kSuccess && !new_database_.Open(new_database_path_, true)) {
+        error = platform::fs::ErrorFromErrno(errno);
+    }
+    if (error != platform::fs::Error::kSuccess) {
+        dblib::LogSystemError(kAutoRateLogSource, __LINE__, static_cast<uint32_t>(error));
         state_ = AutoRateState::kRewriteFailed;
         Fail("Failed to open database file.");
         return;

@@ -213,7 +213,9 @@ protected:
                                            "in=$(sed -n 's/^Input File *= *//p' Tagwell.cfg | tr -d '\\r')\n"
                                            "out=$(sed -n 's/^Output File *= *//p' Tagwell.cfg | tr -d '\\r')\n"
                                            "cp \"$in\" sites.seen\n"
-                                           "while read -r site; do printf '%3d=%s\\n' 7 \"$site\" >> \"$out\"; done < \"$in\"\n");
+                                           "while read -r site; do\n"
+                                           "  printf '%3d=%s\\n' 7 \"$site\" >> \"$out\"\n"
+                                           "done < \"$in\"\n");
         ::chmod(rating_program_.c_str(), 0755);
     }
 
@@ -244,8 +246,9 @@ protected:
 // Three rows as the engine sends them (the section in a frame of its own), plus two rows whose
 // names must not reach the site list.
 std::string SiteRows() {
-    return "Sites=5;"s + "[alpha.example]\0" "80000001,203.0.113.1,,0;"s + "[ b.example ]\0" "80000002,203.0.113.2,,0;"s +
-           "[evil\nhost]\0" "80000003,203.0.113.3,,0;"s + "[" + std::string(36, 'x') + "]\0" "80000004,203.0.113.4,,0;"s +
+    return "Sites=5;"s + "[alpha.example]\0" "80000001,203.0.113.1,,0;"s +
+           "[ b.example ]\0" "80000002,203.0.113.2,,0;"s + "[evil\nhost]\0" "80000003,203.0.113.3,,0;"s +
+           "[" + std::string(36, 'x') + "]\0" "80000004,203.0.113.4,,0;"s +
            "[zeta.example]\0" "80000005,203.0.113.5,00A000000053,0\n"s;
 }
 
@@ -277,7 +280,8 @@ TEST_F(AutoRateRunTest, the_sites_of_the_reply_are_rated_and_merged_into_the_rat
     EXPECT_EQ(run->State(), AutoRateState::kFinished);
     EXPECT_TRUE(host_.finished);
     EXPECT_EQ(host_.statuses,
-              (std::vector<std::string>{"Waiting for server to respond.", "Requesting site list.", "Reading list of sites.",
+              (std::vector<std::string>{"Waiting for server to respond.", "Requesting site list.",
+                                        "Reading list of sites.",
                                         "Rating sites. This will take some time.",
                                         "Shutting down Vantrel.\nVantrel will restart after database update.",
                                         "Creating new database.", "Restarting Vantrel.",
@@ -427,10 +431,13 @@ TEST_F(AutoRateRunTest, the_rating_engine_rates_the_sites_through_a_loopback_pro
     ASSERT_TRUE(Pump(*run, [&] { return host_.closed || run->State() == AutoRateState::kReadingRated; }));
     server.Join();
     IdleUntilDone(*run);
-    ASSERT_EQ(run->State(), AutoRateState::kFinished) << test_support::ReadFile(platform::fs::JoinPath(ProgramDir(), "Tagwell.log"));
+    ASSERT_EQ(run->State(), AutoRateState::kFinished)
+        << test_support::ReadFile(platform::fs::JoinPath(ProgramDir(), "Tagwell.log"));
     uint32_t count = 0;
-    EXPECT_EQ(ReadDatabase(&count), (std::vector<records::SiteRating>{
-                                        {"alpha.example", 5}, {"b.example", 7}, {"old.example", 0x1202}, {"zeta.example", 1}}));
+    EXPECT_EQ(ReadDatabase(&count), (std::vector<records::SiteRating>{{"alpha.example", 5},
+                                                                      {"b.example", 7},
+                                                                      {"old.example", 0x1202},
+                                                                      {"zeta.example", 1}}));
     // The configuration names this run's lists; its other keys stay.
     EXPECT_EQ(config.GetString("Tagwelline", "Input File"), run->SiteListPath());
     EXPECT_EQ(config.GetString("Tagwelline", "Proxy Port"), std::to_string(proxy.port()));

@@ -114,12 +114,15 @@ TEST_F(AutoRateWindowsTest, the_select_dialog_enables_dates_and_categories_only_
         Click(specific);
         Click(category);
     });
-    WhenReady chosen([&] { return opened.Done() && ShownTopWindow("Select Sites to Rate")->FindWindow(IDC_CATEGORY_LIST)->IsEnabled(); },
-                     [&] {
-                         wxTopLevelWindow* top = ShownTopWindow("Select Sites to Rate");
-                         EXPECT_FALSE(test_support::SaveScreenshot(top, "vradmin_autorate_select_specific").empty());
-                         Click(top->FindWindow(ui::IDOK));
-                     });
+    auto list_enabled = [] {
+        wxTopLevelWindow* top = ShownTopWindow("Select Sites to Rate");
+        return top != nullptr && top->FindWindow(IDC_CATEGORY_LIST)->IsEnabled();
+    };
+    WhenReady chosen([&] { return opened.Done() && list_enabled(); }, [&] {
+        wxTopLevelWindow* top = ShownTopWindow("Select Sites to Rate");
+        EXPECT_FALSE(test_support::SaveScreenshot(top, "vradmin_autorate_select_specific").empty());
+        Click(top->FindWindow(ui::IDOK));
+    });
     WhenReady rating([&] { return chosen.Done() && ShownTopWindow("Rating Sites") != nullptr; }, [&] {
         wxTopLevelWindow* top = ShownTopWindow("Rating Sites");
         test_support::Settle();
