@@ -231,7 +231,7 @@ TEST_F(VrAdminWindowsTest, the_main_window_shows_its_menus_with_the_items_the_ru
     EXPECT_FALSE(ItemEnabled(ID_STOP_SERVICE));
     EXPECT_FALSE(ItemEnabled(ID_DATABASE_RESET));
     EXPECT_TRUE(ItemEnabled(ID_NETWORK_CONFIG));
-    EXPECT_FALSE(ItemEnabled(ID_AUTORATE));
+    EXPECT_TRUE(ItemEnabled(ID_AUTORATE));
     for (const int id : {ID_VIEW_LOG, ID_APP_EXIT, ID_RATING_UPDATE, ID_HELP_FINDER, ID_APP_ABOUT}) {
         EXPECT_TRUE(ItemEnabled(id)) << id;
     }
