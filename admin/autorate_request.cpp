@@ -5,12 +5,11 @@
 #include <cctype>
 #include <charconv>
 #include <ctime>
-#include <map>
 
+#include "admin/category_names.h"
 #include "include/console/console_request.h"
 #include "include/console/msg_header.h"
 #include "include/records/ratings_record.h"
-#include "platform/profile/profile.h"
 #include "platform/runtime/clock.h"
 
 namespace admin {
@@ -117,20 +116,16 @@ bool ParseRatedLine(std::string_view line, int32_t* category, std::string* site)
 }
 
 std::vector<AutoRateCategory> LoadAutoRateCategories(const std::string& settings_path, int* selected) {
-    *selected = -1;
-    std::map<uint32_t, std::string> names;
-    const platform::profile::Profile profile(settings_path);
-    for (const std::string& key : profile.GetKeys("Categories")) {
-        uint32_t number = 0;
-        const auto [end, error] = std::from_chars(key.data(), key.data() + key.size(), number);
-        if (error != std::errc() || end == key.data() || number > 255) continue;
-        const std::string name = profile.GetString("Categories", key, "");
-        if (name.empty() || name.front() == '#') continue;
-        names[number] = name;
-        if (key.find('!') != std::string::npos) *selected = static_cast<int>(number);
-    }
+    // The same list the Category Editor offers: names read one way for both dialogs.
+    CategoryNames names(settings_path);
+    names.Load();
+    const CategoryCombo combo = names.FillCombo();
     std::vector<AutoRateCategory> list;
-    for (const auto& [number, name] : names) list.push_back({name, number});
+    list.reserve(combo.entries.size());
+    for (const CategoryComboEntry& entry : combo.entries) {
+        list.push_back({entry.name, static_cast<uint32_t>(entry.number)});
+    }
+    *selected = combo.selected >= 0 ? combo.entries[static_cast<size_t>(combo.selected)].number : -1;
     return list;
 }
 
