@@ -66,6 +66,7 @@ namespace admin {
 bool ReportDatabaseSettingsWrite(platform::fs::Error result, std::string_view settings_file) {
     if (platform::fs::Succeeded(result)) return true;
     std::string where = platform::fs::ResolvePath(settings_file);
+    while (where.rfind("./", 0) == 0) where.erase(0, 2);
     if (!where.empty() && where.front() != '/') where = platform::fs::JoinPath(platform::fs::CurrentDirectory(), where);
     platform::ui::MessageBox(AdminStringWith(kIdsDatabaseSettingsNotSaved, {where, platform::fs::ErrorText(result)}),
                              LoadAdminString(kIdsProgramTitle), platform::ui::MB_OK | platform::ui::MB_ICONEXCLAMATION);
