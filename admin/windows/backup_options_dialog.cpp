@@ -19,7 +19,7 @@ ui::DialogTemplate BackupOptionsDialogTable() {
     table.id = IDD_BACKUP_OPTIONS;
     table.caption = "Backup Options";
     table.cx = 300;
-    table.cy = 104;
+    table.cy = 97;
     // Each button takes the size of its images (88 by 30 pixels).
     const struct {
         const char* text;

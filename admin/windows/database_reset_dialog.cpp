@@ -23,21 +23,21 @@ ui::DialogTemplate DatabaseResetDialogTable() {
     for (int i = 0; i < 7; ++i) {
         unsigned style = i == 0 ? ui::kGroupStart : 0u;
         if (IDC_RESET_NEVER + i == IDC_RESET_BIMONTHLY) style |= ui::kHidden | ui::kDisabled;
-        AddControl(table, ControlKind::kRadioButton, resets[i], IDC_RESET_NEVER + i, 16, reset_rows[i], 64, 10, style);
+        AddControl(table, ControlKind::kRadioButton, resets[i], IDC_RESET_NEVER + i, 16, reset_rows[i], 64, 12, style);
     }
     const char* days[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
     for (int i = 0; i < 7; ++i) {
-        AddControl(table, ControlKind::kCheckBox, days[i], kWeekdayBoxIds[i], 98, 20 + 13 * i, 80, 10,
+        AddControl(table, ControlKind::kCheckBox, days[i], kWeekdayBoxIds[i], 98, 20 + 13 * i, 80, 12,
                    i == 0 ? ui::kGroupStart : 0u);
     }
     AddControl(table, ControlKind::kDefaultButton, "OK", ui::IDOK, 198, 11, 50, 14, ui::kGroupStart);
     AddControl(table, ControlKind::kButton, "Cancel", ui::IDCANCEL, 198, 29, 50, 14);
 
     AddControl(table, ControlKind::kGroupBox, "Backup", IDC_STATIC, 7, 118, 242, 71);
-    AddControl(table, ControlKind::kRadioButton, "Do &not back up database", IDC_NO_BACKUP, 16, 131, 150, 10,
+    AddControl(table, ControlKind::kRadioButton, "Do &not back up database", IDC_NO_BACKUP, 16, 131, 150, 12,
                ui::kGroupStart);
-    AddControl(table, ControlKind::kRadioButton, "Back &up database before reset", IDC_BACKUP_COPY, 16, 144, 150, 10);
-    AddControl(table, ControlKind::kRadioButton, "Merge database before reset", IDC_BACKUP_MERGE, 16, 144, 150, 10,
+    AddControl(table, ControlKind::kRadioButton, "Back &up database before reset", IDC_BACKUP_COPY, 16, 144, 150, 12);
+    AddControl(table, ControlKind::kRadioButton, "Merge database before reset", IDC_BACKUP_MERGE, 16, 144, 150, 12,
                ui::kHidden);
     AddControl(table, ControlKind::kStatic, "Backup &directory:", IDC_STATIC, 16, 160, 70, 8);
     AddControl(table, ControlKind::kStatic, "with database merge service", IDC_MERGE_SERVICE_LABEL, 90, 160, 150, 8,
