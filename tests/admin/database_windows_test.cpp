@@ -197,7 +197,9 @@ TEST_F(DatabaseWindowsTest, the_folder_chosen_with_the_browse_button_fills_the_d
 TEST_F(DatabaseWindowsTest, oracle_login_masks_the_password_and_stays_open_until_the_confirmation_matches) {
     machine_root_.WriteSettings("[Database]\nUsername=vantrel\nPassword=" +
                                 password::ScramblePassword("vantrel", "old-pass") + "\nServer=VTLPROD\n");
+    machine_root_.SetSetupDword("Database Version", 5);
     StartProgram();
+    EXPECT_TRUE(app_->IsCommandEnabled(ID_ORACLE_LOGIN));
     admin_test::ScriptedBoxes boxes;
     bool typed = false;
     ASSERT_TRUE(RunCommand(ID_ORACLE_LOGIN, "Oracle Login", [&](wxTopLevelWindow& w) {
