@@ -19,7 +19,7 @@ namespace {
 namespace fs = platform::fs;
 namespace ui = platform::ui;
 
-constexpr char kOptionsSection[] = "Options";
+constexpr char kBackupOptionsSection[] = "Options";
 // Cancel, the pause and the progress come after every this many bytes.
 constexpr uint64_t kBytesPerStep = 100;
 // A pause is this divided by the run's bytes, at most kLongestPauseMs: a run of at least 500
@@ -35,7 +35,7 @@ int BackupMessage(uint32_t id, std::string_view file, ui::UINT style) {
 
 void BackupFailure(uint32_t id, std::string_view file) { BackupMessage(id, file, ui::MB_OK | ui::MB_ICONERROR); }
 
-std::optional<uint64_t> SizeOfFile(const std::string& path) {
+std::optional<uint64_t> BackupSourceSize(const std::string& path) {
     fs::File file;
     if (!fs::Succeeded(file.Open(path, fs::Access::kRead, fs::Share::kReadWrite, fs::Disposition::kOpenExisting))) {
         return std::nullopt;
@@ -126,7 +126,7 @@ BackupOutcome CopyIntoBackup(const std::array<std::string, 4>& paths, std::strin
                              CopyRun& run) {
     BufferedWriter writer(out);
     for (const std::string& path : paths) {
-        const uint64_t size = SizeOfFile(path).value_or(0);
+        const uint64_t size = BackupSourceSize(path).value_or(0);
         // A record's length has 32 bits: a larger file cannot be stored whole.
         if (size > std::numeric_limits<uint32_t>::max()) {
             BackupFailure(kIdsErrorReading, path);
@@ -233,7 +233,7 @@ BackupOutcome BackupDatabase(std::string_view database_dir, std::string_view bac
     }
     const std::array<std::string, 4> paths = DatabaseFilePaths(database_dir);
     uint64_t total = 0;
-    for (const std::string& path : paths) total += SizeOfFile(path).value_or(0);
+    for (const std::string& path : paths) total += BackupSourceSize(path).value_or(0);
     fs::File out;
     if (!fs::Succeeded(out.Open(backup_file, fs::Access::kWrite, fs::Share::kRead, fs::Disposition::kCreateAlways))) {
         BackupFailure(kIdsCannotCreateBackup, backup_file);
@@ -272,9 +272,9 @@ BackupOutcome RestoreDatabase(std::string_view database_dir, std::string_view ba
 
 BackupLocations ReadBackupLocations(const platform::profile::Profile& profile, std::string_view program_directory) {
     BackupLocations locations;
-    locations.database_dir = profile.GetString(kOptionsSection, "DatabaseDir");
+    locations.database_dir = profile.GetString(kBackupOptionsSection, "DatabaseDir");
     if (locations.database_dir.empty()) locations.database_dir = program_directory;
-    locations.backup_file = profile.GetString(kOptionsSection, "BackupFile");
+    locations.backup_file = profile.GetString(kBackupOptionsSection, "BackupFile");
     if (locations.backup_file.empty()) {
         locations.backup_file = locations.database_dir + "/" + kDefaultBackupFileName;
     }
@@ -285,8 +285,8 @@ platform::profile::Error WriteBackupLocations(platform::profile::Profile& profil
     std::string& dir = locations->database_dir;
     if (!dir.empty() && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
     return profile.Edit([&](platform::profile::ProfileEdit& edit) {
-        platform::profile::Error e = edit.WriteString(kOptionsSection, "BackupFile", locations->backup_file);
-        if (fs::Succeeded(e)) e = edit.WriteString(kOptionsSection, "DatabaseDir", dir);
+        platform::profile::Error e = edit.WriteString(kBackupOptionsSection, "BackupFile", locations->backup_file);
+        if (fs::Succeeded(e)) e = edit.WriteString(kBackupOptionsSection, "DatabaseDir", dir);
         return e;
     });
 }

@@ -11,18 +11,18 @@
 namespace admin {
 namespace {
 
-constexpr char kDatabaseSection[] = "Database";
+constexpr char kResetSection[] = "Database";
 // The longest control file path the probe has room for.
 constexpr size_t kMergeProbePathChars = 255;
 
-std::string UnsignedText(uint32_t n) { return std::to_string(n); }
+std::string ResetSettingText(uint32_t n) { return std::to_string(n); }
 
 }  // namespace
 
 DatabaseResetSettings ReadDatabaseResetSettings(std::string_view settings_file, std::string_view program_directory) {
     const platform::profile::Profile settings{std::string(settings_file)};
     DatabaseResetSettings s;
-    s.reset_interval = static_cast<uint32_t>(settings.GetInt(kDatabaseSection, "ResetInterval", 0));
+    s.reset_interval = static_cast<uint32_t>(settings.GetInt(kResetSection, "ResetInterval", 0));
     s.backup_before_reset = restart::ReadBackupMode(settings_file);
     s.backup_directory = restart::ReadBackupDirectory(settings_file, program_directory);
     return s;
@@ -33,18 +33,18 @@ platform::fs::Error WriteDatabaseResetSettings(const DatabaseResetSettings& befo
     platform::profile::Profile settings{std::string(settings_file)};
     const bool interval_changed = after.reset_interval != before.reset_interval;
     const bool start_interval = interval_changed && after.reset_interval != 0 &&
-                                settings.GetInt(kDatabaseSection, "LastReset", 0) == 0;
+                                settings.GetInt(kResetSection, "LastReset", 0) == 0;
     return settings.Edit([&](platform::profile::ProfileEdit& edit) {
         platform::fs::Error e = platform::fs::Error::kSuccess;
-        if (interval_changed) e = edit.WriteString(kDatabaseSection, "ResetInterval", UnsignedText(after.reset_interval));
+        if (interval_changed) e = edit.WriteString(kResetSection, "ResetInterval", ResetSettingText(after.reset_interval));
         if (platform::fs::Succeeded(e) && start_interval) {
-            e = edit.WriteString(kDatabaseSection, "LastReset", UnsignedText(static_cast<uint32_t>(now)));
+            e = edit.WriteString(kResetSection, "LastReset", ResetSettingText(static_cast<uint32_t>(now)));
         }
         if (platform::fs::Succeeded(e)) {
-            e = edit.WriteString(kDatabaseSection, "BackupBeforeReset",
-                                 UnsignedText(static_cast<uint32_t>(after.backup_before_reset)));
+            e = edit.WriteString(kResetSection, "BackupBeforeReset",
+                                 ResetSettingText(static_cast<uint32_t>(after.backup_before_reset)));
         }
-        if (platform::fs::Succeeded(e)) e = edit.WriteString(kDatabaseSection, "BackupDirectory", after.backup_directory);
+        if (platform::fs::Succeeded(e)) e = edit.WriteString(kResetSection, "BackupDirectory", after.backup_directory);
         return e;
     });
 }
@@ -58,10 +58,6 @@ int DbMergeProbe(std::string_view directory) {
     if (!platform::fs::FileExists(joined)) return kNoMergeService;
     return dblib::MergeServiceRunning(directory) ? kMergeServiceRunning : kMergeServiceStopped;
 }
-
-}  // namespace admin
-
-namespace admin {
 
 bool ReportDatabaseSettingsWrite(platform::fs::Error result, std::string_view settings_file) {
     if (platform::fs::Succeeded(result)) return true;

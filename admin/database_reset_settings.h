@@ -55,10 +55,6 @@ enum MergeProbe : int {
 // than 255 characters has no room for the name and counts as no control file.
 int DbMergeProbe(std::string_view directory);
 
-}  // namespace admin
-
-namespace admin {
-
 // After a write of the database dialogs' settings: a failure shows the message naming the file
 // and the reason (the dialog then stays open). True when the write succeeded.
 bool ReportDatabaseSettingsWrite(platform::fs::Error result, std::string_view settings_file);

@@ -14,9 +14,9 @@ namespace {
 
 constexpr char kOracleSection[] = "Database";
 
-void WipeText(std::string* text) { std::fill(text->begin(), text->end(), '\0'); }
+void WipeOracleText(std::string* text) { std::fill(text->begin(), text->end(), '\0'); }
 
-std::string CutText(std::string text, size_t size) {
+std::string CutOracleText(std::string text, size_t size) {
     if (text.size() > size) text.resize(size);
     return text;
 }
@@ -24,21 +24,21 @@ std::string CutText(std::string text, size_t size) {
 }  // namespace
 
 OracleLoginFields::~OracleLoginFields() {
-    WipeText(&password);
-    WipeText(&confirm);
+    WipeOracleText(&password);
+    WipeOracleText(&confirm);
 }
 
 void ReadOracleLogin(std::string_view settings_file, OracleLoginFields* fields) {
     const platform::profile::Profile settings{std::string(settings_file)};
-    fields->user = CutText(settings.GetString(kOracleSection, "Username"), kOracleNameChars);
-    std::string stored = CutText(settings.GetString(kOracleSection, "Password"), kOracleNameChars);
-    WipeText(&fields->password);
-    WipeText(&fields->confirm);
+    fields->user = CutOracleText(settings.GetString(kOracleSection, "Username"), kOracleNameChars);
+    std::string stored = CutOracleText(settings.GetString(kOracleSection, "Password"), kOracleNameChars);
+    WipeOracleText(&fields->password);
+    WipeOracleText(&fields->confirm);
     fields->password.clear();
     if (!fields->user.empty()) fields->password = password::UnscramblePassword(fields->user.c_str(), stored.c_str());
-    WipeText(&stored);
+    WipeOracleText(&stored);
     fields->confirm = fields->password;
-    fields->server = CutText(settings.GetString(kOracleSection, "Server"), kOracleNameChars);
+    fields->server = CutOracleText(settings.GetString(kOracleSection, "Server"), kOracleNameChars);
 }
 
 bool SaveOracleLogin(const OracleLoginFields& fields, std::string_view settings_file) {
@@ -67,7 +67,7 @@ bool SaveOracleLogin(const OracleLoginFields& fields, std::string_view settings_
             return e;
         });
     }
-    WipeText(&stored);
+    WipeOracleText(&stored);
     return ReportDatabaseSettingsWrite(result, settings_file);
 }
 

@@ -29,9 +29,9 @@ namespace {
 namespace ui = platform::ui;
 using admin_test::ScriptedBoxes;
 
-constexpr int64_t kNow = 1797584887;
+constexpr int64_t kResetTestNow = 1797584887;
 
-void PutFile(const std::string& path, const std::string& contents) {
+void PutProbeFile(const std::string& path, const std::string& contents) {
     std::ofstream(path, std::ios::binary) << contents;
 }
 constexpr uint32_t kLegacyVersion = 0x40002;
@@ -43,7 +43,7 @@ protected:
     std::string BackupDir(const std::string& name, std::optional<int> running, const char* file = "dbmerge.cfg") {
         const std::string dir = ProgramDir() + "/" + name;
         platform::fs::CreateDirectory(dir);
-        if (running) PutFile(dir + "/" + file, "[Main]\nRunning=" + std::to_string(*running) + "\n");
+        if (running) PutProbeFile(dir + "/" + file, "[Main]\nRunning=" + std::to_string(*running) + "\n");
         return dir;
     }
     DatabaseResetModel Opened(uint32_t version = kLegacyVersion) {
@@ -55,7 +55,7 @@ protected:
     bool OkAndWrite(DatabaseResetModel& model) {
         const DatabaseResetSettings before = ReadDatabaseResetSettings(kEngineSettingsFile, ProgramDir());
         if (!model.Ok()) return false;
-        return ReportDatabaseSettingsWrite(WriteDatabaseResetSettings(before, model.Result(), kNow, kEngineSettingsFile),
+        return ReportDatabaseSettingsWrite(WriteDatabaseResetSettings(before, model.Result(), kResetTestNow, kEngineSettingsFile),
                                            kEngineSettingsFile);
     }
     std::string Key(const char* key) const { return machine_root_.Settings().GetString("Database", key, "<missing>"); }
@@ -205,7 +205,7 @@ TEST_F(DatabaseSettingsTest, the_probe_finds_the_control_file_in_any_case_and_re
         deep += "/d";
         platform::fs::CreateDirectory(deep);
     }
-    PutFile(deep + "/dbmerge.cfg", "[Main]\nRunning=1\n");
+    PutProbeFile(deep + "/dbmerge.cfg", "[Main]\nRunning=1\n");
     EXPECT_EQ(DbMergeProbe(deep), kNoMergeService);
 }
 
@@ -291,7 +291,7 @@ TEST_F(DatabaseSettingsTest, a_settings_file_that_cannot_be_written_shows_why_an
     EXPECT_EQ(boxes.Texts()[1].find("s3cret"), std::string::npos);
 }
 
-unsigned ModeOf(const std::string& path) {
+unsigned SettingsFileMode(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
 }
@@ -322,10 +322,10 @@ TEST_F(DatabaseSettingsTest, oracle_login_stores_the_password_scrambled_with_the
     EXPECT_EQ(read.confirm, "Tiger-42 pass");
     EXPECT_EQ(read.server, "VTLPROD");
 
-    EXPECT_EQ(ModeOf(file), 0600u);
+    EXPECT_EQ(SettingsFileMode(file), 0600u);
     // Another key written later keeps the mode.
     ASSERT_EQ(machine_root_.Settings().WriteString("Database", "ResetInterval", "3"), platform::fs::Error::kSuccess);
-    EXPECT_EQ(ModeOf(file), 0600u);
+    EXPECT_EQ(SettingsFileMode(file), 0600u);
     EXPECT_TRUE(boxes.Texts().empty());
     EXPECT_EQ(Log().find("Tiger"), std::string::npos);
 }

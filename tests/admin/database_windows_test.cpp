@@ -44,7 +44,7 @@ using test_support::WhenReady;
 
 constexpr int64_t kDialogNow = 1797584887;
 
-wxTopLevelWindow* ShownDialog(const std::string& title) {
+wxTopLevelWindow* ShownDatabaseDialog(const std::string& title) {
     for (wxWindow* w : wxTopLevelWindows) {
         auto* top = dynamic_cast<wxTopLevelWindow*>(w);
         if (top != nullptr && top->IsShown() && std::string(top->GetTitle().utf8_str()) == title) return top;
@@ -80,10 +80,10 @@ protected:
     // Runs a command whose modal dialog `title` gets `act` once it shows; false when it never did.
     bool RunCommand(int id, const std::string& title, const std::function<void(wxTopLevelWindow&)>& act) {
         bool acted = false;
-        WhenReady ready([&] { return ShownDialog(title) != nullptr; }, [&] {
+        WhenReady ready([&] { return ShownDatabaseDialog(title) != nullptr; }, [&] {
             acted = true;
             test_support::Settle();
-            act(*ShownDialog(title));
+            act(*ShownDatabaseDialog(title));
         });
         if (!app_->Application().HandleCommand(id)) return false;
         return acted;
@@ -98,7 +98,7 @@ protected:
 
 // The dialog object behind a shown wx dialog is not at hand through the command; its controls are
 // reached by their ids.
-wxWindow* ControlOf(wxWindow& dialog, int id) { return dialog.FindWindow(id); }
+wxWindow* DatabaseDialogControl(wxWindow& dialog, int id) { return dialog.FindWindow(id); }
 
 TEST_F(DatabaseWindowsTest, the_reset_dialog_opens_with_its_weekdays_and_merge_label_and_ok_stores_the_schedule) {
     const std::string merged = ProgramDir() + "/merged";
@@ -151,18 +151,18 @@ TEST_F(DatabaseWindowsTest, the_reset_command_on_an_oracle_database_offers_no_ba
     StartProgram();
     const std::string before = test_support::ReadFile(machine_root_.SettingsFile());
     ASSERT_TRUE(RunCommand(ID_DATABASE_RESET, "Database Backup and Reset", [&](wxTopLevelWindow& w) {
-        EXPECT_TRUE(ControlOf(w, IDC_NO_BACKUP)->IsEnabled());
-        EXPECT_FALSE(ControlOf(w, IDC_BACKUP_COPY)->IsEnabled());
-        EXPECT_FALSE(ControlOf(w, IDC_BACKUP_DIRECTORY)->IsEnabled());
-        EXPECT_FALSE(ControlOf(w, IDC_BROWSE_BACKUP)->IsEnabled());
-        EXPECT_FALSE(ControlOf(w, kWeekdayBoxIds[0])->IsEnabled());
+        EXPECT_TRUE(DatabaseDialogControl(w, IDC_NO_BACKUP)->IsEnabled());
+        EXPECT_FALSE(DatabaseDialogControl(w, IDC_BACKUP_COPY)->IsEnabled());
+        EXPECT_FALSE(DatabaseDialogControl(w, IDC_BACKUP_DIRECTORY)->IsEnabled());
+        EXPECT_FALSE(DatabaseDialogControl(w, IDC_BROWSE_BACKUP)->IsEnabled());
+        EXPECT_FALSE(DatabaseDialogControl(w, kWeekdayBoxIds[0])->IsEnabled());
         EXPECT_FALSE(test_support::SaveScreenshot(&w, "vradmin_database_reset_oracle").empty());
-        Click(ControlOf(w, ui::IDCANCEL));
+        Click(DatabaseDialogControl(w, ui::IDCANCEL));
     }));
     EXPECT_EQ(test_support::ReadFile(machine_root_.SettingsFile()), before);
     // OK stores no backup.
     ASSERT_TRUE(RunCommand(ID_DATABASE_RESET, "Database Backup and Reset",
-                           [&](wxTopLevelWindow& w) { Click(ControlOf(w, ui::IDOK)); }));
+                           [&](wxTopLevelWindow& w) { Click(DatabaseDialogControl(w, ui::IDOK)); }));
     EXPECT_EQ(Key("BackupBeforeReset"), "0");
     EXPECT_EQ(Key("ResetInterval"), "3");
 }
@@ -203,9 +203,9 @@ TEST_F(DatabaseWindowsTest, oracle_login_masks_the_password_and_stays_open_until
     admin_test::ScriptedBoxes boxes;
     bool typed = false;
     ASSERT_TRUE(RunCommand(ID_ORACLE_LOGIN, "Oracle Login", [&](wxTopLevelWindow& w) {
-        auto* user = dynamic_cast<wxTextCtrl*>(ControlOf(w, IDC_ORACLE_USER));
-        auto* pass = dynamic_cast<wxTextCtrl*>(ControlOf(w, IDC_ORACLE_PASSWORD));
-        auto* confirm = dynamic_cast<wxTextCtrl*>(ControlOf(w, IDC_ORACLE_CONFIRM));
+        auto* user = dynamic_cast<wxTextCtrl*>(DatabaseDialogControl(w, IDC_ORACLE_USER));
+        auto* pass = dynamic_cast<wxTextCtrl*>(DatabaseDialogControl(w, IDC_ORACLE_PASSWORD));
+        auto* confirm = dynamic_cast<wxTextCtrl*>(DatabaseDialogControl(w, IDC_ORACLE_CONFIRM));
         ASSERT_TRUE(user != nullptr && pass != nullptr && confirm != nullptr);
         EXPECT_EQ(std::string(user->GetValue().utf8_str()), "vantrel");
         EXPECT_EQ(std::string(pass->GetValue().utf8_str()), "old-pass");
@@ -215,14 +215,14 @@ TEST_F(DatabaseWindowsTest, oracle_login_masks_the_password_and_stays_open_until
         EXPECT_FALSE(test_support::SaveScreenshot(&w, "vradmin_oracle_login").empty());
         pass->ChangeValue("new pass 7");
         confirm->ChangeValue("new pass 8");
-        Click(ControlOf(w, ui::IDOK));
+        Click(DatabaseDialogControl(w, ui::IDOK));
         ASSERT_TRUE(LoopUntil([&] { return !boxes.Texts().empty(); }));
         EXPECT_TRUE(w.IsShown());
         EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Password entered not the same"});
         EXPECT_NE(Key("Password"), password::ScramblePassword("vantrel", "new pass 7"));
         confirm->ChangeValue("new pass 7");
         typed = true;
-        Click(ControlOf(w, ui::IDOK));
+        Click(DatabaseDialogControl(w, ui::IDOK));
     }));
     EXPECT_TRUE(typed);
     EXPECT_EQ(password::UnscramblePassword("vantrel", Key("Password").c_str()), "new pass 7");
@@ -232,25 +232,25 @@ TEST_F(DatabaseWindowsTest, oracle_login_masks_the_password_and_stays_open_until
 TEST_F(DatabaseWindowsTest, backup_options_show_bitmap_buttons_and_the_locations_through_the_posted_command) {
     StartProgram();
     bool looked = false;
-    WhenReady ready([] { return ShownDialog("Backup Options") != nullptr; }, [&] {
+    WhenReady ready([] { return ShownDatabaseDialog("Backup Options") != nullptr; }, [&] {
         test_support::Settle();
-        wxTopLevelWindow& w = *ShownDialog("Backup Options");
+        wxTopLevelWindow& w = *ShownDatabaseDialog("Backup Options");
         int bitmap_buttons = 0;
         for (wxWindow* child : w.GetChildren()) bitmap_buttons += dynamic_cast<wxBitmapButton*>(child) != nullptr;
         EXPECT_EQ(bitmap_buttons, 5);
-        auto* dir = dynamic_cast<wxTextCtrl*>(ControlOf(w, IDC_DATABASE_DIR));
-        auto* file = dynamic_cast<wxTextCtrl*>(ControlOf(w, IDC_BACKUP_FILE));
+        auto* dir = dynamic_cast<wxTextCtrl*>(DatabaseDialogControl(w, IDC_DATABASE_DIR));
+        auto* file = dynamic_cast<wxTextCtrl*>(DatabaseDialogControl(w, IDC_BACKUP_FILE));
         ASSERT_TRUE(dir != nullptr && file != nullptr);
         EXPECT_FALSE(dir->IsEditable());
         EXPECT_EQ(std::string(dir->GetValue().utf8_str()), ProgramDir());
         EXPECT_EQ(std::string(file->GetValue().utf8_str()), ProgramDir() + "/vrbackup.bkp");
         EXPECT_FALSE(test_support::SaveScreenshot(&w, "vradmin_backup_options").empty());
         looked = true;
-        Click(ControlOf(w, 1));  // Exit
+        Click(DatabaseDialogControl(w, 1));  // Exit
     });
     EXPECT_TRUE(app_->IsCommandEnabled(ID_BACKUP_OPTIONS));
     app_->MainFrame()->Frame().PostCommand(ID_BACKUP_OPTIONS);
-    ASSERT_TRUE(LoopUntil([&] { return looked && ShownDialog("Backup Options") == nullptr; }));
+    ASSERT_TRUE(LoopUntil([&] { return looked && ShownDatabaseDialog("Backup Options") == nullptr; }));
 }
 
 TEST_F(DatabaseWindowsTest, backup_configuration_browses_for_the_file_and_stores_both_locations) {
