@@ -9,7 +9,9 @@ namespace {
 
 // Sorted by identifier.
 constexpr platform::strings::StringEntry kStrings[] = {
+    {kIdsProgressCaption, "Operation in progress"},
     {kIdsMainTitle, "Vantrel Administrator"},
+    {kIdsSelectBackupDirectory, "Select backup directory"},
     {kIdsSocketError, "Socket error %d in file %s line %d"},
     {kIdsOptionsNotStored, "Failed to store one or more options."},
     {kIdsCannotOpenOptions, "Failed to open registry. Options unchanged."},
@@ -19,6 +21,16 @@ constexpr platform::strings::StringEntry kStrings[] = {
     {kIdsStopFailed, "Failed to stop Monitor service - %s"},
     {kIdsServiceStarted, "Monitor service started."},
     {kIdsServiceStopped, "Monitor service stopped."},
+    {kIdsMergeServiceRunning,
+     "A database merge service is running on the selected directory. Do you want to backup database to that "
+     "location and be merged by merge service?"},
+    {kIdsMergeServiceNotRunning,
+     "A database merge service is found but not running on the selected directory. Do you want to backup database "
+     "to that location and be merged by merge service?"},
+    {kIdsSelectBackupDirectoryFirst, "Please select a Backup directory."},
+    {kIdsStartMergeService, "Please start database merge service now."},
+    {kIdsServiceAccountAccess,
+     "Make sure run Vantrel monitor service from a user account which has access to the directory or share."},
     {kIdsStartTimedOut, "The Monitor service did not finish starting within %s seconds."},
     {kIdsStopTimedOut, "The Monitor service did not finish stopping within %s seconds."},
     {kIdsConsoleDidNotExit, "Vantrel did not exit within %s seconds."},
@@ -27,11 +39,20 @@ constexpr platform::strings::StringEntry kStrings[] = {
     {kIdsAboutAcknowledgement,
      "The Vantrel web reports are served with GNU libmicrohttpd, used under the GNU Lesser "
      "General Public License, version 2.1 or later."},
+    {kIdsDatabaseSettingsNotSaved, "The settings could not be saved in %s: %s"},
     {kIdsStopServiceFirst, "You must stop the Vantrel Monitor service before editing categories."},
     {kIdsExitConsoleFirst, "You must exit from Vantrel before editing categories."},
     {kIdsSocketErrorNumber, "Socket error %d."},
     {kIdsConnectionRefused, "Connection refused"},
     {kIdsUnknownMachine, "Unknown machine name."},
+    {kIdsCannotCreateBackup, "Failed to create backup file %1"},
+    {kIdsErrorReading, "Error reading file %1"},
+    {kIdsErrorWriting, "Error writing to %1"},
+    {kIdsCannotOpenFile, "Cannot open file %1"},
+    {kIdsCannotOpenBackup, "Cannot open backup file %1"},
+    {kIdsBackupCorrupted, "Backup file %1 is corrupted."},
+    {kIdsErrorCreatingFile, "Error creating file %1"},
+    {kIdsOverwriteBackup, "Backup file %1 already exists. Overwrite?"},
     {kIdsInvalidAddress, "Please enter a valid IP address."},
     {kIdsInvalidMask, "Please enter a valid subnet mask."},
     {kIdsNetworkInList, "This IP network is already in the list."},

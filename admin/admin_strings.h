@@ -14,13 +14,21 @@ namespace admin {
 inline constexpr char kAdminStrings[] = "VrAdmin";
 
 enum AdminString : uint32_t {
+    kIdsProgressCaption = 126,  // the progress window's caption
     kIdsMainTitle = 128,  // the main window's title
+    kIdsSelectBackupDirectory = 133,
     kIdsSocketError = 134,
     kIdsCannotOpenService = 200,
     kIdsStartFailed = 206,
     kIdsStopFailed = 207,
     kIdsServiceStarted = 208,
     kIdsServiceStopped = 209,
+    // The Database Backup and Reset dialog's destination and its merge service.
+    kIdsMergeServiceRunning = 218,
+    kIdsMergeServiceNotRunning = 219,
+    kIdsSelectBackupDirectoryFirst = 220,
+    kIdsStartMergeService = 221,
+    kIdsServiceAccountAccess = 222,
     // The bounds of the waits for a pending service state and for the console's end.
     kIdsStartTimedOut = 240,
     kIdsStopTimedOut = 241,
@@ -43,10 +51,21 @@ enum AdminString : uint32_t {
     kIdsCannotListInterfaces = 2014,
     kIdsSubnetsNotStored = 2015,
     kIdsSettingsNotStored = 2016,
+    // A settings file of the database dialogs that could not be written.
+    kIdsDatabaseSettingsNotSaved = 271,
     kIdsStopServiceFirst = 1018,
     kIdsExitConsoleFirst = 1019,
     kIdsConnectionRefused = 1055,
     kIdsUnknownMachine = 1056,
+    // The backup file of the Backup Options dialog ("%1": a file's path).
+    kIdsCannotCreateBackup = 2000,
+    kIdsErrorReading = 2001,
+    kIdsErrorWriting = 2002,
+    kIdsCannotOpenFile = 2003,
+    kIdsCannotOpenBackup = 2004,
+    kIdsBackupCorrupted = 2005,
+    kIdsErrorCreatingFile = 2006,
+    kIdsOverwriteBackup = 2007,
     kIdsSocketErrorNumber = 1054,
     kIdsRequestErrorBase = 10000,
     kIdsUnknownError = 10035,

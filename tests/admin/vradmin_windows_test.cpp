@@ -229,16 +229,17 @@ TEST_F(VrAdminWindowsTest, the_main_window_shows_its_menus_with_the_items_the_ru
     // A stopped service: it can be started, not stopped; the dialogs still to come are disabled.
     EXPECT_TRUE(ItemEnabled(ID_START_SERVICE));
     EXPECT_FALSE(ItemEnabled(ID_STOP_SERVICE));
-    EXPECT_FALSE(ItemEnabled(ID_DATABASE_RESET));
+    EXPECT_TRUE(ItemEnabled(ID_DATABASE_RESET));
+    EXPECT_FALSE(ItemEnabled(ID_ORACLE_LOGIN)) << "not an Oracle database";
     EXPECT_TRUE(ItemEnabled(ID_NETWORK_CONFIG));
     EXPECT_TRUE(ItemEnabled(ID_AUTORATE));
     for (const int id : {ID_VIEW_LOG, ID_APP_EXIT, ID_RATING_UPDATE, ID_HELP_FINDER, ID_APP_ABOUT}) {
         EXPECT_TRUE(ItemEnabled(id)) << id;
     }
-    // The Backup Options command has no item; it is routed when posted, and waits for its dialog.
+    // The Backup Options command has no item; it is routed when posted.
     const ui::CommandState backup = app_->MainFrame()->Frame().Router().Update(ID_BACKUP_OPTIONS);
     EXPECT_TRUE(backup.handled);
-    EXPECT_FALSE(backup.enabled);
+    EXPECT_TRUE(backup.enabled);
     // The items follow the service as it changes.
     service_.status.current_state = scm::kServiceRunning;
     EXPECT_FALSE(ItemEnabled(ID_START_SERVICE));
