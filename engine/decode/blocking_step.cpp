@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/actions/blocking_actions_seam.h"
-#include "engine/rules/connection_rules_seam.h"
+#include "engine/rules/rule_table.h"
 #include "engine/tables/engine_events.h"
 
 namespace engine {
@@ -62,9 +62,10 @@ void BlockingStep(const DecoderContext& context, FrameFacts& facts) {
             facts.now - entry.noticed_at > s.block_message_interval) {
             if (s.log_blocking) actions.LogBlock(sender, other, action, true);
             ChangeEntry(facts, [&](ConnectionEntry& e) { e.noticed_at = facts.now; });
-            const std::optional<std::string> message = ConnectionRulesSeam().GetRuleMessage(entry.rule_index);
+            // A rule without a message (or one disabled meanwhile) sends the notice without text.
+            const std::string message = GetRuleMessage(static_cast<int>(entry.rule_index));
             const std::optional<std::string_view> text =
-                message ? std::optional<std::string_view>(*message) : std::nullopt;
+                message.empty() ? std::nullopt : std::optional<std::string_view>(message);
             if (actions.NotifyBlockedUser(sender, other, text) != 0)
                 ChangeEntry(facts, [](ConnectionEntry& e) { e.flags |= connection_flags::kNoticeSent; });
         }

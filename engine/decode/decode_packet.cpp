@@ -16,7 +16,9 @@
 #include "engine/names/name_parsers.h"
 #include "engine/net/local_addresses.h"
 #include "engine/net/subnet_table.h"
-#include "engine/rules/connection_rules_seam.h"
+#include "engine/rules/resolve_connection.h"
+#include "engine/rules/rule_masks.h"
+#include "engine/rules/rule_table.h"
 #include "engine/tables/connection_table.h"
 #include "include/console/console_port.h"
 #include "platform/runtime/thread.h"
@@ -191,9 +193,8 @@ void DecodeRecord(const DecoderContext& context, const capture::CaptureRecord& r
 
     if (f.is_ip()) LearnOwnHardwareAddress(state, f);
 
-    ConnectionRuleCalls& rules = ConnectionRulesSeam();
-    if (rules.RulesChanged()) rules.UpdateRuleMasks();
-    if (state.RuleTimeTick(now)) rules.UpdateRuleTimeMask();
+    if (RulesChanged()) UpdateRuleMasks();
+    if (state.RuleTimeTick(now)) UpdateRuleTimeMask();
 
     if (f.is_ip()) {
         facts.src_local = IsLocalAddress(Address(f.src_net));
@@ -246,8 +247,8 @@ void DecodeRecord(const DecoderContext& context, const capture::CaptureRecord& r
     DispatchFrame(context, facts);
     if (facts.socks_restart) RestartSocks(facts);
 
-    const bool resolve = WantsResolution(context, facts, entry, rules.RuleStateTime());
-    if (resolve) rules.ResolveConnection(facts.slot, facts.hand_over, facts.url, facts.cache);
+    const bool resolve = WantsResolution(context, facts, entry, RuleStateTime());
+    if (resolve) ResolveConnection(*facts.table, facts.slot, facts.hand_over, facts.url, facts.cache);
 
     // The rules may have just blocked the entry; otherwise what the frame's lock saw holds.
     if (resolve || entry.blocked) BlockingStep(context, facts);

@@ -132,8 +132,8 @@ TEST_F(WebSessions, a_session_begun_on_a_resolved_connection_takes_the_ends_the_
     // sorts first in the key.
     constexpr uint32_t kResolvedSite = 0x80007777;
     constexpr uint32_t kResolvedHost = 0x00017777;
-    seams_.id1 = kResolvedSite;
-    seams_.id2 = kResolvedHost;
+    ids_[kSite] = kResolvedSite;
+    ids_[kHost] = kResolvedHost;
     const struct {
         const char* name;
         int64_t idle_seconds;  // before the frame that begins the session again

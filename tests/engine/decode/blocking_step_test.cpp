@@ -1,10 +1,11 @@
-// The blocking step with recording fakes of the blocking actions: what a frame of a blocked
-// connection brings about, and how blocks are counted.
+// The blocking step with the real rules and recording fakes of the blocking actions: what a
+// frame of a connection a rule blocks brings about, and how blocks are counted.
 
 #include "engine/decode/blocking_step.h"
 
 #include <gtest/gtest.h>
 
+#include "engine/rules/rule_masks.h"
 #include "tests/engine/decode/decoder_fixture.h"
 
 namespace test_frames {
@@ -18,23 +19,34 @@ const Bytes kMail = Text("MAIL FROM:<a@b.example>\r\n");
 // The host (second end of every key below: the site sorts first) is the sender of Out frames.
 constexpr uint32_t kSiteId = 0x80000001;
 constexpr uint32_t kHostId = 0x00010001;
+// Another user on the host's machine: a rule that lists the machine's user covers it too.
+constexpr uint32_t kOtherHostId = 0x00020001;
 
 class BlockingStepTest : public DecoderTest {
 protected:
     BlockingStepTest() {
-        seams_.id1 = kSiteId;
-        seams_.id2 = kHostId;
-        seams_.block = [](const engine::ConnectionEntry&) { return true; };
-        seams_.rule_index = 7;
+        ids_[kSite] = kSiteId;
+        ids_[kHost] = kHostId;
         context_.settings.log_blocking = true;
     }
 
-    // The actions' calls, without the clocks, the recognisers and the resolution.
+    // The host's rule; the tests that need another one set theirs up before the first frame.
+    void SetUp() override {
+        if (!block_host_) return;
+        // The rule is in force from a second before the traffic: its change is past.
+        BlockEverywhere({kHostId}, message_);
+        engine::UpdateRuleMasks();
+        AdvanceSeconds(1);
+    }
+
+    bool block_host_ = true;
+    std::string message_ = "Not now";
+
+    // The actions' calls, without the recognisers.
     std::vector<std::string> Actions() const {
         std::vector<std::string> out;
         for (const std::string& call : seams_.calls) {
-            for (const char* name : {"SendHttpBlockPage", "BlockConnection", "LogBlock", "NotifyBlockedUser",
-                                     "GetRuleMessage"}) {
+            for (const char* name : {"SendHttpBlockPage", "BlockConnection", "LogBlock", "NotifyBlockedUser"}) {
                 if (call.rfind(name, 0) == 0) out.push_back(call);
             }
         }
@@ -108,7 +120,7 @@ TEST_F(BlockingStepTest, a_block_connection_that_does_nothing_is_logged_and_ends
 
 TEST_F(BlockingStepTest, the_user_gets_one_notice_per_block_message_interval) {
     const std::vector<std::string> notice = {"BlockConnection(10001,4,,)", "LogBlock(10001,80000001,2,OK)",
-                                             "GetRuleMessage(7)", "NotifyBlockedUser(10001,80000001,Not now)"};
+                                             "NotifyBlockedUser(10001,80000001,Not now)"};
     Decode(Mail());
     EXPECT_EQ(Actions(), notice);
     seams_.Clear();
@@ -123,9 +135,13 @@ TEST_F(BlockingStepTest, the_user_gets_one_notice_per_block_message_interval) {
     EXPECT_TRUE(Entry(kHostMac, kHost, kRouterMac, kSite, engine::frame_kind::kTcp, 25, 1060)->flags & flags::kNoticeSent);
 }
 
-TEST_F(BlockingStepTest, a_notice_that_failed_is_tried_again_at_the_next_frame) {
+class BlockingWithoutMessageTest : public BlockingStepTest {
+protected:
+    BlockingWithoutMessageTest() { message_.clear(); }
+};
+
+TEST_F(BlockingWithoutMessageTest, a_notice_that_failed_is_tried_again_at_the_next_frame) {
     seams_.notify_result = 0;
-    seams_.rule_message.reset();
     Decode(Mail());
     seams_.Clear();
     Decode(Mail());
@@ -148,13 +164,13 @@ TEST_F(BlockingStepTest, the_counter_is_recreated_when_its_ids_differ_from_the_b
     EXPECT_EQ(BlockCount(25, 1060), 2);
     // An idle hour: the connection is handed over and its ends get other IDs.
     AdvanceSeconds(2 * 3600);
-    seams_.id2 = 0x00020001;
+    ids_[kHost] = kOtherHostId;
     Decode(Mail());
     const engine::ConnectionEntry* counter =
         Entry(kHostMac, kHost, kRouterMac, kSite, engine::frame_kind::kEngineEvent, 4);
     ASSERT_NE(counter, nullptr);
     EXPECT_EQ(counter->volume1, 1);
-    EXPECT_EQ(counter->id2, 0x00020001u);
+    EXPECT_EQ(counter->id2, kOtherHostId);
     EXPECT_EQ(counter->type, 0);
     EXPECT_TRUE(counter->flags & flags::kToBeWritten);
     EXPECT_EQ(counter->last_minute, kStartTime + 2 * 3600);
@@ -175,11 +191,25 @@ TEST_F(BlockingStepTest, without_log_blocking_no_block_line_is_written) {
     EXPECT_TRUE(seams_.CallsOf("LogBlock").empty());
 }
 
-TEST_F(BlockingStepTest, an_allowed_connection_sees_no_action) {
-    seams_.block = [](const engine::ConnectionEntry&) { return false; };
+class NoRuleTest : public BlockingStepTest {
+protected:
+    NoRuleTest() { block_host_ = false; }
+};
+
+TEST_F(NoRuleTest, an_allowed_connection_sees_no_action) {
     Decode(Mail());
     EXPECT_TRUE(Actions().empty());
     EXPECT_EQ(BlockCount(25, 1060), 0);
+    // A rule for another machine does not cover the host.
+    BlockEverywhere({0x00010002});
+    Decode(Mail());
+    EXPECT_TRUE(Actions().empty());
+    // The rule applies from the frame after the console's change, without a hand-over.
+    BlockEverywhere({kHostId}, "Now blocked");
+    AdvanceSeconds(1);
+    Decode(Mail());
+    EXPECT_EQ(Actions(), (std::vector<std::string>{"BlockConnection(10001,4,,)", "LogBlock(10001,80000001,2,OK)",
+                                                   "NotifyBlockedUser(10001,80000001,Now blocked)"}));
 }
 
 }  // namespace

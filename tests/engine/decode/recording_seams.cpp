@@ -4,8 +4,6 @@
 
 #include "engine/accesslog/application_seam.h"
 #include "engine/actions/blocking_actions_seam.h"
-#include "engine/core/time_now.h"
-#include "engine/rules/connection_rules_seam.h"
 
 namespace test_frames {
 
@@ -19,40 +17,8 @@ std::string Hex(uint32_t value) {
 
 }  // namespace
 
-RecordingSeams::RecordingSeams(engine::ConnectionTable& table) : table_(table) {
+RecordingSeams::RecordingSeams() {
     using namespace engine;
-    ConnectionRulesSeam() = ConnectionRuleCalls{
-        [this] { return rules_changed; },
-        [this] {
-            calls.push_back("UpdateRuleMasks");
-            rules_changed = false;
-        },
-        [this] { calls.push_back("UpdateRuleTimeMask"); },
-        [this] { return rule_state_time; },
-        [this](int32_t slot, bool resolve_ids, const char* url, PreloadCache*) {
-            calls.push_back(std::string("ResolveConnection(") + (resolve_ids ? "ids" : "") +
-                            (url ? std::string(resolve_ids ? "," : "") + url : "") + ")");
-            ConnectionTable::Locked t(table_);
-            ConnectionEntry& e = t.entry(slot);
-            if (resolve_ids) {
-                e.id1 = id1;
-                e.id2 = id2;
-            }
-            e.flags |= connection_flags::kToBeWritten;
-            e.flags &= ~connection_flags::kNoticeSent;
-            if (block(e)) {
-                e.flags |= connection_flags::kBlocked;
-                e.rule_index = rule_index;
-            } else {
-                e.flags &= ~connection_flags::kBlocked;
-            }
-            e.resolved_at = GetTimeNow() - 1;
-        },
-        [this](uint32_t index) {
-            calls.push_back("GetRuleMessage(" + std::to_string(index) + ")");
-            return rule_message;
-        },
-    };
     ApplicationSeam() = ApplicationCalls{
         [this](FrameFacts& facts) {
             calls.push_back("RecogniseApplication");
@@ -94,7 +60,6 @@ RecordingSeams::RecordingSeams(engine::ConnectionTable& table) : table_(table) {
 
 RecordingSeams::~RecordingSeams() {
     using namespace engine;
-    ConnectionRulesSeam() = DefaultConnectionRuleCalls();
     ApplicationSeam() = DefaultApplicationCalls();
     BlockingActionsSeam() = DefaultBlockingActionCalls();
 }
