@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/accesslog/application_seam.h"
-#include "engine/actions/blocking_actions_seam.h"
+#include "engine/actions/policy_message.h"
 #include "engine/core/engine_run.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/time_now.h"
@@ -208,7 +208,7 @@ void DecodeRecord(const DecoderContext& context, const capture::CaptureRecord& r
     const std::span<const uint8_t> payload(f.payload, f.payload_length());
     if (tcp_or_udp && facts.service_value == console::kConsolePort) {
         const std::span<const uint8_t> ip(f.network_header, f.end);
-        if (BlockingActionsSeam().PolicyMessage(HardwareAddressAt(f.dst_hw), ip, payload)) {
+        if (PolicyMessage(HardwareAddressAt(f.dst_hw), ip, payload)) {
             facts.key.service_port = 0;
             facts.service_value = 0;
         }

@@ -1,10 +1,12 @@
-// The blocking step with the real rules and recording fakes of the blocking actions: what a
-// frame of a connection a rule blocks brings about, and how blocks are counted.
+// The blocking step with the real rules and the real blocking actions: what a frame of a
+// connection a rule blocks brings about (the forged frames the capture source is handed, the
+// block lines and the user's notice), and how blocks are counted.
 
 #include "engine/decode/blocking_step.h"
 
 #include <gtest/gtest.h>
 
+#include "engine/core/engine_settings.h"
 #include "engine/rules/rule_masks.h"
 #include "tests/engine/decode/decoder_fixture.h"
 
@@ -22,6 +24,9 @@ constexpr uint32_t kHostId = 0x00010001;
 // Another user on the host's machine: a rule that lists the machine's user covers it too.
 constexpr uint32_t kOtherHostId = 0x00020001;
 
+// What the actions do to the host's mail connection: a reset and the unreachable message.
+const std::vector<std::string> kMailTornDown = {"Frame(Reset>10)", "Frame(Icmp>10)"};
+
 class BlockingStepTest : public DecoderTest {
 protected:
     BlockingStepTest() {
@@ -29,6 +34,7 @@ protected:
         ids_[kHost] = kHostId;
         context_.settings.log_blocking = true;
     }
+    ~BlockingStepTest() override { engine::ResetSettings(); }
 
     // The host's rule; the tests that need another one set theirs up before the first frame.
     void SetUp() override {
@@ -42,16 +48,15 @@ protected:
     bool block_host_ = true;
     std::string message_ = "Not now";
 
-    // The actions' calls, without the recognisers.
+    // The forged frames and the notices, in order.
     std::vector<std::string> Actions() const {
         std::vector<std::string> out;
         for (const std::string& call : seams_.calls) {
-            for (const char* name : {"SendHttpBlockPage", "BlockConnection", "LogBlock", "NotifyBlockedUser"}) {
-                if (call.rfind(name, 0) == 0) out.push_back(call);
-            }
+            if (call.rfind("Frame(", 0) == 0 || call.rfind("Notice(", 0) == 0) out.push_back(call);
         }
         return out;
     }
+    std::vector<std::string> BlockLines() const { return seams_.BlockLines(); }
 
     void RecogniseGet() {
         seams_.recognise = [](engine::FrameFacts& facts) {
@@ -82,15 +87,18 @@ protected:
 TEST_F(BlockingStepTest, a_get_gets_the_page_and_then_the_counter) {
     RecogniseGet();
     Decode(Web(kAck | kPsh, kGet));
-    EXPECT_EQ(Actions(), (std::vector<std::string>{"SendHttpBlockPage(swapped)", "LogBlock(10001,80000001,3,OK)"}));
+    // The page to the client, then the reset to the server in the client's name.
+    EXPECT_EQ(Actions(), (std::vector<std::string>{"Frame(Page>10)", "Frame(Reset>1)"}));
+    EXPECT_EQ(BlockLines(), std::vector<std::string>{"Block: from [10001] to [80000001] by HTTP. OK."});
     EXPECT_EQ(BlockCount(), 1);
 }
 
 TEST_F(BlockingStepTest, a_page_that_did_not_go_out_ends_the_step) {
     RecogniseGet();
-    seams_.page_result = 0x100;  // the server's reset went out, the page did not
+    seams_.refuse = [](const std::string& frame) { return frame.rfind("Page", 0) == 0; };
     Decode(Web(kAck | kPsh, kGet));
-    EXPECT_EQ(Actions(), (std::vector<std::string>{"SendHttpBlockPage(swapped)", "LogBlock(10001,80000001,3,Fail)"}));
+    EXPECT_EQ(Actions(), (std::vector<std::string>{"Frame(Page>10 refused)", "Frame(Reset>1)"}));
+    EXPECT_EQ(BlockLines(), std::vector<std::string>{"Block: from [10001] to [80000001] by HTTP. Fail."});
     EXPECT_EQ(BlockCount(), 0);
 }
 
@@ -99,38 +107,44 @@ TEST_F(BlockingStepTest, an_http_connection_is_left_alone_until_its_request_line
     Decode(Web(kSyn));
     Decode(Web(kAck));
     EXPECT_TRUE(Actions().empty());
+    EXPECT_TRUE(BlockLines().empty());
     EXPECT_EQ(BlockCount(), 0);
     Decode(Web(kAck | kPsh, kGet));
-    EXPECT_EQ(Actions().front(), "SendHttpBlockPage(swapped)");
+    EXPECT_EQ(Actions().front(), "Frame(Page>10)");
 }
 
 TEST_F(BlockingStepTest, without_the_block_page_an_http_connection_is_torn_down_at_once) {
     context_.settings.send_http_block_message = false;
     Decode(Web(kSyn));
-    EXPECT_EQ(Actions().front(), "BlockConnection(10001,4,plain,)");  // no name and no page: plain
+    // No name and no page: a plain block, which answers even a SYN with the unreachable message.
+    EXPECT_EQ(Actions(), (std::vector<std::string>{"Frame(Icmp>10)", "Notice(10001,Not now)"}));
+    EXPECT_EQ(BlockLines(), std::vector<std::string>{"Block: from [10001] to [80000001] by ICMP. OK."});
     EXPECT_EQ(BlockCount(), 1);
 }
 
-TEST_F(BlockingStepTest, a_block_connection_that_does_nothing_is_logged_and_ends_the_step) {
-    seams_.block_result = false;
+TEST_F(BlockingStepTest, a_block_that_writes_nothing_is_logged_and_ends_the_step) {
+    seams_.refuse = [](const std::string&) { return true; };
     Decode(Mail());
-    EXPECT_EQ(Actions(), (std::vector<std::string>{"BlockConnection(10001,4,,)", "LogBlock(10001,80000001,0,Fail)"}));
+    EXPECT_EQ(Actions(), (std::vector<std::string>{"Frame(Reset>10 refused)", "Frame(Icmp>10 refused)"}));
+    EXPECT_EQ(BlockLines(), std::vector<std::string>{"Block: from [10001] to [80000001] by ICMP. Fail."});
     EXPECT_EQ(BlockCount(25, 1060), 0);
 }
 
 TEST_F(BlockingStepTest, the_user_gets_one_notice_per_block_message_interval) {
-    const std::vector<std::string> notice = {"BlockConnection(10001,4,,)", "LogBlock(10001,80000001,2,OK)",
-                                             "NotifyBlockedUser(10001,80000001,Not now)"};
+    std::vector<std::string> notice = kMailTornDown;
+    notice.push_back("Notice(10001,Not now)");
     Decode(Mail());
     EXPECT_EQ(Actions(), notice);
     seams_.Clear();
     AdvanceSeconds(120);  // not more than the interval
     Decode(Mail());
-    EXPECT_EQ(Actions(), std::vector<std::string>{"BlockConnection(10001,4,,)"});
+    EXPECT_EQ(Actions(), kMailTornDown);
     seams_.Clear();
     AdvanceSeconds(1);
     Decode(Mail());
     EXPECT_EQ(Actions(), notice);
+    // A block line goes with each notice.
+    EXPECT_EQ(BlockLines().size(), 2u);
     EXPECT_EQ(BlockCount(25, 1060), 3);  // every block was counted
     EXPECT_TRUE(Entry(kHostMac, kHost, kRouterMac, kSite, engine::frame_kind::kTcp, 25, 1060)->flags & flags::kNoticeSent);
 }
@@ -141,21 +155,29 @@ protected:
 };
 
 TEST_F(BlockingWithoutMessageTest, a_notice_that_failed_is_tried_again_at_the_next_frame) {
-    seams_.notify_result = 0;
+    seams_.notice_error = 53;  // the machine cannot be reached
     Decode(Mail());
-    seams_.Clear();
     Decode(Mail());
-    EXPECT_EQ(seams_.CallsOf("NotifyBlockedUser"), std::vector<std::string>{"NotifyBlockedUser(10001,80000001,-)"});
+    const std::vector<std::string> notices = seams_.CallsOf("Notice");
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices[0], notices[1]);
+    // A rule without a message: the notice names the site.
+    EXPECT_NE(notices[0].find("80000001"), std::string::npos) << notices[0];
 }
 
 TEST_F(BlockingStepTest, a_url_forces_the_reset) {
+    // Without spoofing only a URL makes the actions reset a TCP connection.
+    engine::Settings().SpoofingAllowed = 0;
+    context_.settings.send_http_block_message = false;
+    Decode(Mail());
+    EXPECT_EQ(seams_.CallsOf("Frame"), std::vector<std::string>{"Frame(Icmp>10)"});
+    seams_.Clear();
     seams_.recognise = [](engine::FrameFacts& facts) {
         static char url[] = "ftp://files.example/";
         facts.url = url;
     };
-    context_.settings.send_http_block_message = false;
     Decode(Mail());
-    EXPECT_EQ(seams_.CallsOf("BlockConnection"), std::vector<std::string>{"BlockConnection(10001,4,plain,force)"});
+    EXPECT_EQ(seams_.CallsOf("Frame"), kMailTornDown);
 }
 
 TEST_F(BlockingStepTest, the_counter_is_recreated_when_its_ids_differ_from_the_blocked_entry) {
@@ -184,11 +206,12 @@ TEST_F(BlockingStepTest, the_counter_is_recreated_when_its_ids_differ_from_the_b
 
 TEST_F(BlockingStepTest, without_log_blocking_no_block_line_is_written) {
     context_.settings.log_blocking = false;
-    seams_.block_result = false;
+    seams_.refuse = [](const std::string&) { return true; };
     Decode(Mail());
-    seams_.block_result = true;
+    seams_.refuse = [](const std::string&) { return false; };
     Decode(Mail());
-    EXPECT_TRUE(seams_.CallsOf("LogBlock").empty());
+    EXPECT_FALSE(seams_.CallsOf("Notice").empty());
+    EXPECT_TRUE(BlockLines().empty());
 }
 
 class NoRuleTest : public BlockingStepTest {
@@ -208,8 +231,10 @@ TEST_F(NoRuleTest, an_allowed_connection_sees_no_action) {
     BlockEverywhere({kHostId}, "Now blocked");
     AdvanceSeconds(1);
     Decode(Mail());
-    EXPECT_EQ(Actions(), (std::vector<std::string>{"BlockConnection(10001,4,,)", "LogBlock(10001,80000001,2,OK)",
-                                                   "NotifyBlockedUser(10001,80000001,Now blocked)"}));
+    std::vector<std::string> notice = kMailTornDown;
+    notice.push_back("Notice(10001,Now blocked)");
+    EXPECT_EQ(Actions(), notice);
+    EXPECT_EQ(BlockLines().size(), 1u);
 }
 
 }  // namespace

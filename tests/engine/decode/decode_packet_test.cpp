@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/actions/policy_message_frame.h"
 #include "engine/rules/rule_masks.h"
 #include "engine/rules/rule_table.h"
+#include "tests/engine/actions/policy_messages.h"
 #include "tests/engine/decode/decoder_fixture.h"
 
 namespace test_frames {
@@ -250,13 +252,15 @@ TEST_F(DecodePacketTest, refused_frames_are_not_counted_at_all) {
 }
 
 TEST_F(DecodePacketTest, a_policy_message_counts_with_service_value_0) {
-    const Bytes message = UdpFrame(kHostMac, kPeerMac, kPeer, kHost, 16233, 16233, kRequest);
-    seams_.policy_handled = true;
-    Decode(message);
-    EXPECT_EQ(seams_.CallsOf("PolicyMessage").size(), 1u);
-    EXPECT_NE(Entry(kPeerMac, kPeer, kHostMac, kHost, kind::kUdp, 0, 16233), nullptr);
-    seams_.policy_handled = false;
-    Decode(message);
+    // A policy server's request for management, between two other nodes: handled (and ignored).
+    const Bytes policy = UdpFrame(kHostMac, kPeerMac, kPeer, kHost, 16233, 16233,
+                                  test_actions::PolicyMessageBytes(engine::kPolicyManagementRequest));
+    Decode(policy);
+    const ConnectionEntry* handled = Entry(kPeerMac, kPeer, kHostMac, kHost, kind::kUdp, 0, 16233);
+    ASSERT_NE(handled, nullptr);
+    EXPECT_EQ(handled->volume1 + handled->volume2, static_cast<int32_t>(policy.size()));
+    // Other traffic on the port counts as its own service.
+    Decode(UdpFrame(kHostMac, kPeerMac, kPeer, kHost, 16233, 16233, kRequest));
     EXPECT_NE(Entry(kPeerMac, kPeer, kHostMac, kHost, kind::kUdp, 16233, 16233), nullptr);
 }
 
