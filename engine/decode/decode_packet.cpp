@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstring>
 
-#include "engine/accesslog/application_seam.h"
 #include "engine/actions/policy_message.h"
 #include "engine/core/engine_run.h"
 #include "engine/core/engine_state.h"
@@ -16,6 +15,7 @@
 #include "engine/names/name_parsers.h"
 #include "engine/net/local_addresses.h"
 #include "engine/net/subnet_table.h"
+#include "engine/recognisers/web_recognition.h"
 #include "engine/rules/resolve_connection.h"
 #include "engine/rules/rule_masks.h"
 #include "engine/rules/rule_table.h"
@@ -228,7 +228,7 @@ void DecodeRecord(const DecoderContext& context, const capture::CaptureRecord& r
         facts.slot = found.slot;
         facts.locked = &table;
 
-        if (tcp_or_udp) ApplicationSeam().RecogniseApplication(facts);
+        if (tcp_or_udp) RecogniseApplication(facts);
         uncounted_dns = IsUncountedIntranetDns(context, facts);
         if (!uncounted_dns) {
             if (!settings.frame.http_only ||

@@ -167,6 +167,15 @@ TEST_F(WebSessions, a_session_begun_on_a_resolved_connection_takes_the_ends_the_
     }
 }
 
+TEST_F(WebSessions, in_block_only_mode_no_session_is_tracked) {
+    context_.settings.block_only_mode = true;
+    ToServer(80, kSyn, "", 100);
+    ToServer(80, kData, Get("/index.html"), 101);
+    EXPECT_FALSE(HasSession(kClientPort, 80));
+    engine::FlushAllSessions();
+    EXPECT_TRUE(Rows().empty());
+}
+
 TEST_F(WebSessions, idle_sessions_are_flushed_after_300_seconds) {
     ToServer(80, kData, Get("/old"), 101, 41000);
     AdvanceSeconds(200);

@@ -1,6 +1,7 @@
 // The blocking step with the real rules and the real blocking actions: what a frame of a
 // connection a rule blocks brings about (the forged frames the capture source is handed, the
-// block lines and the user's notice), and how blocks are counted.
+// block lines and the user's notice), and how blocks are counted. The recognisers are the real
+// ones: a GET request line is what the block page answers.
 
 #include "engine/decode/blocking_step.h"
 
@@ -32,6 +33,8 @@ protected:
     BlockingStepTest() {
         ids_[kSite] = kSiteId;
         ids_[kHost] = kHostId;
+        // The request names the site: the resolution looks it up by that name.
+        site_ids_["blocked.example"] = kSiteId;
         context_.settings.log_blocking = true;
     }
     ~BlockingStepTest() override { engine::ResetSettings(); }
@@ -58,18 +61,6 @@ protected:
     }
     std::vector<std::string> BlockLines() const { return seams_.BlockLines(); }
 
-    void RecogniseGet() {
-        seams_.recognise = [](engine::FrameFacts& facts) {
-            if (facts.frame.payload_length() >= 4 && std::string_view(reinterpret_cast<char*>(facts.frame.payload), 4) == "GET ") {
-                facts.get_request = true;
-                facts.request_line = true;
-                facts.service_value = 80;
-                engine::FrameLock table(facts);
-                if (engine::ConnectionEntry* e = engine::FrameEntry(table, facts)) e->flags |= flags::kRequestLineSeen;
-            }
-        };
-    }
-
     // Blocks counted for the web or mail connection of the host.
     int32_t BlockCount(uint16_t service = 80, uint16_t client = 1050) {
         const engine::ConnectionEntry* web = Entry(kHostMac, kHost, kRouterMac, kSite, engine::frame_kind::kTcp, service, client);
@@ -85,7 +76,6 @@ protected:
 };
 
 TEST_F(BlockingStepTest, a_get_gets_the_page_and_then_the_counter) {
-    RecogniseGet();
     Decode(Web(kAck | kPsh, kGet));
     // The page to the client, then the reset to the server in the client's name.
     EXPECT_EQ(Actions(), (std::vector<std::string>{"Frame(Page>10)", "Frame(Reset>1)"}));
@@ -94,7 +84,6 @@ TEST_F(BlockingStepTest, a_get_gets_the_page_and_then_the_counter) {
 }
 
 TEST_F(BlockingStepTest, a_page_that_did_not_go_out_ends_the_step) {
-    RecogniseGet();
     seams_.refuse = [](const std::string& frame) { return frame.rfind("Page", 0) == 0; };
     Decode(Web(kAck | kPsh, kGet));
     EXPECT_EQ(Actions(), (std::vector<std::string>{"Frame(Page>10 refused)", "Frame(Reset>1)"}));
@@ -103,7 +92,6 @@ TEST_F(BlockingStepTest, a_page_that_did_not_go_out_ends_the_step) {
 }
 
 TEST_F(BlockingStepTest, an_http_connection_is_left_alone_until_its_request_line_is_seen) {
-    RecogniseGet();
     Decode(Web(kSyn));
     Decode(Web(kAck));
     EXPECT_TRUE(Actions().empty());
@@ -169,15 +157,11 @@ TEST_F(BlockingStepTest, a_url_forces_the_reset) {
     // Without spoofing only a URL makes the actions reset a TCP connection.
     engine::Settings().SpoofingAllowed = 0;
     context_.settings.send_http_block_message = false;
-    Decode(Mail());
+    Decode(Web(kAck));
     EXPECT_EQ(seams_.CallsOf("Frame"), std::vector<std::string>{"Frame(Icmp>10)"});
     seams_.Clear();
-    seams_.recognise = [](engine::FrameFacts& facts) {
-        static char url[] = "ftp://files.example/";
-        facts.url = url;
-    };
-    Decode(Mail());
-    EXPECT_EQ(seams_.CallsOf("Frame"), kMailTornDown);
+    Decode(Web(kAck | kPsh, kGet));
+    EXPECT_EQ(seams_.CallsOf("Frame"), (std::vector<std::string>{"Frame(Reset>10)", "Frame(Icmp>10)"}));
 }
 
 TEST_F(BlockingStepTest, the_counter_is_recreated_when_its_ids_differ_from_the_blocked_entry) {

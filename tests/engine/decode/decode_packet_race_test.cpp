@@ -7,7 +7,6 @@
 #include <thread>
 #include <vector>
 
-#include "engine/accesslog/application_seam.h"
 #include "engine/decode/decode_packet.h"
 #include "engine/tables/connection_table.h"
 #include "engine/tables/stream_table.h"

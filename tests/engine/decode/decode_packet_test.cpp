@@ -202,14 +202,9 @@ TEST_F(DecodePacketTest, with_include_intranet_0_local_dns_is_parsed_but_not_cou
 TEST_F(DecodePacketTest, with_http_only_only_web_traffic_adds_volume) {
     context_.settings.frame.http_only = true;
     const Bytes mail = TcpFrame(kRouterMac, kHostMac, kHost, kSite, 1051, 25, kAck, kRequest);
-    const Bytes proxied = TcpFrame(kRouterMac, kHostMac, kHost, kSite, 1052, 8080, kAck, kRequest);
-    seams_.recognise = [](engine::FrameFacts& facts) {
-        // An HTTP request line on another port: the recognisers make it service value 80.
-        if (facts.key.service_port == 8080 || facts.key.client_port == 8080) {
-            facts.service_value = 80;
-            facts.request_line = true;
-        }
-    };
+    // An HTTP request line on another port: the recognisers make it service value 80.
+    const Bytes proxied = TcpFrame(kRouterMac, kHostMac, kHost, kSite, 1052, 8080, kAck,
+                                   Text("GET /a HTTP/1.0\r\nHost: proxied.example\r\n\r\n"));
     Decode(Out(kAck, kRequest));
     Decode(mail);
     Decode(proxied);

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <fstream>
 
-#include "engine/accesslog/application_seam.h"
 #include "engine/actions/block_action_calls.h"
 #include "engine/core/engine_log.h"
 
@@ -38,18 +37,6 @@ std::string DescribeFrame(std::span<const uint8_t> frame) {
 RecordingSeams::RecordingSeams() : saved_log_path_(engine::EngineLogPath()) {
     using namespace engine;
     SetEngineLogPath(log_dir_.Path() + "/vtldata.log");
-    ApplicationSeam() = ApplicationCalls{
-        [this](FrameFacts& facts) {
-            calls.push_back("RecogniseApplication");
-            if (recognise) recognise(facts);
-        },
-        [this](FrameFacts&) { calls.push_back("RecogniseNewsReply"); },
-        [this](FrameFacts& facts) {
-            calls.push_back("TrackSocks");
-            if (track_socks) track_socks(facts);
-        },
-        [this](FrameFacts&) { calls.push_back("TrackSession"); },
-    };
     BlockActionCalls& actions = BlockActionSeam();
     actions.WriteFrame = [this](std::span<const uint8_t> frame) {
         const std::string what = DescribeFrame(frame);
@@ -74,7 +61,6 @@ RecordingSeams::RecordingSeams() : saved_log_path_(engine::EngineLogPath()) {
 
 RecordingSeams::~RecordingSeams() {
     using namespace engine;
-    ApplicationSeam() = DefaultApplicationCalls();
     BlockActionSeam() = DefaultBlockActionCalls();
     SetEngineLogPath(saved_log_path_);
 }

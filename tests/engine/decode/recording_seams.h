@@ -1,9 +1,8 @@
 #pragma once
-// Recording test doubles of what DecodePacket still reaches through replaceable calls: the
-// application recognisers and sessions, and what the blocking actions ask of the rest of the
-// engine (the capture source's write, the ends' names, the NetWare and messenger notices). The
-// name parsers, the route tracer, the blocking rules and the blocking actions are the real ones;
-// the actions' block lines go to an engine log of the scope's own. Each call is noted by name
+// Recording test doubles of what the blocking actions ask of the rest of the engine: the capture
+// source's write, the ends' names, the NetWare and messenger notices. The recognisers, the
+// sessions, the name parsers, the route tracer, the blocking rules and the blocking actions
+// themselves are the real ones; the actions' block lines go to an engine log of the scope's own. Each call is noted by name
 // with its arguments; results and behaviours are set per test. The seams and the log are restored
 // at the end of the scope.
 
@@ -13,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/decode/frame_facts.h"
 #include "tests/support/temp_dir.h"
 
 namespace test_frames {
@@ -41,10 +39,6 @@ public:
     std::function<bool(const std::string& frame)> refuse = [](const std::string&) { return false; };
     // The messenger's system error for a notice; 0: written.
     int notice_error = 0;
-
-    // The application recogniser's behaviour, when a test gives one.
-    std::function<void(engine::FrameFacts&)> recognise;
-    std::function<void(engine::FrameFacts&)> track_socks;
 
 private:
     test_support::TempDir log_dir_{"vtl-decoder-log"};
