@@ -1,9 +1,10 @@
 #pragma once
 // A decoder on a small connection table of its own, with a fake clock, the local subnet
-// 192.168.1.0/24 (the engine at .10), the real name parsers writing to a recording name store,
-// the real blocking rules (an empty rule table, its settings file in a folder of the test's own)
-// resolving connections with fake identities, recording fakes of the replaceable calls
-// DecodePacket still makes, and this thread's message queue standing in for the resolving loop.
+// 192.168.1.0/24 (the engine at .10), the real recognisers and name parsers (the names go to a
+// recording name store), the real blocking rules (an empty rule table, its settings file in a
+// folder of the test's own) resolving connections with fake identities, the real blocking
+// actions with recording fakes of what they send out (recording_seams.h), and this thread's
+// message queue standing in for the resolving loop.
 
 #include <gtest/gtest.h>
 

@@ -95,7 +95,7 @@ TEST(SharedCaptures, http_only_keeps_the_web_conversation) {
     EXPECT_EQ(web.at(frame_kind::kTcp), all.at(frame_kind::kTcp));
 }
 
-// The whole decoder on every frame of every capture, with recording fakes behind its seams.
+// The whole decoder on every frame of every capture, with the decoder fixture's fakes.
 class SharedCapturesDecode : public test_frames::DecoderTest {
 protected:
     // Plays a capture; false when libpcap cannot open it.
