@@ -15,7 +15,7 @@ namespace {
 namespace dao = platform::dao;
 using dao::VarType;
 
-constexpr char kSource[] = "urldata";
+constexpr char kRecordsetSource[] = "urldata";
 constexpr uint16_t kDefaultType = 4;
 constexpr uint16_t kMailSubtype = 25;
 constexpr uint16_t kWebSubtype = 80;
@@ -125,7 +125,7 @@ bool UrlDataRecordset::GetText(size_t column, char* buffer, size_t size, bool nu
         }
         return true;
     } catch (const ComError& e) {
-        LogDaoError(kSource, __LINE__, e.Error());
+        LogDaoError(kRecordsetSource, __LINE__, e.Error());
         EmptyText(buffer, size);
         return false;
     }
@@ -148,7 +148,7 @@ bool UrlDataRecordset::SetNumber(size_t column, const Variant& value) {
         field.SetValue(value);
         return true;
     } catch (const ComError& e) {
-        LogDaoError(kSource, __LINE__, e.Error());
+        LogDaoError(kRecordsetSource, __LINE__, e.Error());
         return false;
     }
 }
@@ -235,13 +235,13 @@ bool UrlDataRecordset::AddRecord(const AccessLogRecord& record, uint64_t& writte
     Identities().WriteQueuedRows();
     const HRESULT added = IsEmpty() ? kDaoEmptyHolder : get()->AddNew();
     if (added != dao::kOk) {
-        LogDaoError(kSource, __LINE__, added);
+        LogDaoError(kRecordsetSource, __LINE__, added);
         return false;
     }
     if (SetTime(record.time) && WriteFields(record)) {
         const HRESULT updated = get()->Update(dao::kUpdateRegular, false);
         if (updated != dao::kOk) {
-            LogDaoError(kSource, __LINE__, updated);
+            LogDaoError(kRecordsetSource, __LINE__, updated);
             return false;
         }
         return true;

@@ -2,8 +2,11 @@
 
 #include <cstring>
 
-#include "engine/actions/blocking_actions_seam.h"
-#include "engine/rules/connection_rules_seam.h"
+#include "engine/actions/block_connection.h"
+#include "engine/actions/block_log.h"
+#include "engine/actions/blocked_user_notice.h"
+#include "engine/actions/http_block_page.h"
+#include "engine/rules/rule_table.h"
 #include "engine/tables/engine_events.h"
 
 namespace engine {
@@ -34,15 +37,14 @@ void BlockingStep(const DecoderContext& context, FrameFacts& facts) {
         entry = *e;
     }
     const DecoderSettings& s = context.settings;
-    BlockingActionCalls& actions = BlockingActionsSeam();
     const ParsedFrame& f = facts.frame;
     const std::span<const uint8_t> packet(f.network_header, f.end);
     const uint32_t sender = facts.swapped ? entry.id2 : entry.id1;
     const uint32_t other = facts.swapped ? entry.id1 : entry.id2;
 
     if (facts.get_request && s.send_http_block_message) {
-        const bool page_sent = (actions.SendHttpBlockPage(entry, facts.swapped, packet) & 0xFF) != 0;
-        if (s.log_blocking) actions.LogBlock(sender, other, kBlockActionHttp, page_sent);
+        const bool page_sent = (SendHttpBlockPage(entry, facts.swapped, packet) & 0xFF) != 0;
+        if (s.log_blocking) LogBlock(sender, other, kBlockHttp, page_sent);
         if (!page_sent) return;
     } else if (s.send_http_block_message &&
                (entry.subtype == kHttpPort || facts.service_value == kHttpPort) &&
@@ -54,18 +56,19 @@ void BlockingStep(const DecoderContext& context, FrameFacts& facts) {
         std::memcpy(sender_hw.data(), f.src_hw, sender_hw.size());
         int action = 0;
         const bool plain = !HasName(entry) && !s.send_http_block_message;
-        if (!actions.BlockConnection(sender, f.kind, sender_hw, packet, &action, plain, facts.url != nullptr)) {
-            if (s.log_blocking) actions.LogBlock(sender, other, action, false);
+        if (!BlockConnection(sender, f.kind, sender_hw, packet, &action, plain, facts.url != nullptr)) {
+            if (s.log_blocking) LogBlock(sender, other, action, false);
             return;
         }
         if (!(entry.flags & connection_flags::kNoticeSent) ||
             facts.now - entry.noticed_at > s.block_message_interval) {
-            if (s.log_blocking) actions.LogBlock(sender, other, action, true);
+            if (s.log_blocking) LogBlock(sender, other, action, true);
             ChangeEntry(facts, [&](ConnectionEntry& e) { e.noticed_at = facts.now; });
-            const std::optional<std::string> message = ConnectionRulesSeam().GetRuleMessage(entry.rule_index);
+            // A rule without a message (or one disabled meanwhile) sends the notice without text.
+            const std::string message = GetRuleMessage(static_cast<int>(entry.rule_index));
             const std::optional<std::string_view> text =
-                message ? std::optional<std::string_view>(*message) : std::nullopt;
-            if (actions.NotifyBlockedUser(sender, other, text) != 0)
+                message.empty() ? std::nullopt : std::optional<std::string_view>(message);
+            if (NotifyBlockedUser(sender, other, text) != 0)
                 ChangeEntry(facts, [](ConnectionEntry& e) { e.flags |= connection_flags::kNoticeSent; });
         }
     }

@@ -3,8 +3,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "engine/accesslog/application_seam.h"
-#include "engine/actions/blocking_actions_seam.h"
+#include "engine/actions/policy_message.h"
 #include "engine/core/engine_run.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/time_now.h"
@@ -16,7 +15,10 @@
 #include "engine/names/name_parsers.h"
 #include "engine/net/local_addresses.h"
 #include "engine/net/subnet_table.h"
-#include "engine/rules/connection_rules_seam.h"
+#include "engine/recognisers/web_recognition.h"
+#include "engine/rules/resolve_connection.h"
+#include "engine/rules/rule_masks.h"
+#include "engine/rules/rule_table.h"
 #include "engine/tables/connection_table.h"
 #include "include/console/console_port.h"
 #include "platform/runtime/thread.h"
@@ -191,9 +193,8 @@ void DecodeRecord(const DecoderContext& context, const capture::CaptureRecord& r
 
     if (f.is_ip()) LearnOwnHardwareAddress(state, f);
 
-    ConnectionRuleCalls& rules = ConnectionRulesSeam();
-    if (rules.RulesChanged()) rules.UpdateRuleMasks();
-    if (state.RuleTimeTick(now)) rules.UpdateRuleTimeMask();
+    if (RulesChanged()) UpdateRuleMasks();
+    if (state.RuleTimeTick(now)) UpdateRuleTimeMask();
 
     if (f.is_ip()) {
         facts.src_local = IsLocalAddress(Address(f.src_net));
@@ -207,7 +208,7 @@ void DecodeRecord(const DecoderContext& context, const capture::CaptureRecord& r
     const std::span<const uint8_t> payload(f.payload, f.payload_length());
     if (tcp_or_udp && facts.service_value == console::kConsolePort) {
         const std::span<const uint8_t> ip(f.network_header, f.end);
-        if (BlockingActionsSeam().PolicyMessage(HardwareAddressAt(f.dst_hw), ip, payload)) {
+        if (PolicyMessage(HardwareAddressAt(f.dst_hw), ip, payload)) {
             facts.key.service_port = 0;
             facts.service_value = 0;
         }
@@ -227,7 +228,7 @@ void DecodeRecord(const DecoderContext& context, const capture::CaptureRecord& r
         facts.slot = found.slot;
         facts.locked = &table;
 
-        if (tcp_or_udp) ApplicationSeam().RecogniseApplication(facts);
+        if (tcp_or_udp) RecogniseApplication(facts);
         uncounted_dns = IsUncountedIntranetDns(context, facts);
         if (!uncounted_dns) {
             if (!settings.frame.http_only ||
@@ -246,8 +247,8 @@ void DecodeRecord(const DecoderContext& context, const capture::CaptureRecord& r
     DispatchFrame(context, facts);
     if (facts.socks_restart) RestartSocks(facts);
 
-    const bool resolve = WantsResolution(context, facts, entry, rules.RuleStateTime());
-    if (resolve) rules.ResolveConnection(facts.slot, facts.hand_over, facts.url, facts.cache);
+    const bool resolve = WantsResolution(context, facts, entry, RuleStateTime());
+    if (resolve) ResolveConnection(*facts.table, facts.slot, facts.hand_over, facts.url, facts.cache);
 
     // The rules may have just blocked the entry; otherwise what the frame's lock saw holds.
     if (resolve || entry.blocked) BlockingStep(context, facts);

@@ -2,11 +2,13 @@
 
 #include <cstring>
 
-#include "engine/accesslog/application_seam.h"
+#include "engine/accesslog/url_sessions.h"
 #include "engine/names/name_parsers.h"
 #include "engine/net/local_addresses.h"
 #include "engine/netmap/network_map_settings.h"
 #include "engine/netmap/route_tracer.h"
+#include "engine/recognisers/socks4.h"
+#include "engine/recognisers/web_recognition.h"
 #include "engine/tables/stream_table.h"
 
 namespace engine {
@@ -68,7 +70,7 @@ void DispatchTcpOrUdp(const DecoderContext& context, FrameFacts& facts) {
             }
             break;
         case kSocksPort:
-            ApplicationSeam().TrackSocks(facts);
+            TrackSocks(facts);
             break;
         default:
             break;
@@ -81,9 +83,8 @@ void DispatchEntrySteps(const DecoderContext& context, FrameFacts& facts) {
     const ParsedFrame& f = facts.frame;
     if (f.kind != frame_kind::kTcp && f.kind != frame_kind::kUdp) return;
     if (f.kind == frame_kind::kUdp) TypeAsStream(context, facts);
-    ApplicationCalls& applications = ApplicationSeam();
-    if (!context.settings.block_only_mode) applications.TrackSession(facts);
-    if (IsNews(facts)) applications.RecogniseNewsReply(facts);
+    if (!context.settings.block_only_mode) TrackSession(facts);
+    if (IsNews(facts)) RecogniseNewsReply(facts);
 }
 
 void DispatchFrame(const DecoderContext& context, FrameFacts& facts) {

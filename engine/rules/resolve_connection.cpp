@@ -7,7 +7,6 @@
 #include "engine/rules/rule_evaluation.h"
 #include "engine/rules/rule_masks.h"
 #include "engine/tables/connection_table.h"
-#include "engine/tables/preload_cache.h"
 
 namespace engine {
 namespace {
@@ -70,15 +69,14 @@ Ids LookUpIds(const ConnectionEntry& e, PreloadCache* cache) {
 
 }  // namespace
 
-void ResolveConnection(int32_t slot, bool resolve_ids, const char* url, PreloadCache* cache) {
+void ResolveConnection(ConnectionTable& table, int32_t slot, bool resolve_ids, const char* url,
+                       PreloadCache* cache) {
     const RuleCalls& calls = RuleCallsSeam();
-    ConnectionTable* table =
-        cache != nullptr ? &cache->connection_table() : calls.EngineConnectionTable();
-    if (table == nullptr || slot < 0) return;
+    if (slot < 0) return;
 
     ConnectionEntry e;
     {
-        ConnectionTable::Locked locked(*table);
+        ConnectionTable::Locked locked(table);
         if (slot >= locked.capacity()) return;
         e = locked.entry(slot);
     }
@@ -104,7 +102,7 @@ void ResolveConnection(int32_t slot, bool resolve_ids, const char* url, PreloadC
     }
     const uint32_t now = calls.TimeNow();
 
-    ConnectionTable::Locked locked(*table);
+    ConnectionTable::Locked locked(table);
     ConnectionEntry& entry = locked.entry(slot);
     if (!ConnectionTableTraits::Matches(entry, key)) return;  // the slot holds another key now
     entry.id1 = ids.id1;

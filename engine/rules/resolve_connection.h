@@ -11,10 +11,13 @@
 
 namespace engine {
 
+class ConnectionTable;
 class PreloadCache;
 
-// `slot` of the cache's connection table when a cache is given, else of the engine's. `url` is
-// the requested URL of the frame, or null.
-void ResolveConnection(int32_t slot, bool resolve_ids, const char* url, PreloadCache* cache);
+// `slot` of `table`: the cache's connection table when a cache is given, else the engine's. The
+// cache, when given, answers the ends' look-ups first. `url` is the requested URL of the frame,
+// or null.
+void ResolveConnection(ConnectionTable& table, int32_t slot, bool resolve_ids, const char* url,
+                       PreloadCache* cache);
 
 }  // namespace engine

@@ -50,7 +50,6 @@ RuleCalls DefaultRuleCalls() {
     calls.GetIPXNodeID = [](const uint8_t* mac, uint32_t network) {
         return Identities().GetIPXNodeID(mac, network);
     };
-    calls.EngineConnectionTable = []() -> ConnectionTable* { return &Tables().connections(); };
     calls.CachedRuleMask = [](uint32_t id) { return Tables().rule_masks().GetRuleMask(id); };
     calls.ClearRuleMaskCache = [] { Tables().rule_masks().Clear(); };
     return calls;

@@ -1,7 +1,7 @@
 #pragma once
 // What the blocking rules ask of the engine's other parts: the settings file, the host report,
 // the clock, the category table, the user groups, the identity tables and the engine's
-// connection tables and RuleMaskCache. The calls in force can be replaced (tests); the defaults
+// RuleMaskCache. The calls in force can be replaced (tests); the defaults
 // are what the engine has built.
 //
 // Lock order: the identity and category calls may be made with the rules lock held (the rules
@@ -15,7 +15,6 @@
 
 namespace engine {
 
-class ConnectionTable;
 class PreloadCache;
 
 struct RuleCalls {
@@ -51,8 +50,6 @@ struct RuleCalls {
     std::function<uint32_t(const uint8_t* mac, uint32_t network)> GetIPXNodeID;
 
     // ---- Connection tables
-    // The engine's connection table, or null while it is not allocated.
-    std::function<ConnectionTable*()> EngineConnectionTable;
     // RuleMaskCache::GetRuleMask and RuleMaskCache::Clear of the engine's cache.
     std::function<uint32_t(uint32_t id)> CachedRuleMask;
     std::function<void()> ClearRuleMaskCache;

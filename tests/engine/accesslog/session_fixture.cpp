@@ -1,6 +1,5 @@
 #include "tests/engine/accesslog/session_fixture.h"
 
-#include "engine/accesslog/application_seam.h"
 #include "engine/accesslog/url_sessions.h"
 #include "engine/core/connection_tables_seam.h"
 #include "engine/core/engine_settings.h"
@@ -16,7 +15,6 @@ uint32_t NodeId(uint32_t address) {
 }
 
 SessionTest::SessionTest(int32_t sessions) : saved_(engine::SessionSeam()) {
-    engine::ApplicationSeam() = engine::DefaultApplicationCalls();
     engine::EngineTables& tables = engine::Tables();
     tables.url_connections().Init(0);
     tables.streams().Init(0);

@@ -132,8 +132,8 @@ TEST_F(WebSessions, a_session_begun_on_a_resolved_connection_takes_the_ends_the_
     // sorts first in the key.
     constexpr uint32_t kResolvedSite = 0x80007777;
     constexpr uint32_t kResolvedHost = 0x00017777;
-    seams_.id1 = kResolvedSite;
-    seams_.id2 = kResolvedHost;
+    ids_[kSite] = kResolvedSite;
+    ids_[kHost] = kResolvedHost;
     const struct {
         const char* name;
         int64_t idle_seconds;  // before the frame that begins the session again
@@ -165,6 +165,15 @@ TEST_F(WebSessions, a_session_begun_on_a_resolved_connection_takes_the_ends_the_
         EXPECT_EQ(rows.back().destination, SiteId("www.example.com")) << c.name;
         port = static_cast<uint16_t>(port + 10);
     }
+}
+
+TEST_F(WebSessions, in_block_only_mode_no_session_is_tracked) {
+    context_.settings.block_only_mode = true;
+    ToServer(80, kSyn, "", 100);
+    ToServer(80, kData, Get("/index.html"), 101);
+    EXPECT_FALSE(HasSession(kClientPort, 80));
+    engine::FlushAllSessions();
+    EXPECT_TRUE(Rows().empty());
 }
 
 TEST_F(WebSessions, idle_sessions_are_flushed_after_300_seconds) {

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "engine/actions/block_connection.h"
-#include "engine/actions/blocking_actions_seam.h"
 #include "engine/actions/forged_frames.h"
 #include "engine/actions/http_block_page.h"
 #include "engine/tables/connection_entry.h"
@@ -164,21 +163,6 @@ TEST_F(BlockingFrames, WithoutAnOpenCaptureSourceNothingIsWritten) {
     EXPECT_EQ(engine::SendHttpBlockPage(WebEntry(), false, kGetRequest), 0);
     EXPECT_FALSE(engine::SendIcmpUnreachable(kClientMac, kBlockedDatagram));
     EXPECT_TRUE(Frames().empty());
-}
-
-// The decoder reaches the actions through its seam; the seam's defaults must be these actions.
-TEST_F(BlockingFrames, TheDecodersDefaultCallsAreTheActions) {
-    const engine::BlockingActionCalls calls = engine::DefaultBlockingActionCalls();
-    EXPECT_EQ(calls.SendHttpBlockPage(WebEntry(), false, kGetRequest), 0x101);
-    int action = -1;
-    EXPECT_TRUE(calls.BlockConnection(kClientId, engine::frame_kind::kTcp, kClientMac, kGetRequest, &action,
-                                      false, false));
-    EXPECT_EQ(action, engine::kBlockIcmp);
-
-    const auto frames = Frames();
-    ASSERT_EQ(frames.size(), 4u);
-    EXPECT_EQ(frames[0], Concat(LinkHeader(capture::Medium::Ethernet, kClientMac), kBlockPagePacket));
-    EXPECT_EQ(frames[1], Concat(LinkHeader(capture::Medium::Ethernet, kGatewayMac), kServerResetPacket));
 }
 
 }  // namespace

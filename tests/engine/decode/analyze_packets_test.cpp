@@ -5,13 +5,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "engine/capture/packet_buffer_seam.h"
 #include "engine/core/connection_tables_seam.h"
 #include "engine/decode/decoder_state.h"
-#include "engine/rules/connection_rules_seam.h"
 #include "engine/tables/preload_cache.h"
 #include "tests/engine/decode/fake_preload_sources.h"
 #include "tests/engine/decode/frames/frame_builder.h"
@@ -92,35 +92,30 @@ size_t EntriesIn(ConnectionTable& table) {
     return n;
 }
 
+// The table's TCP entry, when the resolution has been through it.
+std::optional<engine::ConnectionEntry> ResolvedTcpEntry(ConnectionTable& table) {
+    ConnectionTable::Locked locked(table);
+    for (int32_t slot = 0; slot < locked.capacity(); ++slot) {
+        const engine::ConnectionEntry& e = locked.entry(slot);
+        if (e.kind == engine::frame_kind::kTcp && (e.flags & engine::connection_flags::kToBeWritten) &&
+            e.resolved_at != 0)
+            return e;
+    }
+    return std::nullopt;
+}
+
 class AnalyzePacketsTest : public engine_test::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
         saved_buffers_ = engine::PacketBufferSeam();
-        saved_rules_ = engine::ConnectionRulesSeam();
         engine::SharedDecoderState().Reset();
-        engine::ConnectionRulesSeam() = engine::ConnectionRuleCalls{
-            [] { return false; },
-            [] {},
-            [] {},
-            [] { return uint32_t{0}; },
-            [this](int32_t slot, bool, const char*, PreloadCache* cache) {
-                resolved_with_.push_back(cache);
-                // The slot is one of the cache's table when the thread has a cache.
-                ConnectionTable& table = cache ? cache->connection_table() : engine::Tables().connections();
-                ConnectionTable::Locked locked(table);
-                resolved_kinds_.push_back(locked.entry(slot).kind);
-                if (cache) site_in_cache_ = cache->Get(kSite);
-            },
-            [](uint32_t) { return std::optional<std::string>(); },
-        };
         sources_.sites = {{kSiteId, test_frames::kPreloadedCategory, kSite, "www.example.com"}};
         sources_.counts = {1, 1};
     }
     void TearDown() override {
         engine::ReleaseEndedAnalysisCaches();
         engine::PacketBufferSeam() = saved_buffers_;
-        engine::ConnectionRulesSeam() = saved_rules_;
         EngineTest::TearDown();
     }
 
@@ -141,15 +136,11 @@ protected:
     }
 
     test_frames::FakePreloadSources sources_;
-    std::vector<PreloadCache*> resolved_with_;
-    std::vector<uint16_t> resolved_kinds_;
-    uint32_t site_in_cache_ = 0;
     std::vector<ConnectionTable*> listed_while_running_;
     size_t capacity_ = 0;
 
 private:
     engine::PacketBufferCalls saved_buffers_;
-    engine::ConnectionRuleCalls saved_rules_;
 };
 
 TEST_F(AnalyzePacketsTest, with_preload_enabled_the_thread_decodes_into_its_cache_while_it_is_listed) {
@@ -160,19 +151,18 @@ TEST_F(AnalyzePacketsTest, with_preload_enabled_the_thread_decodes_into_its_cach
 
     EXPECT_EQ(Run("[PreLoad]\nEnable=1\n"), 0);
 
-    ASSERT_EQ(resolved_with_.size(), 1u);
-    PreloadCache* cache = resolved_with_[0];
-    ASSERT_NE(cache, nullptr);
-    EXPECT_EQ(resolved_kinds_[0], 4) << "the TCP frame's entry lies in the cache's table";
-    EXPECT_EQ(site_in_cache_, kSiteId) << "the preloaded site is in the cache's address map";
     ASSERT_EQ(listed_while_running_.size(), before.size() + 1);
-    EXPECT_EQ(listed_while_running_.back(), &cache->connection_table());
+    ConnectionTable& cache_table = *listed_while_running_.back();
+    const std::optional<engine::ConnectionEntry> web = ResolvedTcpEntry(cache_table);
+    ASSERT_TRUE(web) << "the TCP frame's entry lies in the cache's table, resolved";
+    // The resolution looked the site up in the cache first: its preloaded ID.
+    EXPECT_EQ(web->address1 == kSite ? web->id1 : web->id2, kSiteId);
     EXPECT_EQ(EntriesIn(engine::Tables().connections()), engine_entries);
 
     // What the cache counted is still to be written by the database's close after the thread's
     // end: its table leaves the list only when the shutdown releases it.
     ASSERT_EQ(ListedTables(), listed_while_running_) << "the table stays listed after the thread's end";
-    EXPECT_EQ(EntriesIn(cache->connection_table()), 1u);
+    EXPECT_EQ(EntriesIn(cache_table), 1u);
     engine::ReleaseEndedAnalysisCaches();
     EXPECT_EQ(ListedTables(), before) << "the table leaves the list once released";
 }
@@ -180,9 +170,7 @@ TEST_F(AnalyzePacketsTest, with_preload_enabled_the_thread_decodes_into_its_cach
 TEST_F(AnalyzePacketsTest, without_preload_the_thread_decodes_into_the_engines_table) {
     const std::vector<ConnectionTable*> before = ListedTables();
     EXPECT_EQ(Run("[PreLoad]\nEnable=0\n"), 0);
-    ASSERT_EQ(resolved_with_.size(), 1u);
-    EXPECT_EQ(resolved_with_[0], nullptr);
-    EXPECT_EQ(resolved_kinds_[0], 4);
+    EXPECT_TRUE(ResolvedTcpEntry(engine::Tables().connections())) << "resolved in the engine's table";
     EXPECT_EQ(listed_while_running_, before);
     EXPECT_EQ(capacity_, 8192u);
 }

@@ -7,9 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/accesslog/application_seam.h"
 #include "engine/decode/decode_packet.h"
-#include "engine/rules/connection_rules_seam.h"
 #include "engine/tables/connection_table.h"
 #include "engine/tables/stream_table.h"
 #include "tests/engine/decode/frames/frame_builder.h"
@@ -22,12 +20,7 @@ constexpr int kConversations = 200;
 constexpr int kRounds = 20;
 
 TEST(DecodePacketRace, frames_of_shared_conversations_are_each_counted_once) {
-    // Nothing but the decoder's own steps: the rules and recognisers do nothing.
-    engine::ConnectionRulesSeam() = engine::ConnectionRuleCalls{
-        [] { return false; }, [] {}, [] {}, [] { return uint32_t{0}; },
-        [](int32_t, bool, const char*, engine::PreloadCache*) {},
-        [](uint32_t) { return std::optional<std::string>(); }};
-
+    // The real rules (an empty table) resolve every new entry on both threads.
     engine::ConnectionTable table;
     engine::StreamTable streams;
     ASSERT_TRUE(table.Init(4 * kConversations));
@@ -78,7 +71,6 @@ TEST(DecodePacketRace, frames_of_shared_conversations_are_each_counted_once) {
     }
     EXPECT_EQ(entries, kConversations);
     EXPECT_EQ(counted, expected);
-    engine::ConnectionRulesSeam() = engine::DefaultConnectionRuleCalls();
 }
 
 }  // namespace

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/actions/policy_message_frame.h"
+#include "engine/rules/rule_masks.h"
+#include "engine/rules/rule_table.h"
+#include "tests/engine/actions/policy_messages.h"
 #include "tests/engine/decode/decoder_fixture.h"
 
 namespace test_frames {
@@ -28,6 +32,9 @@ class DecodePacketTest : public DecoderTest {
 protected:
     const ConnectionEntry* Web() { return Entry(kHostMac, kHost, kRouterMac, kSite, kind::kTcp, 80); }
 };
+
+// A resolution writes the time before the frame's and the ends' IDs (of a hand-over).
+bool ResolvedAt(const ConnectionEntry& e, uint32_t time) { return e.resolved_at == time - 1; }
 
 TEST_F(DecodePacketTest, one_tcp_conversation_is_one_entry_with_volumes_per_end_and_active_minutes) {
     const Bytes syn = Out(kSyn), syn_ack = In(kSyn | kAck), request = Out(kAck | kPsh, kRequest);
@@ -55,9 +62,10 @@ TEST_F(DecodePacketTest, one_tcp_conversation_is_one_entry_with_volumes_per_end_
     EXPECT_EQ(e->service_port, 80);
     EXPECT_EQ(e->client_port, 1050);
     EXPECT_EQ(e->type, kind::kTcp);
-    // Handed over once, when it was new.
-    EXPECT_EQ(seams_.CallsOf("ResolveConnection"), std::vector<std::string>{"ResolveConnection(ids)"});
-    EXPECT_EQ(e->id1, seams_.id1);
+    // Handed over once, when it was new: its ends got their IDs then and were not looked up again.
+    EXPECT_EQ(e->resolved_at, kStartTime - 1);
+    EXPECT_EQ(e->id1, IdOf(kSite));
+    EXPECT_EQ(e->id2, IdOf(kHost));
 }
 
 TEST_F(DecodePacketTest, a_syn_without_ack_starts_a_fresh_entry_and_the_old_one_keeps_its_counts) {
@@ -76,49 +84,75 @@ TEST_F(DecodePacketTest, a_syn_without_ack_starts_a_fresh_entry_and_the_old_one_
     const bool kept = (entries[0].volume1 + entries[0].volume2 == first.volume1 + first.volume2) ||
                       (entries[1].volume1 + entries[1].volume2 == first.volume1 + first.volume2);
     EXPECT_TRUE(kept);
-    EXPECT_EQ(seams_.CallsOf("ResolveConnection").size(), 2u);
+    // Both were handed over when they began.
+    for (const ConnectionEntry& e : entries) {
+        EXPECT_TRUE(ResolvedAt(e, kStartTime));
+        EXPECT_EQ(e.id2, IdOf(kHost));
+    }
 }
 
 TEST_F(DecodePacketTest, an_entry_idle_for_more_than_an_hour_is_handed_over_again) {
     Decode(Out(kAck, kRequest));
+    ids_[kHost] = 0x00020032;  // the host's machine has another user by now
     AdvanceSeconds(3600);  // an hour to the minute: not more than an hour
     Decode(Out(kAck, kRequest));
-    EXPECT_EQ(seams_.CallsOf("ResolveConnection").size(), 1u);
+    EXPECT_TRUE(ResolvedAt(*Web(), kStartTime));
+    EXPECT_EQ(Web()->id2, 0x00010032u);
     AdvanceSeconds(3660);
     Decode(Out(kAck, kRequest));
-    EXPECT_EQ(seams_.CallsOf("ResolveConnection"),
-              (std::vector<std::string>{"ResolveConnection(ids)", "ResolveConnection(ids)"}));
+    EXPECT_TRUE(ResolvedAt(*Web(), kStartTime + 7260));
+    EXPECT_EQ(Web()->id2, 0x00020032u) << "the hand-over looks the ends up again";
     EXPECT_EQ(Web()->active_minutes, 3u);
 }
 
 TEST_F(DecodePacketTest, an_entry_resolved_before_a_rule_change_is_resolved_again_at_its_next_frame) {
     Decode(Out(kAck, kRequest));
+    AdvanceSeconds(1);
     Decode(Out(kAck, kRequest));
-    EXPECT_EQ(seams_.CallsOf("ResolveConnection").size(), 1u);
+    EXPECT_TRUE(ResolvedAt(*Web(), kStartTime)) << "not resolved again without a change";
 
-    // The console changed the rules a second before the next frame (the fake UpdateRuleMasks
-    // leaves the rule-state time as the test sets it).
-    AdvanceSeconds(5);
-    seams_.rules_changed = true;
-    seams_.rule_state_time = kStartTime + 4;
-    seams_.Clear();
+    // The console changes the rules; the next frame rebuilds the masks and resolves the entry
+    // again, without looking its ends up.
+    AdvanceSeconds(4);
+    engine::SetRulesChanged();
+    ids_[kHost] = 0x00020032;
     Decode(In(kAck, kReply));
-    EXPECT_EQ(seams_.CallsOf("UpdateRuleMasks").size(), 1u);
-    EXPECT_EQ(seams_.CallsOf("ResolveConnection"), std::vector<std::string>{"ResolveConnection()"});
-    seams_.Clear();
-    Decode(In(kAck, kReply));  // resolved since: nothing more
-    EXPECT_TRUE(seams_.CallsOf("ResolveConnection").empty());
-    EXPECT_TRUE(seams_.CallsOf("UpdateRuleMasks").empty());
+    EXPECT_FALSE(engine::RulesChanged());
+    EXPECT_EQ(engine::RuleStateTime(), kStartTime + 5);
+    EXPECT_TRUE(ResolvedAt(*Web(), kStartTime + 5));
+    EXPECT_EQ(Web()->id2, 0x00010032u);
+    // A resolution dates itself a second back, so the entry is resolved once more in the next
+    // second; from then on it is newer than the change.
+    AdvanceSeconds(1);
+    Decode(In(kAck, kReply));
+    EXPECT_TRUE(ResolvedAt(*Web(), kStartTime + 6));
+    AdvanceSeconds(1);
+    Decode(In(kAck, kReply));
+    EXPECT_TRUE(ResolvedAt(*Web(), kStartTime + 6)) << "resolved since: nothing more";
+    EXPECT_EQ(engine::RuleStateTime(), kStartTime + 5) << "the masks are not rebuilt again";
 }
 
 TEST_F(DecodePacketTest, the_rule_time_mask_is_refreshed_at_the_first_frame_and_each_quarter_hour) {
+    // Two rules of the host, one active in the first quarter hour of the start's Monday, one in
+    // the second; added without the console's change, so only the time mask's refresh sees them.
+    for (int quarter = 0; quarter < 2; ++quarter) {
+        console::RuleInfo info;
+        info.schedule[1][0] = static_cast<uint8_t>(1u << quarter);
+        const uint32_t host = IdOf(kHost);
+        const int index = engine::Rules().Add(engine::RuleRecord{info, {}, {}});
+        ASSERT_EQ(index, quarter);
+        ASSERT_TRUE(engine::Rules().SetUserList(index, &host, 1));
+    }
+    ASSERT_EQ(engine::GetTimeRuleMask(), 0u);
     Decode(Out(kAck));
+    EXPECT_EQ(engine::GetTimeRuleMask(), 0b01u);
     AdvanceSeconds(899);
     Decode(Out(kAck));
-    EXPECT_EQ(seams_.CallsOf("UpdateRuleTimeMask").size(), 1u);
+    EXPECT_EQ(engine::GetTimeRuleMask(), 0b01u);
     AdvanceSeconds(1);
     Decode(Out(kAck));
-    EXPECT_EQ(seams_.CallsOf("UpdateRuleTimeMask").size(), 2u);
+    EXPECT_EQ(engine::GetTimeRuleMask(), 0b10u);
+    EXPECT_EQ(engine::RuleStateTime(), 0u) << "the other masks wait for a change";
 }
 
 TEST_F(DecodePacketTest, minute_messages_go_out_once_per_minute_also_from_an_idle_source) {
@@ -168,14 +202,9 @@ TEST_F(DecodePacketTest, with_include_intranet_0_local_dns_is_parsed_but_not_cou
 TEST_F(DecodePacketTest, with_http_only_only_web_traffic_adds_volume) {
     context_.settings.frame.http_only = true;
     const Bytes mail = TcpFrame(kRouterMac, kHostMac, kHost, kSite, 1051, 25, kAck, kRequest);
-    const Bytes proxied = TcpFrame(kRouterMac, kHostMac, kHost, kSite, 1052, 8080, kAck, kRequest);
-    seams_.recognise = [](engine::FrameFacts& facts) {
-        // An HTTP request line on another port: the recognisers make it service value 80.
-        if (facts.key.service_port == 8080 || facts.key.client_port == 8080) {
-            facts.service_value = 80;
-            facts.request_line = true;
-        }
-    };
+    // An HTTP request line on another port: the recognisers make it service value 80.
+    const Bytes proxied = TcpFrame(kRouterMac, kHostMac, kHost, kSite, 1052, 8080, kAck,
+                                   Text("GET /a HTTP/1.0\r\nHost: proxied.example\r\n\r\n"));
     Decode(Out(kAck, kRequest));
     Decode(mail);
     Decode(proxied);
@@ -185,7 +214,11 @@ TEST_F(DecodePacketTest, with_http_only_only_web_traffic_adds_volume) {
     ASSERT_NE(web_proxy, nullptr);
     EXPECT_NE(web_proxy->volume1 + web_proxy->volume2, 0);
     // Resolution only for the web frames.
-    EXPECT_EQ(seams_.CallsOf("ResolveConnection").size(), 2u);
+    EXPECT_TRUE(ResolvedAt(*Web(), kStartTime));
+    EXPECT_TRUE(ResolvedAt(*web_proxy, kStartTime));
+    const ConnectionEntry* other = Entry(kHostMac, kHost, kRouterMac, kSite, kind::kTcp, 25, 1051);
+    EXPECT_EQ(other->resolved_at, 0u);
+    EXPECT_EQ(other->id1 | other->id2, 0u);
 }
 
 struct Refused {
@@ -203,19 +236,26 @@ TEST_F(DecodePacketTest, refused_frames_are_not_counted_at_all) {
         {"unknown dsap", Ethernet8023(kRouterMac, kHostMac, Join({Llc(0x42), Bytes(40, 1)}))},
         {"cut header", Bytes(whole.begin(), whole.begin() + 40)},
     };
+    // The console changed the rules, and the host has a rule active now.
+    BlockEverywhere({IdOf(kHost)});
     for (const Refused& r : frames) Decode(r.frame);
     EXPECT_TRUE(Entries().empty());
-    EXPECT_TRUE(seams_.calls.empty());  // not even the rule clocks: they wait for a frame
+    EXPECT_TRUE(seams_.calls.empty());
+    // Not even the rule clocks: they wait for a frame.
+    EXPECT_TRUE(engine::RulesChanged());
+    EXPECT_EQ(engine::GetTimeRuleMask(), 0u);
 }
 
 TEST_F(DecodePacketTest, a_policy_message_counts_with_service_value_0) {
-    const Bytes message = UdpFrame(kHostMac, kPeerMac, kPeer, kHost, 16233, 16233, kRequest);
-    seams_.policy_handled = true;
-    Decode(message);
-    EXPECT_EQ(seams_.CallsOf("PolicyMessage").size(), 1u);
-    EXPECT_NE(Entry(kPeerMac, kPeer, kHostMac, kHost, kind::kUdp, 0, 16233), nullptr);
-    seams_.policy_handled = false;
-    Decode(message);
+    // A policy server's request for management, between two other nodes: handled (and ignored).
+    const Bytes policy = UdpFrame(kHostMac, kPeerMac, kPeer, kHost, 16233, 16233,
+                                  test_actions::PolicyMessageBytes(engine::kPolicyManagementRequest));
+    Decode(policy);
+    const ConnectionEntry* handled = Entry(kPeerMac, kPeer, kHostMac, kHost, kind::kUdp, 0, 16233);
+    ASSERT_NE(handled, nullptr);
+    EXPECT_EQ(handled->volume1 + handled->volume2, static_cast<int32_t>(policy.size()));
+    // Other traffic on the port counts as its own service.
+    Decode(UdpFrame(kHostMac, kPeerMac, kPeer, kHost, 16233, 16233, kRequest));
     EXPECT_NE(Entry(kPeerMac, kPeer, kHostMac, kHost, kind::kUdp, 16233, 16233), nullptr);
 }
 

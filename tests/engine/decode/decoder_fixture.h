@@ -1,12 +1,16 @@
 #pragma once
 // A decoder on a small connection table of its own, with a fake clock, the local subnet
-// 192.168.1.0/24 (the engine at .10), the real name parsers writing to a recording name store,
-// recording fakes of the replaceable calls DecodePacket still makes, and this thread's message
-// queue standing in for the resolving loop.
+// 192.168.1.0/24 (the engine at .10), the real recognisers and name parsers (the names go to a
+// recording name store), the real blocking rules (an empty rule table, its settings file in a
+// folder of the test's own) resolving connections with fake identities, the real blocking
+// actions with recording fakes of what they send out (recording_seams.h), and this thread's
+// message queue standing in for the resolving loop.
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/decode/decode_packet.h"
@@ -18,6 +22,7 @@
 #include "tests/engine/decode/recording_seams.h"
 #include "tests/engine/decode/scripted_buffer.h"
 #include "tests/engine/names/recording_name_store.h"
+#include "tests/support/temp_dir.h"
 
 namespace test_frames {
 
@@ -54,13 +59,25 @@ protected:
     // Every entry in use, in slot order.
     std::vector<engine::ConnectionEntry> Entries();
 
+    // The identity the resolution gives an end of this address: its entry in `ids_`, else user 1
+    // on the machine of the last byte for a local address, the remote site of the last byte for
+    // any other. A named end is the site `site_ids_` gives its name (else remote site 0x100).
+    uint32_t IdOf(uint32_t address) const;
+    // Adds a rule that blocks the members' connections to any site at any time, with this block
+    // message, and marks the rules changed as the console's ApplyRules does: the decoder rebuilds
+    // its masks at its next frame. Returns the rule's index.
+    int BlockEverywhere(const std::vector<uint32_t>& members, const std::string& message = "Not now");
+
     std::shared_ptr<platform::runtime::FakeClock> clock_;
     std::unique_ptr<platform::runtime::ScopedClock> scoped_clock_;
     engine::ConnectionTable table_;
     engine::StreamTable streams_;
     engine::DecoderState state_;
     engine::DecoderContext context_;
-    RecordingSeams seams_{table_};
+    RecordingSeams seams_;
+    std::map<uint32_t, uint32_t> ids_;
+    std::map<std::string, uint32_t> site_ids_;
+    test_support::TempDir rules_dir_{"vtl-decoder-rules"};
     // What the name parsers learn from the frames.
     engine::test_names::RecordingNameStore names_;
     ScriptedBuffer buffer_;

@@ -1,5 +1,7 @@
-// Which frames reach which parser and recogniser under which settings. The name parsers are the
-// real ones: a frame that reaches one names what its message holds. The answers to the route
+// Which frames reach which parser and recogniser under which settings. The name parsers and the
+// recognisers are the real ones: a frame that reaches one names what its message holds, or marks
+// its entry as the recogniser does. Whether a frame reaches the session tracking is shown with the
+// sessions themselves (tests/engine/accesslog/url_sessions_test.cpp). The answers to the route
 // tracer's probes are followed to the tracer in tests/engine/netmap/route_probe_device_test.cpp.
 
 #include "engine/decode/frame_dispatch.h"
@@ -16,6 +18,10 @@ namespace test_frames {
 namespace {
 
 const Bytes kData = Text("0123456789");
+// A news server's reply to a GROUP command.
+const Bytes kGroupSelected = Text("211 3 1 3 comp.lang.c group selected\r\n");
+// A SOCKS 4 connect request for port 25 of 10.0.0.9, from user "u".
+const Bytes kSocksConnect = {4, 1, 0, 25, 10, 0, 0, 9, 'u', 0};
 
 // The name messages below are the smallest each parser names something from, so a case shows
 // both that the frame reached its parser and that the parser read the payload the decoder gave.
@@ -86,7 +92,8 @@ struct Case {
     std::string name;
     std::function<void(engine::DecoderSettings&, RecordingSeams&)> setup;
     Bytes frame;
-    // The calls of the dispatch, in order, then what the name parsers stored.
+    // What the news and SOCKS recognisers marked in the frame's entry, then what the name
+    // parsers stored.
     std::vector<std::string> expected;
 };
 
@@ -114,24 +121,28 @@ std::vector<Case> Cases() {
     const Bytes dhcp = UdpFrame(kHostMac, kPeerMac, kPeer, kHost, 67, 68, DhcpRequest());
     const Bytes nbns = UdpFrame(kHostMac, kPeerMac, kPeer, kHost, 137, 137, NodeStatusReply());
     return {
-        {"dns_over_udp", Nothing, dns, {"TrackSession", kSiteNamed}},
+        {"dns_over_udp", Nothing, dns, {kSiteNamed}},
         {"dns_over_tcp", Nothing, TcpFrame(kHostMac, kRouterMac, kSite, kHost, 53, 1050, kAck, DnsReply(kSite)),
-         {"TrackSession", kSiteNamed}},
-        {"dhcp", Nothing, dhcp, {"TrackSession", kPc23Named}},
+         {kSiteNamed}},
+        {"dhcp", Nothing, dhcp, {kPc23Named}},
         {"dhcp_client_port", Nothing,
          UdpFrame(kBroadcastMac, kHostMac, kHost, Ip(255, 255, 255, 255), 68, 67, DhcpRequest()),
-         {"TrackSession", kPc23Named}},
-        {"dhcp_off", [](auto& s, auto&) { s.dhcp = false; }, dhcp, {"TrackSession"}},
-        {"node_status", Nothing, nbns, {"TrackSession", kPc17Named}},
-        {"node_status_machine_off", [](auto& s, auto&) { s.netbios_machine = false; }, nbns, {"TrackSession"}},
-        {"node_status_user_off", [](auto& s, auto&) { s.netbios_user = false; }, nbns, {"TrackSession"}},
-        {"news", Nothing, TcpFrame(kHostMac, kRouterMac, kSite, kHost, 119, 1050, kAck, kData),
-         {"TrackSession", "RecogniseNewsReply"}},
-        {"socks", Nothing, TcpFrame(kRouterMac, kHostMac, kHost, kSite, 1050, 1080, kAck, kData),
-         {"TrackSession", "TrackSocks"}},
-        {"other_tcp", Nothing, TcpFrame(kRouterMac, kHostMac, kHost, kSite, 1050, 80, kAck, DnsReply(kSite)),
-         {"TrackSession"}},
-        {"block_only_tracks_no_session", [](auto& s, auto&) { s.block_only_mode = true; }, dns, {kSiteNamed}},
+         {kPc23Named}},
+        {"dhcp_off", [](auto& s, auto&) { s.dhcp = false; }, dhcp, {}},
+        {"node_status", Nothing, nbns, {kPc17Named}},
+        {"node_status_machine_off", [](auto& s, auto&) { s.netbios_machine = false; }, nbns, {}},
+        {"node_status_user_off", [](auto& s, auto&) { s.netbios_user = false; }, nbns, {}},
+        {"news", Nothing, TcpFrame(kHostMac, kRouterMac, kSite, kHost, 119, 1050, kAck, kGroupSelected),
+         {"group comp.lang.c"}},
+        {"group_reply_on_another_port", Nothing,
+         TcpFrame(kHostMac, kRouterMac, kSite, kHost, 80, 1050, kAck, kGroupSelected), {}},
+        // The request rides on the connection's SYN: the tracker starts with a SYN.
+        {"socks", Nothing, TcpFrame(kRouterMac, kHostMac, kHost, kSite, 1050, 1080, kSyn, kSocksConnect),
+         {"socks to port 25"}},
+        {"socks_request_on_another_port", Nothing,
+         TcpFrame(kRouterMac, kHostMac, kHost, kSite, 1050, 1081, kSyn, kSocksConnect), {}},
+        {"other_tcp", Nothing, TcpFrame(kRouterMac, kHostMac, kHost, kSite, 1050, 80, kAck, DnsReply(kSite)), {}},
+        {"block_only", [](auto& s, auto&) { s.block_only_mode = true; }, dns, {kSiteNamed}},
         {"sap", Nothing, IpxFrame(0x452, 0x452), {kFs1Named}},
         {"sap_request_to_the_service_socket", Nothing, IpxFrame(0x4003, 0x452), {kFs1Named}},
         {"sap_off", [](auto& s, auto&) { s.sap = false; }, IpxFrame(0x452, 0x452), {}},
@@ -150,9 +161,11 @@ TEST_P(FrameDispatch, reaches_the_parsers_its_kind_service_and_settings_name) {
     c.setup(context_.settings, seams_);
     Decode(c.frame, 0, 777);
     std::vector<std::string> dispatched;
-    for (const std::string& call : seams_.calls) {
-        if (call.rfind("Track", 0) == 0 || call == "RecogniseNewsReply")
-            dispatched.push_back(call);
+    namespace cf = engine::connection_flags;
+    for (const engine::ConnectionEntry& e : Entries()) {
+        if (e.flags & cf::kNewsGroupName) dispatched.push_back("group " + std::string(e.name));
+        if (((e.flags & cf::kSocksStateMask) >> cf::kSocksStateShift) == 3)
+            dispatched.push_back("socks to port " + std::to_string(e.subtype));
     }
     for (const auto& [address, name] : names_.sites()) {
         dispatched.push_back("site " + std::to_string(address & 0xFF) + "." + std::to_string(address >> 8 & 0xFF) +

@@ -41,7 +41,7 @@ protected:
     engine::ConnectionTable table_;
     engine::StreamTable streams_;
     engine::DecoderContext context_;
-    test_frames::RecordingSeams seams_{table_};
+    test_frames::RecordingSeams seams_;
     test_frames::ScriptedBuffer buffer_;
 };
 
@@ -57,10 +57,13 @@ TEST_F(DecoderIdentityTest, the_gateway_learned_from_traffic_is_the_one_new_site
     Decode(test_frames::TcpFrame(host, other_router, Ip("93.184.216.35"), Ip("10.1.0.5"), 80, 1051,
                                  test_frames::kSyn | test_frames::kAck));
 
+    // The frames' connections were resolved against the identity tables: their new ends are
+    // traced already, each through the hardware address it was seen with.
+    const size_t traced = out.traces.size();
     const engine::EndpointID fresh = tables.SetSiteName(Ip("1.1.1.1"), "one.example");
-    ASSERT_EQ(out.traces.size(), 1u);
-    EXPECT_EQ(out.traces[0].id, fresh);
-    EXPECT_EQ(out.traces[0].hardware, router);
+    ASSERT_EQ(out.traces.size(), traced + 1);
+    EXPECT_EQ(out.traces.back().id, fresh);
+    EXPECT_EQ(out.traces.back().hardware, router);
 }
 
 TEST_F(DecoderIdentityTest, a_preload_cache_holds_the_preloaded_sites_of_the_identity_tables) {

@@ -1,11 +1,10 @@
 #include "tests/engine/decode/recording_seams.h"
 
 #include <cstdio>
+#include <fstream>
 
-#include "engine/accesslog/application_seam.h"
-#include "engine/actions/blocking_actions_seam.h"
-#include "engine/core/time_now.h"
-#include "engine/rules/connection_rules_seam.h"
+#include "engine/actions/block_action_calls.h"
+#include "engine/core/engine_log.h"
 
 namespace test_frames {
 
@@ -17,92 +16,70 @@ std::string Hex(uint32_t value) {
     return text;
 }
 
+// An Ethernet II frame with an IPv4 packet: a TCP segment with data is the block page, one
+// without the reset; ICMP the unreachable message.
+std::string DescribeFrame(std::span<const uint8_t> frame) {
+    if (frame.size() < 34) return "?";
+    const std::string to = ">" + Hex(frame[5]);
+    const size_t ip = 14;
+    const size_t header = (frame[ip] & 0x0F) * 4u;
+    const uint8_t protocol = frame[ip + 9];
+    if (protocol == 1) return "Icmp" + to;
+    if (protocol != 6 || frame.size() < ip + header + 20) return "?" + to;
+    const size_t tcp = ip + header;
+    const size_t total = (size_t(frame[ip + 2]) << 8) | frame[ip + 3];
+    const size_t data = total - header - (frame[tcp + 12] >> 4) * 4u;
+    return (data > 0 ? "Page" : "Reset") + to;
+}
+
 }  // namespace
 
-RecordingSeams::RecordingSeams(engine::ConnectionTable& table) : table_(table) {
+RecordingSeams::RecordingSeams() : saved_log_path_(engine::EngineLogPath()) {
     using namespace engine;
-    ConnectionRulesSeam() = ConnectionRuleCalls{
-        [this] { return rules_changed; },
-        [this] {
-            calls.push_back("UpdateRuleMasks");
-            rules_changed = false;
-        },
-        [this] { calls.push_back("UpdateRuleTimeMask"); },
-        [this] { return rule_state_time; },
-        [this](int32_t slot, bool resolve_ids, const char* url, PreloadCache*) {
-            calls.push_back(std::string("ResolveConnection(") + (resolve_ids ? "ids" : "") +
-                            (url ? std::string(resolve_ids ? "," : "") + url : "") + ")");
-            ConnectionTable::Locked t(table_);
-            ConnectionEntry& e = t.entry(slot);
-            if (resolve_ids) {
-                e.id1 = id1;
-                e.id2 = id2;
-            }
-            e.flags |= connection_flags::kToBeWritten;
-            e.flags &= ~connection_flags::kNoticeSent;
-            if (block(e)) {
-                e.flags |= connection_flags::kBlocked;
-                e.rule_index = rule_index;
-            } else {
-                e.flags &= ~connection_flags::kBlocked;
-            }
-            e.resolved_at = GetTimeNow() - 1;
-        },
-        [this](uint32_t index) {
-            calls.push_back("GetRuleMessage(" + std::to_string(index) + ")");
-            return rule_message;
-        },
+    SetEngineLogPath(log_dir_.Path() + "/vtldata.log");
+    BlockActionCalls& actions = BlockActionSeam();
+    actions.WriteFrame = [this](std::span<const uint8_t> frame) {
+        const std::string what = DescribeFrame(frame);
+        const bool refused = refuse(what);
+        calls.push_back("Frame(" + what + (refused ? " refused" : "") + ")");
+        return !refused;
     };
-    ApplicationSeam() = ApplicationCalls{
-        [this](FrameFacts& facts) {
-            calls.push_back("RecogniseApplication");
-            if (recognise) recognise(facts);
-        },
-        [this](FrameFacts&) { calls.push_back("RecogniseNewsReply"); },
-        [this](FrameFacts& facts) {
-            calls.push_back("TrackSocks");
-            if (track_socks) track_socks(facts);
-        },
-        [this](FrameFacts&) { calls.push_back("TrackSession"); },
-    };
-    BlockingActionsSeam() = BlockingActionCalls{
-        [this](const capture::HardwareAddress&, std::span<const uint8_t>, std::span<const uint8_t>) {
-            calls.push_back("PolicyMessage");
-            return policy_handled;
-        },
-        [this](const ConnectionEntry&, bool swapped, std::span<const uint8_t>) {
-            calls.push_back(std::string("SendHttpBlockPage(") + (swapped ? "swapped" : "") + ")");
-            return page_result;
-        },
-        [this](uint32_t sender, uint16_t kind, const capture::HardwareAddress&, std::span<const uint8_t>,
-               int* action, bool plain, bool force) {
-            calls.push_back("BlockConnection(" + Hex(sender) + "," + std::to_string(kind) + "," +
-                            (plain ? "plain" : "") + "," + (force ? "force" : "") + ")");
-            *action = block_result ? block_action : 0;
-            return block_result;
-        },
-        [this](uint32_t from, uint32_t to, int action, bool success) {
-            calls.push_back("LogBlock(" + Hex(from) + "," + Hex(to) + "," + std::to_string(action) + "," +
-                            (success ? "OK" : "Fail") + ")");
-        },
-        [this](uint32_t a, uint32_t b, std::optional<std::string_view> text) {
-            calls.push_back("NotifyBlockedUser(" + Hex(a) + "," + Hex(b) + "," + std::string(text.value_or("-")) + ")");
-            return notify_result;
-        },
+    actions.OwnHardwareAddress = [] { return capture::HardwareAddress{0x02, 0, 0, 0, 0, 0xEE}; };
+    actions.GetIDAddress = [](uint32_t) { return 0u; };
+    // An end's machine (or site) name is its ID in hex.
+    actions.GetIDNames = [](uint32_t id) { return std::optional<IdNames>(IdNames{"", Hex(id)}); };
+    actions.SendNetWareNotice = [](uint32_t, std::string_view) { return 0; };
+    actions.WriteMessengerMailslot = [this](uint32_t, std::string_view machine, std::span<const uint8_t> data) {
+        // Sender, NUL, recipient, NUL, text.
+        const std::string bytes(data.begin(), data.end());
+        const size_t text = bytes.find('\0', bytes.find('\0') + 1);
+        calls.push_back("Notice(" + std::string(machine) + "," +
+                        (text == std::string::npos ? std::string() : bytes.substr(text + 1)) + ")");
+        return notice_error;
     };
 }
 
 RecordingSeams::~RecordingSeams() {
     using namespace engine;
-    ConnectionRulesSeam() = DefaultConnectionRuleCalls();
-    ApplicationSeam() = DefaultApplicationCalls();
-    BlockingActionsSeam() = DefaultBlockingActionCalls();
+    BlockActionSeam() = DefaultBlockActionCalls();
+    SetEngineLogPath(saved_log_path_);
 }
 
 std::vector<std::string> RecordingSeams::CallsOf(const std::string& prefix) const {
     std::vector<std::string> out;
     for (const std::string& call : calls) {
         if (call.compare(0, prefix.size(), prefix) == 0) out.push_back(call);
+    }
+    return out;
+}
+
+std::vector<std::string> RecordingSeams::BlockLines() const {
+    std::vector<std::string> out;
+    std::ifstream log(log_dir_.Path() + "/vtldata.log");
+    std::string line;
+    while (std::getline(log, line)) {
+        const size_t block = line.find("Block: ");
+        if (block != std::string::npos) out.push_back(line.substr(block));
     }
     return out;
 }

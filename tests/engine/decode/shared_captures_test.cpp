@@ -95,7 +95,7 @@ TEST(SharedCaptures, http_only_keeps_the_web_conversation) {
     EXPECT_EQ(web.at(frame_kind::kTcp), all.at(frame_kind::kTcp));
 }
 
-// The whole decoder on every frame of every capture, with recording fakes behind its seams.
+// The whole decoder on every frame of every capture, with the decoder fixture's fakes.
 class SharedCapturesDecode : public test_frames::DecoderTest {
 protected:
     // Plays a capture; false when libpcap cannot open it.
@@ -142,14 +142,19 @@ TEST_F(SharedCapturesDecode, a_web_conversation_counts_in_its_entry) {
     VTL_REQUIRE_SHARED_CAPTURE(path, "dpkt/http.pcap");
     ASSERT_TRUE(Play(path));
     int web = 0;
+    int named = 0;
     for (const ConnectionEntry& e : Entries()) {
-        if (e.kind == frame_kind::kTcp && e.service_port == 80) {
+        // The capture begins with the request: the entry its first frame found is left empty
+        // when the request line's host starts the connection afresh under that name.
+        if (e.kind == frame_kind::kTcp && e.service_port == 80 && (e.volume1 != 0 || e.volume2 != 0)) {
             ++web;
             EXPECT_GT(e.volume1, 0);
             EXPECT_GT(e.volume2, 0);
+            named += e.name[0] != '\0' ? 1 : 0;
         }
     }
     EXPECT_GE(web, 1);
+    EXPECT_GE(named, 1) << "the request lines name their hosts";
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ TEST_F(NameTrafficCaptures, captures_without_names_to_learn_name_nothing) {
     EXPECT_TRUE(names_.nodes().empty());
     EXPECT_TRUE(names_.servers().empty());
     EXPECT_TRUE(names_.sites().empty());
-    EXPECT_FALSE(seams_.CallsOf("TrackSession").empty()) << "the captures were decoded";
+    EXPECT_FALSE(Entries().empty()) << "the captures were decoded";
 }
 
 TEST_F(NameTrafficCaptures, malformed_name_traffic_passes_through_the_parsers) {

@@ -35,7 +35,6 @@ class ResolveConnectionTest : public RulesTest {
         ASSERT_TRUE(table_.Init(8));
         world_.now = 1000000;
         RuleCalls& calls = RuleCallsSeam();
-        calls.EngineConnectionTable = [this] { return &table_; };
         calls.GetNodeIDCached = [this](uint32_t address, const uint8_t* mac, PreloadCache* cache) {
             lookups_.push_back("node " + std::to_string(mac[5]));
             if (cache != nullptr) return kCache;
@@ -127,7 +126,7 @@ TEST_F(ResolveConnectionTest, GivesTheIdsByWhatTheDecoderLearned) {
             ConnectionTable::Locked locked(table_);
             locked.entry(slot).address1 = 1;  // an IPX network number
         }
-        ResolveConnection(slot, true, nullptr, nullptr);
+        ResolveConnection(table_, slot, true, nullptr, nullptr);
         const ConnectionEntry e = Read(slot);
         EXPECT_EQ(e.id1, c.id1);
         EXPECT_EQ(e.id2, c.id2);
@@ -137,7 +136,7 @@ TEST_F(ResolveConnectionTest, GivesTheIdsByWhatTheDecoderLearned) {
 
 TEST_F(ResolveConnectionTest, KeepsTheIdsWithoutAHandOverAndUsesTheCacheGiven) {
     int32_t slot = Entry(4, 80, 0, "", Site(5), Machine(9));
-    ResolveConnection(slot, false, nullptr, nullptr);
+    ResolveConnection(table_, slot, false, nullptr, nullptr);
     EXPECT_EQ(Read(slot).id1, Site(5));
     EXPECT_EQ(Read(slot).id2, Machine(9));
     EXPECT_TRUE(lookups_.empty());
@@ -150,7 +149,7 @@ TEST_F(ResolveConnectionTest, KeepsTheIdsWithoutAHandOverAndUsesTheCacheGiven) {
         key.kind = 4;
         slot = locked.Insert(key);
     }
-    ResolveConnection(slot, true, nullptr, &cache);
+    ResolveConnection(cache.connection_table(), slot, true, nullptr, &cache);
     ConnectionTable::Locked locked(cache.connection_table());
     EXPECT_EQ(locked.entry(slot).id1, kCache);
     EXPECT_EQ(locked.entry(slot).id2, kCache);
@@ -196,7 +195,7 @@ TEST_F(ResolveConnectionTest, SetsTheFlagBitsTheVerdictAndTheTimes) {
             locked.entry(slot).subtype = c.subtype;
             locked.entry(slot).flags &= ~flag::kWebHostName;  // no name: the node of end 2
         }
-        ResolveConnection(slot, true, c.url, nullptr);
+        ResolveConnection(table_, slot, true, c.url, nullptr);
         const ConnectionEntry e = Read(slot);
         EXPECT_EQ(e.id1, kAnn);
         EXPECT_EQ(e.id2, kNodeOfEnd2);
@@ -212,7 +211,7 @@ TEST_F(ResolveConnectionTest, SetsTheFlagBitsTheVerdictAndTheTimes) {
 TEST_F(ResolveConnectionTest, NothingIsEvaluatedWithoutATimeMask) {
     AddRule(Info(false, kRuleAnySite), {kAnn});
     const int32_t slot = Entry(4, 80, flag::kBlocked);
-    ResolveConnection(slot, true, "/x", nullptr);  // the masks were never built
+    ResolveConnection(table_, slot, true, "/x", nullptr);  // the masks were never built
     const ConnectionEntry e = Read(slot);
     EXPECT_EQ(e.flags & flag::kBlocked, 0u);
     EXPECT_EQ(e.rule_mask, 0u);

@@ -45,7 +45,6 @@ class RulesOnIdentities : public RulesTest {
         calls.GetSiteID = engine_calls.GetSiteID;
         calls.GetNewsGroupID = engine_calls.GetNewsGroupID;
         calls.GetIPXNodeID = engine_calls.GetIPXNodeID;
-        calls.EngineConnectionTable = [this] { return &table_; };
         ASSERT_TRUE(table_.Init(8));
         world_.now = 1000000;
 
@@ -93,7 +92,7 @@ class RulesOnIdentities : public RulesTest {
     }
 
     ConnectionEntry Resolve(int32_t slot, const char* url = nullptr) {
-        ResolveConnection(slot, true, url, nullptr);
+        ResolveConnection(table_, slot, true, url, nullptr);
         ConnectionTable::Locked locked(table_);
         return locked.entry(slot);
     }

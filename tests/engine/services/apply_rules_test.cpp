@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/rules/connection_rules_seam.h"
 #include "engine/rules/rule_table.h"
 #include "tests/engine/decode/decoder_fixture.h"
 #include "tests/engine/services/console_server_fixture.h"
@@ -16,14 +15,6 @@ protected:
     void SetUp() override {
         SetUpConsoleServer(root_);
         engine::ResetRules();
-        // The rules-changed flag is the engine's; the mask rebuild is recorded (and clears it,
-        // as the real one does first).
-        engine::ConnectionRuleCalls& rules = engine::ConnectionRulesSeam();
-        rules.RulesChanged = [] { return engine::RulesChanged(); };
-        rules.UpdateRuleMasks = [this] {
-            seams_.calls.push_back("UpdateRuleMasks");
-            engine::Rules().rules_changed = false;
-        };
         ASSERT_TRUE(server_.Start());
     }
 
@@ -42,21 +33,27 @@ protected:
     ServerThread server_;
 };
 
+// A mask rebuild sets the rule-state time to its own time: the fake clock tells them apart.
 TEST_F(ApplyRulesTest, TheDecoderRebuildsTheMasksBeforeItsNextPacketAndOnlyThen) {
     Decode(Packet());
-    EXPECT_TRUE(seams_.CallsOf("UpdateRuleMasks").empty());
+    EXPECT_EQ(engine::RuleStateTime(), 0u);
+    AdvanceSeconds(10);
 
     Client client(server_.port());
     client.Send(Request(0x1234, 24));
     EXPECT_EQ(client.ReadToEnd(),
               Reply(0x1235, Text("ACK")) + Reply(0x1236, Text("0")) + Reply(0x1237, {}));
     client.SendDone();
-    EXPECT_TRUE(seams_.CallsOf("UpdateRuleMasks").empty());
+    EXPECT_TRUE(engine::RulesChanged());
+    EXPECT_EQ(engine::RuleStateTime(), 0u);
 
+    AdvanceSeconds(10);
     Decode(Packet());
-    EXPECT_EQ(seams_.CallsOf("UpdateRuleMasks").size(), 1u);
+    EXPECT_FALSE(engine::RulesChanged());
+    EXPECT_EQ(engine::RuleStateTime(), test_frames::kStartTime + 20);
+    AdvanceSeconds(10);
     Decode(Packet());
-    EXPECT_EQ(seams_.CallsOf("UpdateRuleMasks").size(), 1u);
+    EXPECT_EQ(engine::RuleStateTime(), test_frames::kStartTime + 20);
 }
 
 }  // namespace
