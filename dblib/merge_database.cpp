@@ -128,7 +128,11 @@ struct MergeRun {
     bool good = true;
     bool stopped = false;
     bool source_header_taken = false;
-    std::optional<uint32_t> last_time;
+    // The time of the last main record read, when one was: a value and a flag rather than an
+    // optional, which the optimiser and the thread sanitizer's build warn of as maybe
+    // uninitialized once copied out.
+    bool has_last_time = false;
+    uint32_t last_time = 0;
 
     bool Going() const { return good && !stopped; }
 
@@ -197,6 +201,7 @@ struct MergeRun {
         for (uint32_t position = 1; Going() && source.ReadMainRecord(&record); ++position) {
             const uint32_t time = MainRecordTime(record);
             last_time = time;
+            has_last_time = true;
             if (time >= mark) good = destination.MergeMainRecord(record);
             Report(nullptr, position, count);
         }
@@ -281,8 +286,6 @@ int MergeDatabase(std::string_view destination, std::string_view source, bool em
 
     bool good = false;
     bool stopped = false;
-    // Plain value and flag rather than an optional copied out of the run: the thread sanitizer's
-    // build warns of the optional's payload as maybe uninitialized.
     bool have_last_time = false;
     uint32_t last_time = 0;
     std::unique_ptr<VTLDatabase> source_db;
@@ -323,10 +326,8 @@ int MergeDatabase(std::string_view destination, std::string_view source, bool em
                 }
                 good = run.good;
                 stopped = run.stopped;
-                if (run.last_time.has_value()) {
-                    have_last_time = true;
-                    last_time = run.last_time.value();
-                }
+                have_last_time = run.has_last_time;
+                last_time = run.last_time;
             } else {
                 destination_db.reset();
                 good = source_db->CopyTo(destination_path.directory, destination_path.base_name);
