@@ -47,7 +47,7 @@ std::string CutField(std::string_view text) { return std::string(text.substr(0, 
 std::array<uint8_t, dblib::kMachineIDEntrySize> MachineEntry(std::string_view name, uint32_t address) {
     dblib::MachineIDEntry entry{};
     const size_t length = std::min(name.size(), kImportMachineNameChars);
-    std::memcpy(entry.name, name.data(), length);
+    if (length > 0) std::memcpy(entry.name, name.data(), length);
     entry.ip_address = address;
     std::array<uint8_t, dblib::kMachineIDEntrySize> bytes{};
     dblib::EncodeMachineIDEntry(entry, bytes);
@@ -154,7 +154,7 @@ private:
             if (has_dash) {
                 range = ReadImportRange(row.address);
                 if (!range) return LogLineError(kIdsImportBadAddress, number, line);
-            } else if (ParseAddress(row.address, &single) == 0) {
+            } else if (!ReadImportAddress(row.address, &single)) {
                 return LogLineError(kIdsImportBadAddress, number, line);
             }
         }
@@ -272,12 +272,16 @@ ImportRow ReadImportRow(const std::vector<std::string>& fields, const ImportColu
     return ImportRow{column(columns.group), column(columns.machine), column(columns.address)};
 }
 
+bool ReadImportAddress(std::string_view text, IpAddress* address) {
+    return ParseAddress(text, address) != 0 && *address != IpAddress{};
+}
+
 std::optional<ImportRange> ReadImportRange(std::string_view text) {
     const size_t dash = text.find('-');
     if (dash == std::string_view::npos) return std::nullopt;
     ImportRange range;
-    if (ParseAddress(text.substr(0, dash), &range.first) == 0) return std::nullopt;
-    if (ParseAddress(text.substr(dash + 1), &range.last) == 0) return std::nullopt;
+    if (!ReadImportAddress(text.substr(0, dash), &range.first)) return std::nullopt;
+    if (!ReadImportAddress(text.substr(dash + 1), &range.last)) return std::nullopt;
     if (range.last < range.first) std::swap(range.first, range.last);
     return range;
 }

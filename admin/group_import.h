@@ -66,6 +66,10 @@ struct ImportRow {
 };
 ImportRow ReadImportRow(const std::vector<std::string>& fields, const ImportColumns& columns);
 
+// One address of the file: false for a text that is no dotted address and for 0.0.0.0, which
+// stands for "no address" in groups and machine entries alike.
+bool ReadImportAddress(std::string_view text, IpAddress* address);
+
 // An address range of the file: both addresses readable, in address order. None when the text
 // holds no dash or an address of it cannot be read; two equal addresses are a one-address range.
 struct ImportRange {
