@@ -252,6 +252,13 @@ TEST_P(GroupImportTest, groups_and_machines_are_created_once_and_conflicts_are_l
                                         std::pair<std::string, uint32_t>{"PC-NEW", At(10, 0, 0, 9)},
                                         std::pair<std::string, uint32_t>{"", At(10, 0, 0, 77)}));
 
+    if (GetParam() == Store::kJet) {
+        // The rows as another program sees them in the file.
+        EXPECT_EQ(dblib_test::Tool(ProgramDir() + "/VTLDBASE.MDB",
+                                   "SELECT ID, Name, \"IP Address\" FROM MachineID ORDER BY ID;"),
+                  "1|PC-1|16777226\n2|PC-2|33554442\n3|PC-NEW|150994954\n4||1291845642\n");
+    }
+
     const std::string log = Log();
     EXPECT_THAT(log, HasSubstr("Importing group fail: Name is found in other group: on line 5: Office,PC-1,\r\n"));
     EXPECT_THAT(log, HasSubstr("Importing goup fail: can't specify users and IP range in the same group: on line 8: "
