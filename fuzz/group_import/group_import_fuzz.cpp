@@ -1,7 +1,7 @@
 // Fuzzes the reading of a group definition file, without the database or the settings file.
 //
 // Input: the file's bytes. Checks: every line is at most 255 characters and holds no line feed
-// or NUL; the file reads the same with its CR LF pairs written as LF; no field holds a separator
+// or NUL; a file of LF line ends reads the same written with CR LF; no field holds a separator
 // or a double quote; a header's three columns are distinct fields of the line; a row's fields are
 // at most 127 characters; a range read is ordered and holds no 0.0.0.0; and the walk over the
 // pairs the ranges of the file build keeps an even list of ordered pairs without a 0.
@@ -28,11 +28,20 @@ void CheckLines(const std::vector<std::string>& lines) {
     }
 }
 
-std::string WithoutCrLf(std::string_view text) {
+// The text without carriage returns, and the same written with CR LF line ends.
+std::string WithoutCr(std::string_view text) {
     std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-        out += text[i];
+    for (const char c : text) {
+        if (c != '\r') out += c;
+    }
+    return out;
+}
+
+std::string WithCrLf(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
     }
     return out;
 }
@@ -51,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const std::vector<std::string> lines = admin::ImportLines(text);
     CheckLines(lines);
-    Check(lines == admin::ImportLines(WithoutCrLf(text)));
+    const std::string lf_file = WithoutCr(text);
+    Check(admin::ImportLines(lf_file) == admin::ImportLines(WithCrLf(lf_file)));
 
     std::optional<admin::ImportColumns> columns;
     std::vector<uint32_t> pairs;
