@@ -107,6 +107,27 @@ constexpr platform::strings::StringEntry kStrings[] = {
     {kIdsSelectCategory, "Please select a category. You may also enter a new category."},
     {kIdsOpenSiteFileFailed, "Error opening site file.\n%s"},
     {kIdsCategoryNameChars, "A category name may not hold a comma or a backquote (`), nor begin with #."},
+    // User groups (not in identifier order, kept as one block).
+    {kIdsImportNameInOtherGroup, "Importing group fail: Name is found in other group"},
+    {kIdsImportUsersAndRanges, "Importing goup fail: can't specify users and IP range in the same group"},
+    {kIdsPasswordMismatch, "New Password doesn't match Verify Password."},
+    {kIdsPasswordSetError, "Error setting password: %s."},
+    {kIdsAdminPasswordChanged,
+     "Administator password successfully changed.\nWARNING: If you lose your password you will not be able to "
+     "access Vantrel. To recover from a lost password you must remove Vantrel completely and reinstall the "
+     "program."},
+    {kIdsGroupPasswordChanged, "Password successfully changed."},
+    {kIdsPasswordNoSelection, "Select the administrator, the global read-only access or a group in the list first."},
+    {kIdsPasswordAdminEntry, "<< Admin (Read/Write) >>"},
+    {kIdsPasswordGlobalEntry, "<< Global Read Only >>"},
+    {kIdsImportWrongFormat, "wrong format!"},
+    {kIdsImportCannotOpen, "Cannot open file %s"},
+    {kIdsImportHadErrors, "There are some errors happen during importing. Please look at vtl.log for detail."},
+    {kIdsImportComplete, "Importing group is complete."},
+    {kIdsImportErrorLine, "%s: on line %u: %s"},
+    {kIdsImportBadGroupName, "Importing group fail: the group name can't be stored"},
+    {kIdsImportBadAddress, "Importing group fail: the IP address can't be read"},
+    {kIdsImportDialogTitle, "Import Group"},
 };
 
 bool IsInsert(std::string_view text, size_t at) {

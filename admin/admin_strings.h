@@ -94,6 +94,24 @@ enum AdminString : uint32_t {
     kIdsOpenSiteFileFailed = 125,
     // A new category name that would read back as another name or as an alias.
     kIdsCategoryNameChars = 270,
+    // User groups: the Group Access Password dialog and the group import.
+    kIdsImportNameInOtherGroup = 215,
+    kIdsImportUsersAndRanges = 217,
+    kIdsPasswordMismatch = 1300,
+    kIdsPasswordSetError = 1301,
+    kIdsAdminPasswordChanged = 1302,
+    kIdsGroupPasswordChanged = 1303,
+    kIdsPasswordNoSelection = 1304,
+    kIdsPasswordAdminEntry = 1305,
+    kIdsPasswordGlobalEntry = 1306,
+    kIdsImportWrongFormat = 1310,
+    kIdsImportCannotOpen = 1311,
+    kIdsImportHadErrors = 1312,
+    kIdsImportComplete = 1313,
+    kIdsImportErrorLine = 1314,
+    kIdsImportBadGroupName = 1315,
+    kIdsImportBadAddress = 1316,
+    kIdsImportDialogTitle = 1317,
 };
 
 // Registers the table (later calls do nothing).

@@ -18,6 +18,7 @@
 #include "fuzz/corpus_generator/console_requests_seeds.h"
 #include "fuzz/corpus_generator/rpc_server_seeds.h"
 #include "fuzz/corpus_generator/entry_seeds.h"
+#include "fuzz/corpus_generator/group_import_seeds.h"
 #include "fuzz/corpus_generator/version_stamp_seeds.h"
 #include "include/capture/block_builder.h"
 #include "include/capture/capture_block.h"
@@ -165,6 +166,7 @@ int main(int argc, char** argv) {
                          WriteSeeds(root / "console_protocol", ConsoleProtocolSeeds()) &&
                          WriteSeeds(root / "console_replies", ConsoleRepliesSeeds()) &&
                          WriteSeeds(root / "console_requests", ConsoleRequestsSeeds()) &&
+                         WriteSeeds(root / "group_import", GroupImportSeeds()) &&
                          WriteSeeds(root / "device_requests", DeviceRequestsSeeds()) &&
                          WriteSeeds(root / "registry_hive", RegistryHiveSeeds()) &&
                          WriteSeeds(root / "rpc_server", RpcServerSeeds()) &&
