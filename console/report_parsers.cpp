@@ -495,9 +495,15 @@ int UrlReportData::Finish() {
         std::size_t at = 0;
         for (std::uint32_t& number : row.numbers) {
             const std::size_t comma = line.find(',', at);
-            if (comma == std::string::npos) return kResultBadFormat;
+            if (comma == std::string::npos) {
+                state_ = 3;
+                return kResultBadFormat;
+            }
             const std::string field = line.substr(at, comma - at);
-            if (!TokenHex32(field.c_str(), &number)) return kResultBadFormat;
+            if (!TokenHex32(field.c_str(), &number)) {
+                state_ = 3;  // the lines did not make rows: not complete
+                return kResultBadFormat;
+            }
             at = comma + 1;
         }
         row.text = line.substr(at);
