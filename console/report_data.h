@@ -108,7 +108,8 @@ public:
     const ReportParams& Params() const { return params_; }
     const std::vector<std::uint32_t>& NodeIds() const { return node_ids_; }
     bool IsCompleted() const { return completed_; }
-    bool IsRunning() const { return socket_ != nullptr; }
+    // Started and not yet completed.
+    bool IsRunning() const { return counted_; }
 
     std::uint32_t SiteCount() const { return site_count_; }
     std::uint32_t SitesRead() const { return sites_read_; }
