@@ -80,9 +80,12 @@ Bytes RequestFrame(std::uint16_t sequence, const std::string& text) {
 }
 
 TEST_F(ReportSocketTest, six_hundred_ids_go_in_consecutive_frames_without_waiting_for_a_reply) {
-    LoopbackPeer::Answer hold;
-    hold.hold = true;  // no word until the test ends: the frames go out all the same
-    LoopbackPeer peer([&](int, const Bytes&) { return hold; });
+    // The peer says nothing until the test lets it read the rest: the frames go out all the same.
+    LoopbackPeer peer([&](int, const Bytes&) {
+        LoopbackPeer::Answer silent;
+        silent.steps.push_back({{}, true});
+        return silent;
+    });
     console::ScopedConsoleClientPort port(peer.Port());
 
     console::ReportParams p = Totals();
@@ -110,19 +113,28 @@ TEST_F(ReportSocketTest, six_hundred_ids_go_in_consecutive_frames_without_waitin
 
     ASSERT_TRUE(data->Start());
     EXPECT_EQ(console::TheConsoleState().runningReports, 1);
+    // Every frame taken its number: the last one has gone to the connection.
+    ASSERT_TRUE(RunUntil([] {
+        const std::uint16_t next = console::TakeFrameSequence();
+        console::SetNextFrameSequence(next);
+        return next == 0x0002;
+    }));
+    EXPECT_TRUE(data->IsRunning());
+
+    // Deleted while it runs: the count falls, no owner hears of it, the connection closes.
+    data.reset();
+    EXPECT_EQ(console::TheConsoleState().runningReports, 0);
+    EXPECT_TRUE(owner_.codes.empty());
+
+    ASSERT_TRUE(RunUntil([&] { return peer.StepsWritten() == 1; }));
+    peer.Go();
     ASSERT_TRUE(RunUntil([&] {
         const auto c = peer.Connections();
-        return !c.empty() && c[0].after.size() >= rest.size();
+        return !c.empty() && c[0].finished;
     }));
     const LoopbackPeer::Connection c = peer.Connections().at(0);
     EXPECT_EQ(c.request, first);
     EXPECT_EQ(c.after, rest);
-    EXPECT_EQ(console::TakeFrameSequence(), 0x0002);
-
-    // Deleted while it runs: the count falls, no owner hears of it.
-    data.reset();
-    EXPECT_EQ(console::TheConsoleState().runningReports, 0);
-    EXPECT_TRUE(owner_.codes.empty());
 }
 
 TEST_F(ReportSocketTest, a_reply_completes_once_and_the_owner_may_delete_the_object_in_its_handler) {
