@@ -81,7 +81,9 @@ bool ReportParser::ParseReply(const char* data, unsigned length, bool more) {
     if (IsCompleted()) return false;
     if (data != nullptr && length != 0) {
         if (IsErrorReply(data, length)) {
-            OnComplete(ReadErrorReply(data, length));
+            // An error reply never reads as success: "Error:0" is an unknown error in the server.
+            const int error = ReadErrorReply(data, length);
+            OnComplete(error == kResultSuccess ? kResultServerFailure : error);
             return false;
         }
         if (length > kMaxFrameData) {

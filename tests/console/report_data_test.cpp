@@ -547,6 +547,7 @@ TEST_F(ReportDataTest, edge_cases) {
          15, {}},
         {"an error reply", tt, {std::string("Error:14\0", 9)}, 20, {}},
         {"an error reply after the echo", tt, {echo, std::string("Error:4\0", 8)}, 4, {}},
+        {"an error reply of number 0", tt, {echo, std::string("Error:0\0", 8)}, 4, {}},
         {"a token without its end in the frame", tt, {echo, no_sites, "TrafficTypes=0\n", "Rows:2"}, 12, {}},
         {"a wrong keyword", tt, {echo, no_sites, "TrafficTypes=0\n", "Rowz:0\n"}, 12, {}},
         {"a class index that is not a number", tt, {echo, no_sites, "TrafficTypes=1;x\n"}, 12, {}},
