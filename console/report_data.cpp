@@ -1,7 +1,6 @@
 #include "console/report_data.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <cstring>
 #include <new>
 
@@ -12,6 +11,7 @@
 #include "console/traffic_type_list.h"
 #include "include/console/next_token.h"
 #include "include/console/report_normalizers.h"
+#include "platform/net/host_resolution.h"
 
 namespace console {
 namespace {
@@ -250,9 +250,8 @@ int VTLReportData::ReadSites(char** cursor, std::size_t* remaining) {
     std::uint32_t value = 0;
     if (NextToken(cursor, remaining, &id) <= 0 || !SiteHex(id, &site.EndpointID)) return kResultBadFormat;
     if (NextToken(cursor, remaining, &address) <= 0) return kResultBadFormat;
-    in_addr parsed{};
     // An address the text does not give reads as all ones, as the system's conversion answers.
-    site.Address = inet_pton(AF_INET, address, &parsed) == 1 ? parsed.s_addr : 0xFFFFFFFFu;
+    if (!platform::net::ParseDottedAddress(address, &site.Address)) site.Address = 0xFFFFFFFFu;
     const int mac_length = NextToken(cursor, remaining, &mac);
     if (mac_length == 12) {
         for (int i = 0; i < 6; ++i) {
