@@ -165,6 +165,8 @@ bool CServerSocket::SetSendFrame(const RequestBody& body) {
     return true;
 }
 
+void CServerSocket::WatchWrites() { Select(ui::FD_WRITE | ui::FD_CLOSE); }
+
 void CServerSocket::OnSend(int error) {
     if (done_) {
         SendDone();

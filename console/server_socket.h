@@ -97,6 +97,9 @@ protected:
     // Makes `body` the frame to send, with the next sequence number; false when it does not fit.
     bool SetSendFrame(const RequestBody& body);
     bool FramePending() const { return bytes_to_send_ != 0; }
+    // Listens for the write event again: a subclass that queued another frame once the one
+    // before was out (which turned the socket to reading) calls it before sending.
+    void WatchWrites();
     // Shuts the connection down in both directions and closes it.
     void ShutdownAndClose();
     platform::ui::AsyncSocket& Socket() { return socket_; }

@@ -1,6 +1,7 @@
 // Fuzzes what the console reads from the server: the bytes of one request's connection taken
 // apart into frames as the request socket takes them, and each frame's data read by every reply
-// reader of the console.
+// reader of the console. The report data objects of each parser (report_echo_texts.h) are fed the
+// frames one by one as their socket hands them over, and the end of the connection.
 //
 // Input: one byte that sets how many bytes each receive delivers (1 to 256), then the byte
 // stream of one connection. Taking frames stops where the socket stops: at a bad header, a frame
@@ -11,14 +12,21 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <span>
+#include <string_view>
 
 #include "console/login_socket.h"
+#include "console/report_data.h"
+#include "console/report_parsers.h"
 #include "console/reply_frames.h"
 #include "console/server_errors.h"
 #include "console/server_session.h"
 #include "console/server_socket.h"
+#include "fuzz/console_replies/report_echo_texts.h"
 #include "include/console/next_token.h"
+#include "include/console/report_params.h"
 
 namespace {
 
@@ -71,6 +79,67 @@ void CheckTokens(const char* data, unsigned length) {
     }
 }
 
+// The report data objects of one input, with what their owner heard.
+struct FedReport : console::ReportDataOwner {
+    void OnReportDone(console::VTLReportData*, int code) override {
+        ++completions;
+        last_code = code;
+    }
+    std::unique_ptr<console::VTLReportData> data;
+    int completions = 0;
+    int last_code = -1;
+    bool stopped = false;
+};
+
+std::unique_ptr<console::VTLReportData> MakeFedReport(const char* echo, console::ReportDataOwner* owner) {
+    console::ReportParams params;
+    const std::string_view text(echo);
+    std::size_t pos = console::ParseReportParams(text, &params).end;
+    std::uint32_t id = 0;
+    while (console::ParseNodeId(text, &pos, &id)) params.NodeIds.push_back(id);
+    if (params.BreakBy == 0) {
+        auto perf = std::make_unique<console::PerfReportData>();
+        return perf;
+    }
+    return console::CreateReportData(&params, owner);
+}
+
+void FeedReports(std::array<FedReport, std::size(fuzz_console_replies::kReportEchoTexts)>& reports,
+                 const char* data, unsigned length, bool more) {
+    for (FedReport& r : reports) {
+        if (!r.data || r.stopped) continue;
+        if (!r.data->ParseReply(data, length, more)) r.stopped = true;
+        // Once only, and never while the reply still goes on.
+        Check(r.completions <= 1);
+        if (r.completions == 1) Check(r.stopped || !more);
+    }
+}
+
+void CheckReport(const FedReport& r) {
+    const console::VTLReportData& d = *r.data;
+    if (d.Owner() != nullptr) {
+        Check(r.completions == 1);
+        if (r.last_code == console::kResultSuccess) Check(d.IsComplete());
+    }
+    Check(d.IsCompleted());
+    Check(d.SitesRead() <= d.SiteCount());
+    Check(d.Sites().size() == d.SiteCount() || d.SitesRead() == 0);
+    Check(d.ClassMap().size() <= console::kMaxReportClasses);
+    for (const std::int32_t c : d.ClassMap()) Check(c >= -1);
+    if (const auto* tt = dynamic_cast<const console::TTReportData*>(&d)) {
+        Check(tt->Rows().size() == tt->RowCount());
+        Check(tt->ClassValues().size() == std::uint64_t{tt->RowCount()} * tt->ReplyClassCount());
+        Check(tt->GetMaxValue() >= 1);
+    } else if (const auto* tl = dynamic_cast<const console::TLReportData*>(&d)) {
+        Check(tl->Rows().size() == tl->RowCount());
+        Check(tl->Cells().size() <= console::kMaxReportCells);
+    } else if (const auto* smtp = dynamic_cast<const console::SmtpReportData*>(&d)) {
+        for (const console::SmtpRow& row : smtp->Rows()) {
+            Check(row.sender.size() <= 31 && row.receiver.size() <= 31 && row.subject.size() <= 254);
+        }
+    }
+}
+
 void CheckFrame(const char* data, unsigned length) {
     CheckLoginReader(data, length);
     CheckSessionReader(data, length);
@@ -84,6 +153,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     const std::size_t chunk = std::size_t{data[0]} + 1;
     const std::span<const std::uint8_t> stream(data + 1, size - 1);
+    std::array<FedReport, std::size(fuzz_console_replies::kReportEchoTexts)> reports;
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+        reports[i].data = MakeFedReport(fuzz_console_replies::kReportEchoTexts[i], &reports[i]);
+        Check(reports[i].data != nullptr);
+    }
     console::ReplyFrames frames;
     std::size_t at = 0;
     for (;;) {
@@ -96,6 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Check(console::HasProtocolMagic(frame.header));
             if (frame.header.Kind != console::kReplyKind) break;
             CheckFrame(frame.data, frame.length);
+            FeedReports(reports, frame.data, frame.length, frame.length != 0);
             const std::size_t before = frames.Size();
             frames.DropFrame();
             Check(frames.Size() == before - console::kMsgHeaderSize - frame.length);
@@ -113,5 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The close: the readers are handed the end of the connection.
     CheckLoginReader(nullptr, 0);
     CheckSessionReader(nullptr, 0);
+    FeedReports(reports, nullptr, 0, false);
+    for (const FedReport& r : reports) CheckReport(r);
     return 0;
 }
