@@ -4,7 +4,8 @@
 # first test and at its leak check; one per test cost half the CPU time of the test run.
 # The program's list is read again only when the program is newer than the list written from it.
 # Set by the include file vtl_test writes: VTL_SUITES_PROGRAM, VTL_SUITES_EXE, VTL_SUITES_LIST,
-# VTL_SUITES_DIR, VTL_SUITES_LABELS, VTL_SUITES_TIMEOUT, VTL_SUITES_LOCK.
+# VTL_SUITES_DIR, VTL_SUITES_LABELS, VTL_SUITES_TIMEOUT, VTL_SUITES_LOCK, VTL_SUITES_APART (suites
+# whose tests each run in a process of their own, as they all did before).
 
 if(NOT EXISTS "${VTL_SUITES_EXE}")
   add_test("${VTL_SUITES_PROGRAM}_NOT_BUILT" "${VTL_SUITES_PROGRAM}_NOT_BUILT")
@@ -40,13 +41,26 @@ if(NOT EXISTS "${VTL_SUITES_LIST}" OR "${VTL_SUITES_EXE}" IS_NEWER_THAN "${VTL_S
         if(NOT VTL_SUITES_LOCK STREQUAL "")
           string(APPEND properties " RESOURCE_LOCK ${VTL_SUITES_LOCK}")
         endif()
-        string(APPEND script "add_test([==[${suite}]==] [==[${VTL_SUITES_EXE}]==] [==[--gtest_filter=${suite}.*]==])\n")
-        string(APPEND script "set_tests_properties([==[${suite}]==] PROPERTIES ${properties})\n")
+        # (ctest reads this without the project's policies: no IN_LIST.)
+        list(FIND VTL_SUITES_APART "${suite}" apart)
+        if(apart GREATER -1)
+          # A suite whose tests need a process each: one ctest test per test, as Suite.test.
+          string(REPLACE "TIMEOUT ${timeout}" "TIMEOUT ${VTL_SUITES_TIMEOUT}" properties "${properties}")
+          foreach(test IN LISTS tests)
+            string(APPEND script "add_test([==[${suite}.${test}]==] [==[${VTL_SUITES_EXE}]==] [==[--gtest_filter=${suite}.${test}]==])\n")
+            string(APPEND script "set_tests_properties([==[${suite}.${test}]==] PROPERTIES ${properties})\n")
+          endforeach()
+        else()
+          string(APPEND script "add_test([==[${suite}]==] [==[${VTL_SUITES_EXE}]==] [==[--gtest_filter=${suite}.*]==])\n")
+          string(APPEND script "set_tests_properties([==[${suite}]==] PROPERTIES ${properties})\n")
+        endif()
         math(EXPR total "${total} + ${count}")
       endif()
       set(suite "${next_suite}")
       set(count 0)
-    elseif(line MATCHES "^  [^ ]")
+      set(tests "")
+    elseif(line MATCHES "^  ([^ ].*)$")
+      list(APPEND tests "${CMAKE_MATCH_1}")
       math(EXPR count "${count} + 1")
     endif()
   endforeach()

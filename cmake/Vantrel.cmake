@@ -119,14 +119,15 @@ if(NOT TARGET race_tests)
 endif()
 
 # vtl_test(name [WX] SOURCES ... [LIBS ...] LABELS unit|integration|gui|pg|race [TIMEOUT s]
-#          [RESOURCE_LOCK name])
+#          [RESOURCE_LOCK name] [SUITES_APART suite ...])
 # One GoogleTest program; each of its suites becomes a ctest test with the labels given, which
-# runs the suite's tests in one process (cmake/TestSuites.cmake).
+# runs the suite's tests in one process (cmake/TestSuites.cmake); the tests of a suite listed in
+# SUITES_APART, whose tests rely on a process of their own, are ctest tests of their own.
 # Programs labelled race are also built by the race_tests target (the tsan build). Tests that
 # share something of the machine (a fixed port) name it as their RESOURCE_LOCK: ctest runs them
 # one at a time.
 function(vtl_test name)
-  cmake_parse_arguments(A "WX" "TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "WX" "TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS;LABELS;SUITES_APART" ${ARGN})
   if(NOT A_LABELS)
     message(FATAL_ERROR "vtl_test(${name}) needs LABELS")
   endif()
@@ -162,6 +163,7 @@ set(VTL_SUITES_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
 set(VTL_SUITES_LABELS [==[${A_LABELS}]==])
 set(VTL_SUITES_TIMEOUT ${A_TIMEOUT})
 set(VTL_SUITES_LOCK [==[${lock_name}]==])
+set(VTL_SUITES_APART [==[${A_SUITES_APART}]==])
 include([==[${CMAKE_SOURCE_DIR}/cmake/TestSuites.cmake]==])
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
