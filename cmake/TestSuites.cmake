@@ -1,9 +1,11 @@
 # Run by ctest (not by cmake) before the tests of one test program: registers one ctest test per
 # GoogleTest suite of the program, which runs the suite's tests in one process
 # (--gtest_filter=Suite.*). A process of a sanitizer build costs a third of a second before its
-# first test and at its leak check; one per test cost half the CPU time of the test run.
-# The program's list is read again only when the program is newer than the list written from it.
-# Set by the include file vtl_test writes: VTL_SUITES_PROGRAM, VTL_SUITES_EXE, VTL_SUITES_LIST,
+# first test and at its leak check; one per test cost about a third of the CPU time of the tests.
+# The program's list is read again only when the program, its settings or this script is newer
+# than the list written from it.
+# Set by the include file vtl_test writes (VTL_SUITES_SETTINGS): VTL_SUITES_PROGRAM,
+# VTL_SUITES_EXE, VTL_SUITES_LIST,
 # VTL_SUITES_DIR, VTL_SUITES_LABELS, VTL_SUITES_TIMEOUT, VTL_SUITES_LOCK, VTL_SUITES_APART (suites
 # whose tests each run in a process of their own, as they all did before).
 
@@ -12,7 +14,9 @@ if(NOT EXISTS "${VTL_SUITES_EXE}")
   return()
 endif()
 
-if(NOT EXISTS "${VTL_SUITES_LIST}" OR "${VTL_SUITES_EXE}" IS_NEWER_THAN "${VTL_SUITES_LIST}")
+if(NOT EXISTS "${VTL_SUITES_LIST}" OR "${VTL_SUITES_EXE}" IS_NEWER_THAN "${VTL_SUITES_LIST}"
+   OR "${VTL_SUITES_SETTINGS}" IS_NEWER_THAN "${VTL_SUITES_LIST}"
+   OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${VTL_SUITES_LIST}")
   execute_process(COMMAND "${VTL_SUITES_EXE}" --gtest_list_tests
     WORKING_DIRECTORY "${VTL_SUITES_DIR}"
     OUTPUT_VARIABLE listing RESULT_VARIABLE status ERROR_VARIABLE errors TIMEOUT 120)

@@ -157,6 +157,7 @@ function(vtl_test name)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake)
   file(GENERATE OUTPUT ${include_file} CONTENT "\
 set(VTL_SUITES_PROGRAM [==[${name}]==])
+set(VTL_SUITES_SETTINGS [==[${include_file}]==])
 set(VTL_SUITES_EXE [==[$<TARGET_FILE:${name}>]==])
 set(VTL_SUITES_LIST [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake]==])
 set(VTL_SUITES_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
