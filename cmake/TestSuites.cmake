@@ -1,7 +1,7 @@
 # Run by ctest (not by cmake) before the tests of one test program: registers one ctest test per
 # GoogleTest suite of the program, which runs the suite's tests in one process
 # (--gtest_filter=Suite.*). A process of a sanitizer build costs a third of a second before its
-# first test and at its leak check; one per test cost about a third of the CPU time of the tests.
+# first test and at its leak check; one per test cost about half the CPU time of the tests.
 # The program's list is read again only when the program, its settings or this script is newer
 # than the list written from it.
 # Set by the include file vtl_test writes (VTL_SUITES_SETTINGS): VTL_SUITES_PROGRAM,
