@@ -119,13 +119,15 @@ if(NOT TARGET race_tests)
 endif()
 
 # vtl_test(name [WX] SOURCES ... [LIBS ...] LABELS unit|integration|gui|pg|race [TIMEOUT s]
-#          [RESOURCE_LOCK name])
-# One GoogleTest program; each of its tests becomes a ctest test with the labels given.
+#          [RESOURCE_LOCK name] [SUITES_APART suite ...])
+# One GoogleTest program; each of its suites becomes a ctest test with the labels given, which
+# runs the suite's tests in one process (cmake/TestSuites.cmake); the tests of a suite listed in
+# SUITES_APART, whose tests rely on a process of their own, are ctest tests of their own.
 # Programs labelled race are also built by the race_tests target (the tsan build). Tests that
 # share something of the machine (a fixed port) name it as their RESOURCE_LOCK: ctest runs them
 # one at a time.
 function(vtl_test name)
-  cmake_parse_arguments(A "WX" "TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "WX" "TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS;LABELS;SUITES_APART" ${ARGN})
   if(NOT A_LABELS)
     message(FATAL_ERROR "vtl_test(${name}) needs LABELS")
   endif()
@@ -135,7 +137,7 @@ function(vtl_test name)
   add_executable(${name} ${A_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${VANTREL_WARNINGS})
-  target_link_libraries(${name} PRIVATE ${A_LIBS} vtl_test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${A_LIBS} vtl_test_support GTest::gtest GTest::gmock vtl_test_main)
   # The programs compiled with wx's flags can't take the shared precompiled header (compiled
   # without them); one of their own would cost more than their few unity batches save.
   if(NOT A_WX)
@@ -144,16 +146,28 @@ function(vtl_test name)
   vtl_compile_setup(${name} WX ${A_WX})
   # The gui tests share one display, whose pointer, keyboard focus and stacking they drive:
   # they run one at a time.
-  set(lock "")
+  set(lock_name "")
   if("gui" IN_LIST A_LABELS)
-    set(lock RESOURCE_LOCK display)
+    set(lock_name display)
   elseif(A_RESOURCE_LOCK)
-    set(lock RESOURCE_LOCK ${A_RESOURCE_LOCK})
+    set(lock_name ${A_RESOURCE_LOCK})
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${A_LABELS}" TIMEOUT ${A_TIMEOUT} ${lock}
-    ENVIRONMENT "LC_ALL=C")
+  # One ctest test per suite of the program (cmake/TestSuites.cmake, run by ctest), named as the
+  # suite; its timeout is the program's per test times the suite's tests.
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake)
+  file(GENERATE OUTPUT ${include_file} CONTENT "\
+set(VTL_SUITES_PROGRAM [==[${name}]==])
+set(VTL_SUITES_SETTINGS [==[${include_file}]==])
+set(VTL_SUITES_EXE [==[$<TARGET_FILE:${name}>]==])
+set(VTL_SUITES_LIST [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake]==])
+set(VTL_SUITES_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+set(VTL_SUITES_LABELS [==[${A_LABELS}]==])
+set(VTL_SUITES_TIMEOUT ${A_TIMEOUT})
+set(VTL_SUITES_LOCK [==[${lock_name}]==])
+set(VTL_SUITES_APART [==[${A_SUITES_APART}]==])
+include([==[${CMAKE_SOURCE_DIR}/cmake/TestSuites.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
   if("race" IN_LIST A_LABELS)
     add_dependencies(race_tests ${name})
   endif()
@@ -176,7 +190,12 @@ function(vtl_fuzz_target name)
   if(VANTREL_SANITIZER STREQUAL "fuzz")
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   else()
-    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz/corpus_driver.cpp)
+    # The corpus driver is compiled once for every fuzz target.
+    if(NOT TARGET vtl_fuzz_corpus_driver)
+      add_library(vtl_fuzz_corpus_driver OBJECT ${CMAKE_SOURCE_DIR}/fuzz/corpus_driver.cpp)
+      target_compile_options(vtl_fuzz_corpus_driver PRIVATE ${VANTREL_WARNINGS})
+    endif()
+    target_link_libraries(${name} PRIVATE vtl_fuzz_corpus_driver)
     add_test(NAME ${name}.corpus COMMAND ${name} ${corpus})
     set_tests_properties(${name}.corpus PROPERTIES LABELS unit TIMEOUT 120 ENVIRONMENT "LC_ALL=C")
   endif()
