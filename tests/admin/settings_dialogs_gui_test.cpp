@@ -177,10 +177,13 @@ TEST_F(SettingsWindowsTest, network_configuration_in_manual_mode_offers_advanced
         // The empty mask field starts with three octets and the caret at its end.
         mask->SetFocus();
         EXPECT_TRUE(LoopUntil([&] { return TextOf(&d, IDC_SUBNET_MASK) == "255.255.255."; }));
+        // The toolkit selects the whole text once focus has arrived; the dialog puts the caret
+        // back at the end after that, a moment later.
         long from = -1, to = -1;
-        mask->GetSelection(&from, &to);
-        EXPECT_EQ(from, 12);
-        EXPECT_EQ(to, 12);
+        EXPECT_TRUE(LoopUntil([&] {
+            mask->GetSelection(&from, &to);
+            return from == 12 && to == 12;
+        })) << from << ".." << to;
         // Typing goes on after the three octets.
         wxUIActionSimulator().Char('0');
         EXPECT_TRUE(LoopUntil([&] { return TextOf(&d, IDC_SUBNET_MASK) == "255.255.255.0"; }));
