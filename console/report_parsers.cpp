@@ -152,6 +152,32 @@ int ReportParser::TakeToken(char** cursor, std::size_t* remaining, char** token,
     return NextToken(cursor, remaining, token, delimiter) < 0 ? kResultBadFormat : kGoOn;
 }
 
+int ReportParser::StepTrafficTypes(const char* token, std::uint32_t* field, int next) {
+    std::uint32_t value = 0;
+    if (*field == 0) {
+        if (std::strcmp(token, "TrafficTypes") != 0) return kResultBadFormat;
+        *field = 1;
+    } else if (*field == 1) {
+        if (!TokenHex32(token, &value)) return kResultBadFormat;
+        if (const int code = MakeClassMap(value); code != kResultSuccess) return code;
+        *field = 2;
+        position_ = 0;
+        if (value == 0) {
+            state_ = next;
+            *field = 0;
+        }
+    } else {
+        if (!TokenHex32(token, &value)) return kResultBadFormat;
+        SetClass(static_cast<std::uint32_t>(position_), value);
+        if (++position_ == reply_class_count_) {
+            state_ = next;
+            position_ = 0;
+            *field = 0;
+        }
+    }
+    return kGoOn;
+}
+
 // ---- TTReportData: Sites, TrafficTypes, Rows.
 
 int TTReportData::Step(char** cursor, std::size_t* remaining) {
@@ -163,28 +189,7 @@ int TTReportData::Step(char** cursor, std::size_t* remaining) {
     std::uint32_t value = 0;
     switch (state_) {
         case 3:
-            if (field_ == 0) {
-                if (std::strcmp(token, "TrafficTypes") != 0) return kResultBadFormat;
-                field_ = 1;
-            } else if (field_ == 1) {
-                if (!TokenHex32(token, &value)) return kResultBadFormat;
-                if (const int code = MakeClassMap(value); code != kResultSuccess) return code;
-                field_ = 2;
-                position_ = 0;
-                if (value == 0) {
-                    state_ = 4;
-                    field_ = 0;
-                }
-            } else {
-                if (!TokenHex32(token, &value)) return kResultBadFormat;
-                SetClass(static_cast<std::uint32_t>(position_), value);
-                if (++position_ == reply_class_count_) {
-                    state_ = 4;
-                    position_ = 0;
-                    field_ = 0;
-                }
-            }
-            return kGoOn;
+            return StepTrafficTypes(token, &field_, 4);
         case 4: {
             if (field_ == 0) {
                 if (std::strcmp(token, "Rows") != 0) return kResultBadFormat;
@@ -291,28 +296,7 @@ int TLReportData::Step(char** cursor, std::size_t* remaining) {
     std::uint32_t value = 0;
     switch (state_) {
         case 3:
-            if (field_ == 0) {
-                if (std::strcmp(token, "TrafficTypes") != 0) return kResultBadFormat;
-                field_ = 1;
-            } else if (field_ == 1) {
-                if (!TokenHex32(token, &value)) return kResultBadFormat;
-                if (const int code = MakeClassMap(value); code != kResultSuccess) return code;
-                field_ = 2;
-                position_ = 0;
-                if (value == 0) {
-                    state_ = 4;
-                    field_ = 0;
-                }
-            } else {
-                if (!TokenHex32(token, &value)) return kResultBadFormat;
-                SetClass(static_cast<std::uint32_t>(position_), value);
-                if (++position_ == reply_class_count_) {
-                    state_ = 4;
-                    position_ = 0;
-                    field_ = 0;
-                }
-            }
-            return kGoOn;
+            return StepTrafficTypes(token, &field_, 4);
         case 4: {
             if (field_ == 0) {
                 if (std::strcmp(token, "Rows") != 0) return kResultBadFormat;

@@ -45,6 +45,9 @@ protected:
     int StepEcho(char** cursor, std::size_t* remaining, int next);
     // The sites (state 2): kGoOn, the state set to `next` once all are read, or the code.
     int StepSites(char** cursor, std::size_t* remaining, int next);
+    // One token of the "TrafficTypes" section (name, count, then a class index per class), with
+    // the parser's field counter: kGoOn, the state set to `next` once the section ends, or the code.
+    int StepTrafficTypes(const char* token, std::uint32_t* field, int next);
     // The next token: kGoOn, or 12 when its end is not in the frame.
     static int TakeToken(char** cursor, std::size_t* remaining, char** token, char* delimiter);
 
