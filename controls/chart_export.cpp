@@ -1,7 +1,8 @@
 // The chart as a picture for others: a bitmap of the client area on the clipboard, and the chart
 // drawn into a device context that a host hands in, scaled by the host's viewport.
 
-#include "controls/chart_seams.h"
+#include "controls/chart_export.h"
+#include "controls/chart_paint.h"
 #include "controls/chart_window.h"
 #include "platform/gdi/device_context.h"
 #include "platform/ui/clipboard.h"

@@ -7,7 +7,7 @@
 
 #include "controls/chart_geometry.h"
 #include "controls/chart_interaction.h"
-#include "controls/chart_seams.h"
+#include "controls/chart_input.h"
 #include "controls/chart_window.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"

@@ -12,7 +12,6 @@
 
 #include "controls/chart_drawers.h"
 #include "controls/chart_labels.h"
-#include "controls/chart_seams.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"
 

@@ -1,13 +1,27 @@
 #pragma once
-// The chart's paint pipeline: the layout that places the plot and degrades the picture when the
-// window is small, the scratch sizes of one paint, and the value range in ticks.
+// The chart's paint pipeline: the paint itself, the layout that places the plot and degrades the
+// picture when the window is small, the scratch sizes of one paint, the value range in ticks, and
+// the series styles the paint draws with.
 
 #include <utility>
 
 #include "controls/chart_geometry.h"
 #include "controls/chart_state.h"
+#include "platform/ui/ui_types.h"
 
 namespace controls {
+
+using platform::ui::HDC;
+
+// WM_PAINT: begins and ends painting around PaintChart (a window without a chart only begins
+// and ends).
+void PaintChartWindow(HWND hwnd, ChartState* state);
+void PaintChart(HWND hwnd, HDC dc, ChartState& state);
+
+// The series style table's defaults, and one entry's brushes (and, unless `keep_pen`, its
+// line pen) rebuilt from its colours and pattern.
+void SetDefaultSeriesStyles(ChartState& state);
+void BuildSeriesBrushes(SeriesStyle& entry, bool keep_pen);
 
 // Fills the layout fields for the client area of `hwnd` (label widths measured on `dc`) and
 // raises Degradation.

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "controls/chart_labels.h"
-#include "controls/chart_seams.h"
+#include "controls/chart_print.h"
 #include "platform/gdi/device_context.h"
 #include "platform/ui/event_loop.h"
 #include "platform/ui/messages.h"

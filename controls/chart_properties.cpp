@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "controls/chart_seams.h"
+#include "controls/chart_paint.h"
 #include "controls/chart_window.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"

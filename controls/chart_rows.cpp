@@ -7,7 +7,7 @@
 #include <new>
 #include <vector>
 
-#include "controls/chart_seams.h"
+#include "controls/chart_scroll.h"
 #include "controls/chart_window.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"

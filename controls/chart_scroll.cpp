@@ -11,7 +11,7 @@
 
 #include "controls/chart_geometry.h"
 #include "controls/chart_interaction.h"
-#include "controls/chart_seams.h"
+#include "controls/chart_scroll.h"
 #include "controls/chart_window.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"

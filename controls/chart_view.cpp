@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "controls/chart_seams.h"
+#include "controls/chart_view.h"
 #include "controls/chart_window.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"

@@ -5,7 +5,12 @@
 #include <map>
 
 #include "controls/chart_control.h"
-#include "controls/chart_seams.h"
+#include "controls/chart_export.h"
+#include "controls/chart_input.h"
+#include "controls/chart_paint.h"
+#include "controls/chart_print.h"
+#include "controls/chart_scroll.h"
+#include "controls/chart_view.h"
 #include "controls/chart_window.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"

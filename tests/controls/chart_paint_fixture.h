@@ -9,7 +9,6 @@
 
 #include "controls/chart_drawers.h"
 #include "controls/chart_paint.h"
-#include "controls/chart_seams.h"
 #include "controls/chart_window.h"
 #include "platform/gdi/image_surface.h"
 #include "platform/gdi/recording_surface.h"
