@@ -1,7 +1,6 @@
 #pragma once
-// What PaintChart hands to the drawing unit: the drawer of each chart type, the flat plot panel,
-// the legend and the chart title. Each is called at its place in the paint with the selections
-// the paint made; the geometry of the paint is in `scratch`, laid out as chart_geometry.h says.
+// The drawing unit: the drawer of each chart type, the flat plot panel, the legend and the chart
+// title. PaintChart calls each at its place in the paint with the selections the paint made; the geometry of the paint is in `scratch`, laid out as chart_geometry.h says.
 // The projected drawers live in chart_projected.cpp, the flat ones in chart_flat.cpp, the pies in
 // chart_pies.cpp and the panels in chart_panels.cpp.
 
@@ -56,28 +55,5 @@ constexpr int kPanelShadow = 8;
 int DrawChartPanel(HDC dc, int flags, bool fill, Brush fill_brush, Brush shadow_brush, const RECT* rect);
 int DrawFrame3D(HDC dc, const RECT* rect, bool sunken);
 int DrawFrameThin(HDC dc, const RECT* rect);
-
-// The table PaintChart calls through, filled with the functions above. A test may put probes in
-// it to see where in a paint each one is called.
-struct ChartDrawers {
-    using DataDrawer = void (*)(HWND, HDC, ChartState&, ChartScratch&);
-    using PieDrawer = void (*)(HWND, HDC, ChartState&, const RECT&);
-    using PanelDrawer = void (*)(HWND, HDC, ChartState&);
-    using TitleDrawer = void (*)(HWND, HDC, ChartState&, const RECT&);
-    DataDrawer projected_areas = DrawProjectedAreas;
-    DataDrawer projected_stacked_areas = DrawProjectedStackedAreas;
-    DataDrawer projected_bars = DrawProjectedBars;
-    DataDrawer projected_stacked_bars = DrawProjectedStackedBars;
-    DataDrawer projected_ribbons = DrawProjectedRibbons;
-    PieDrawer projected_pie = DrawProjectedPie;
-    DataDrawer flat_bars = DrawFlatBars;
-    DataDrawer flat_lines = DrawFlatLines;
-    DataDrawer flat_areas = DrawFlatAreas;
-    PieDrawer flat_pie = DrawFlatPie;
-    PanelDrawer flat_plot_panel = DrawFlatPlotPanel;
-    PanelDrawer legend = DrawChartLegend;
-    TitleDrawer title = DrawChartTitle;
-};
-ChartDrawers& ChartDrawerTable();
 
 }  // namespace controls

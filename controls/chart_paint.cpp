@@ -512,36 +512,6 @@ void ClipToPlot(HDC dc, const ChartState& s, const RECT& client) {
     dc->ExcludeClipRect(client.left, client.top, s.OriginX + 1, client.bottom);
 }
 
-void CallDrawer(HWND hwnd, HDC dc, ChartState& s, ChartScratch& scratch, const RECT& client) {
-    const ChartDrawers& draw = ChartDrawerTable();
-    const int type = s.ChartType();
-    switch (type) {
-        case 1: case 2: draw.projected_areas(hwnd, dc, s, scratch); return;
-        case 3: case 4: case 9: draw.projected_stacked_areas(hwnd, dc, s, scratch); return;
-        case 5: draw.projected_bars(hwnd, dc, s, scratch); return;
-        case 6: case 7: case 11: draw.projected_stacked_bars(hwnd, dc, s, scratch); return;
-        case 8: draw.projected_ribbons(hwnd, dc, s, scratch); return;
-        case 10: draw.projected_pie(hwnd, dc, s, client); return;
-        case 38: draw.flat_pie(hwnd, dc, s, client); return;
-        default: break;
-    }
-    if (!IsFlatType(type)) return;
-    const double origin = s.IsDouble() ? s.Definition.ValueAxis.Origin.AsDouble()
-                                       : static_cast<double>(s.Definition.ValueAxis.Origin.AsInt());
-    const int shift = TruncToInt(origin * s.ValueScale);
-    if (IsHorizontalBarType(type))
-        dc->SetWindowOrg(shift, 0);
-    else
-        dc->SetWindowOrg(0, -shift);
-    if ((type >= 20 && type <= 27) || type == 32 || type == 42)
-        draw.flat_bars(hwnd, dc, s, scratch);
-    else if ((type >= 28 && type <= 31) || (type >= 39 && type <= 41) || type == 43)
-        draw.flat_lines(hwnd, dc, s, scratch);
-    else if (type >= 33 && type <= 37)
-        draw.flat_areas(hwnd, dc, s, scratch);
-    dc->SetWindowOrg(0, 0);
-}
-
 void BuildGeometry(ChartState& s, ChartScratch& scratch) {
     const int type = s.ChartType();
     if ((type >= 1 && type <= 8) || type == 11)
@@ -575,6 +545,45 @@ private:
 
 }  // namespace
 
+bool PrepareChartPaint(HWND hwnd, HDC dc, ChartState& s, ChartScratch& scratch) {
+    s.ViewRowCount = s.Definition.CategoryAxis.Count;
+    if (!AllocateScratch(s, scratch) || s.Degradation == 3) return false;
+    LayoutChart(hwnd, dc, s);
+    AdjustDegradation(s);
+    if (s.Degradation == 3) return false;
+    BuildGeometry(s, scratch);
+    return s.Degradation != 3;
+}
+
+void DrawChartData(HWND hwnd, HDC dc, ChartState& s, ChartScratch& scratch, const RECT& client) {
+    const int type = s.ChartType();
+    switch (type) {
+        case 1: case 2: DrawProjectedAreas(hwnd, dc, s, scratch); return;
+        case 3: case 4: case 9: DrawProjectedStackedAreas(hwnd, dc, s, scratch); return;
+        case 5: DrawProjectedBars(hwnd, dc, s, scratch); return;
+        case 6: case 7: case 11: DrawProjectedStackedBars(hwnd, dc, s, scratch); return;
+        case 8: DrawProjectedRibbons(hwnd, dc, s, scratch); return;
+        case 10: DrawProjectedPie(hwnd, dc, s, client); return;
+        case 38: DrawFlatPie(hwnd, dc, s, client); return;
+        default: break;
+    }
+    if (!IsFlatType(type)) return;
+    const double origin = s.IsDouble() ? s.Definition.ValueAxis.Origin.AsDouble()
+                                       : static_cast<double>(s.Definition.ValueAxis.Origin.AsInt());
+    const int shift = TruncToInt(origin * s.ValueScale);
+    if (IsHorizontalBarType(type))
+        dc->SetWindowOrg(shift, 0);
+    else
+        dc->SetWindowOrg(0, -shift);
+    if ((type >= 20 && type <= 27) || type == 32 || type == 42)
+        DrawFlatBars(hwnd, dc, s, scratch);
+    else if ((type >= 28 && type <= 31) || (type >= 39 && type <= 41) || type == 43)
+        DrawFlatLines(hwnd, dc, s, scratch);
+    else if (type >= 33 && type <= 37)
+        DrawFlatAreas(hwnd, dc, s, scratch);
+    dc->SetWindowOrg(0, 0);
+}
+
 void PaintChartWindow(HWND hwnd, ChartState* state) {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(hwnd, &paint);
@@ -603,23 +612,15 @@ void PaintChart(HWND hwnd, HDC dc, ChartState& s) {
         dc->FillRect(client, s.BackBrush);
     }
     if (s.Degradation == 3 || s.Redraw == 0) return;
-    s.ViewRowCount = s.Definition.CategoryAxis.Count;
-
     // The scratch of this paint; nothing of it outlives the paint.
     ChartScratch scratch;
-    if (!AllocateScratch(s, scratch) || s.Degradation == 3) return;
-
-    LayoutChart(hwnd, dc, s);
-    AdjustDegradation(s);
-    if (s.Degradation == 3) return;
-    BuildGeometry(s, scratch);
-    if (s.Degradation == 3) return;
+    if (!PrepareChartPaint(hwnd, dc, s, scratch)) return;
 
     const int type = s.ChartType();
     const bool flat = IsFlatType(type);
     if (flat && s.Degradation < 2) {
         Pen old_pen = dc->Select(s.FramePen);
-        ChartDrawerTable().flat_plot_panel(hwnd, dc, s);
+        DrawFlatPlotPanel(hwnd, dc, s);
         if (type != 38) {
             ScopedFont label(dc, s.LabelFont);
             DrawFlatAxes(hwnd, dc, s);
@@ -638,7 +639,7 @@ void PaintChart(HWND hwnd, HDC dc, ChartState& s) {
     }
     const bool selection = (s.Definition.Styles & CHF_SELECTION) != 0;
     if (selection) HideCaret(hwnd);
-    CallDrawer(hwnd, dc, s, scratch, client);
+    DrawChartData(hwnd, dc, s, scratch, client);
     if (selection) ShowCaret(hwnd);
     dc->RestoreDC(saved);
 
@@ -648,11 +649,11 @@ void PaintChart(HWND hwnd, HDC dc, ChartState& s) {
             ScopedFont label(dc, s.LabelFont);
             if (type < 10 || type == 11) DrawProjectedAxes(hwnd, dc, s);
             const bool one_coloured = s.SeriesCount() == 1 && s.VaryColors != 0;
-            if (s.Degradation == 0 && type != 39 && !one_coloured) ChartDrawerTable().legend(hwnd, dc, s);
+            if (s.Degradation == 0 && type != 39 && !one_coloured) DrawChartLegend(hwnd, dc, s);
         }
         if ((s.Definition.Styles & CHF_NOTITLE) == 0) {
             ScopedFont title(dc, s.TitleFont);
-            ChartDrawerTable().title(hwnd, dc, s, client);
+            DrawChartTitle(hwnd, dc, s, client);
         }
         if (old_pen) dc->Select(old_pen);
     }

@@ -17,6 +17,11 @@ using platform::ui::HDC;
 // and ends).
 void PaintChartWindow(HWND hwnd, ChartState* state);
 void PaintChart(HWND hwnd, HDC dc, ChartState& state);
+// The steps of PaintChart after the background: the layout and the scratch geometry of one paint
+// (false when the chart is too degraded to draw), and the data drawn by the chart type's drawer,
+// the flat types with the window origin shifted by the value-axis origin.
+bool PrepareChartPaint(HWND hwnd, HDC dc, ChartState& state, ChartScratch& scratch);
+void DrawChartData(HWND hwnd, HDC dc, ChartState& state, ChartScratch& scratch, const RECT& client);
 
 // The series style table's defaults, and one entry's brushes (and, unless `keep_pen`, its
 // line pen) rebuilt from its colours and pattern.

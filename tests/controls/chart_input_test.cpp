@@ -295,30 +295,35 @@ TEST_F(ChartPieDragTest, IntegerValuesTruncateAndTheLastBorderTradesWithTheFirst
 
 // ---- Animation ----
 
+// The host paints the background of every paint: its callback notes the view each paint shows.
 std::vector<int>* shown_views = nullptr;
-ChartDrawers animation_saved;
-void ViewProbe(HWND h, HDC dc, ChartState& s, ChartScratch& scratch) {
-    if (shown_views != nullptr) shown_views->push_back(ViewInUse(s));
-    animation_saved.projected_bars(h, dc, s, scratch);
+int ViewWatchingCallback(HWND hwnd, int code, std::intptr_t key, std::intptr_t data, std::intptr_t size) {
+    if (code == CHC_PAINTBKGND && shown_views != nullptr) shown_views->push_back(ViewInUse(*ChartOf(hwnd)));
+    return RecordingCallback(hwnd, code, key, data, size);
 }
 
 class ChartAnimationTest : public ChartPaintTest {
 public:
-    ChartAnimationTest() {
-        animation_saved = ChartDrawerTable();
-        ChartDrawerTable().projected_bars = ViewProbe;
-        shown_views = &views;
-    }
+    ChartAnimationTest() { shown_views = &views; }
     ~ChartAnimationTest() override { shown_views = nullptr; }
+    ChartDefinition AnimatedDefinition() {
+        ChartDefinition d = PaintDefinition(5);
+        d.Callback = ViewWatchingCallback;
+        return d;
+    }
+    void MakeWatchedChart(const ChartDefinition& d) {
+        MakeChart(d, 400, 300, 10);
+        Send(CHM_SETOWNERBKGND, 0, 1);
+    }
     std::vector<int> views;
 };
 
 TEST_F(ChartAnimationTest, HostClockStepsShowEachViewAndEndAtPositionZero) {
     for (int start : {0, 3}) {
         SCOPED_TRACE(start);
-        ChartDefinition d = PaintDefinition(5);
+        ChartDefinition d = AnimatedDefinition();
         d.HostClock = 1;
-        MakeChart(d, 400, 300, 10);
+        MakeWatchedChart(d);
         Send(CHM_SETVIEWANGLE, 0, start * 45);
         host_.RunUntilIdle();
         views.clear();
@@ -339,7 +344,7 @@ TEST_F(ChartAnimationTest, HostClockStepsShowEachViewAndEndAtPositionZero) {
 }
 
 TEST_F(ChartAnimationTest, TheTimerStepsEveryTwoSeconds) {
-    MakeChart(PaintDefinition(5), 400, 300, 10);
+    MakeWatchedChart(AnimatedDefinition());
     host_.RunUntilIdle();
     views.clear();
     ASSERT_EQ(Send(CHM_ANIMATE), 0);

@@ -9,85 +9,10 @@ namespace {
 
 namespace gdi = platform::gdi;
 
-// The drawers the probes call, and the image the image probes draw on.
-ChartDrawers original_drawers;
-gdi::ImageSurface* probe_image = nullptr;
-
-void Marker(HDC dc, const char* text) { dc->TextOut(0, 0, text); }
-
-void RecordData(HWND hwnd, HDC dc, ChartState& s, ChartScratch& scratch, ChartDrawers::DataDrawer ChartDrawers::*which) {
-    Marker(dc, "<<data");
-    (original_drawers.*which)(hwnd, dc, s, scratch);
-    Marker(dc, "data>>");
-}
-void RecordPie(HWND hwnd, HDC dc, ChartState& s, const RECT& client, ChartDrawers::PieDrawer ChartDrawers::*which) {
-    Marker(dc, "<<data");
-    (original_drawers.*which)(hwnd, dc, s, client);
-    Marker(dc, "data>>");
-}
-
-HDC ProbeImageDc(HDC paint_dc) {
-    HDC dc = &probe_image->BeginPaint();
-    dc->FillRect({0, 0, 10000, 10000}, gdi::Brush::From(gdi::GetStockObject(gdi::WHITE_BRUSH)));
-    const gdi::Point org = paint_dc->GetWindowOrg();
-    dc->SetWindowOrg(org.x, org.y);
-    return dc;
-}
-void ImageData(HWND hwnd, HDC paint_dc, ChartState& s, ChartScratch& scratch, ChartDrawers::DataDrawer ChartDrawers::*which) {
-    HDC dc = ProbeImageDc(paint_dc);
-    (original_drawers.*which)(hwnd, dc, s, scratch);
-    dc->SetWindowOrg(0, 0);
-    probe_image->EndPaint();
-}
-void ImagePie(HWND hwnd, HDC paint_dc, ChartState& s, const RECT& client, ChartDrawers::PieDrawer ChartDrawers::*which) {
-    HDC dc = ProbeImageDc(paint_dc);
-    (original_drawers.*which)(hwnd, dc, s, client);
-    probe_image->EndPaint();
-}
-
-template <ChartDrawers::DataDrawer ChartDrawers::*Which>
-void RecordDataProbe(HWND h, HDC dc, ChartState& s, ChartScratch& sc) { RecordData(h, dc, s, sc, Which); }
-template <ChartDrawers::PieDrawer ChartDrawers::*Which>
-void RecordPieProbe(HWND h, HDC dc, ChartState& s, const RECT& c) { RecordPie(h, dc, s, c, Which); }
-template <ChartDrawers::DataDrawer ChartDrawers::*Which>
-void ImageDataProbe(HWND h, HDC dc, ChartState& s, ChartScratch& sc) { ImageData(h, dc, s, sc, Which); }
-template <ChartDrawers::PieDrawer ChartDrawers::*Which>
-void ImagePieProbe(HWND h, HDC dc, ChartState& s, const RECT& c) { ImagePie(h, dc, s, c, Which); }
-
-void InstallRecordProbes() {
-    ChartDrawers& t = ChartDrawerTable();
-    original_drawers = t;
-    t.projected_areas = RecordDataProbe<&ChartDrawers::projected_areas>;
-    t.projected_stacked_areas = RecordDataProbe<&ChartDrawers::projected_stacked_areas>;
-    t.projected_bars = RecordDataProbe<&ChartDrawers::projected_bars>;
-    t.projected_stacked_bars = RecordDataProbe<&ChartDrawers::projected_stacked_bars>;
-    t.projected_ribbons = RecordDataProbe<&ChartDrawers::projected_ribbons>;
-    t.flat_bars = RecordDataProbe<&ChartDrawers::flat_bars>;
-    t.flat_lines = RecordDataProbe<&ChartDrawers::flat_lines>;
-    t.flat_areas = RecordDataProbe<&ChartDrawers::flat_areas>;
-    t.projected_pie = RecordPieProbe<&ChartDrawers::projected_pie>;
-    t.flat_pie = RecordPieProbe<&ChartDrawers::flat_pie>;
-}
-
-void InstallImageProbes() {
-    ChartDrawers& t = ChartDrawerTable();
-    original_drawers = t;
-    t.projected_areas = ImageDataProbe<&ChartDrawers::projected_areas>;
-    t.projected_stacked_areas = ImageDataProbe<&ChartDrawers::projected_stacked_areas>;
-    t.projected_bars = ImageDataProbe<&ChartDrawers::projected_bars>;
-    t.projected_stacked_bars = ImageDataProbe<&ChartDrawers::projected_stacked_bars>;
-    t.projected_ribbons = ImageDataProbe<&ChartDrawers::projected_ribbons>;
-    t.flat_bars = ImageDataProbe<&ChartDrawers::flat_bars>;
-    t.flat_lines = ImageDataProbe<&ChartDrawers::flat_lines>;
-    t.flat_areas = ImageDataProbe<&ChartDrawers::flat_areas>;
-    t.projected_pie = ImagePieProbe<&ChartDrawers::projected_pie>;
-    t.flat_pie = ImagePieProbe<&ChartDrawers::flat_pie>;
-}
-
 const char* const kNames[] = {"North", "South", "East", "West", "Up", "Down", "s6", "s7", "s8", "s9", "s10", "s11", "s12", "s13", "s14", "s15"};
 }
 
-ChartPaintTest::~ChartPaintTest() { ChartDrawerTable() = saved_drawers_; }
+ChartPaintTest::~ChartPaintTest() = default;
 
 ChartDefinition ChartPaintTest::PaintDefinition(int type, int series) {
     ChartDefinition d = IntDefinition(type, series);
@@ -192,28 +117,38 @@ std::vector<std::string> ChartPaintTest::PaintRecorded() {
 }
 
 std::vector<std::string> ChartPaintTest::DataRecorded() {
-    const ChartDrawers saved = ChartDrawerTable();
-    InstallRecordProbes();
-    const std::vector<std::string> lines = PaintRecorded();
-    ChartDrawerTable() = saved;
-    std::vector<std::string> data;
-    bool inside = false;
-    for (const std::string& line : lines) {
-        if (line.find("\"<<data\"") != std::string::npos) inside = true;
-        else if (line.find("\"data>>\"") != std::string::npos) inside = false;
-        else if (inside) data.push_back(line);
+    gdi::RecordingSurface surface(width_, height_);
+    HDC dc = &surface.BeginPaint();
+    ChartState& s = State();
+    AdjustDegradation(s);
+    ChartScratch scratch;
+    RECT client;
+    GetClientRect(chart_, &client);
+    if (PrepareChartPaint(chart_, dc, s, scratch)) {
+        surface.Clear();
+        DrawChartData(chart_, dc, s, scratch, client);
+    } else {
+        surface.Clear();
     }
-    return data;
+    surface.EndPaint();
+    return surface.Lines();
 }
 
 std::unique_ptr<gdi::ImageSurface> ChartPaintTest::DataImage() {
     auto image = std::make_unique<gdi::ImageSurface>(width_, height_);
-    const ChartDrawers saved = ChartDrawerTable();
-    InstallImageProbes();
-    probe_image = image.get();
-    PaintRecorded();
-    probe_image = nullptr;
-    ChartDrawerTable() = saved;
+    gdi::RecordingSurface layout(width_, height_);
+    ChartState& s = State();
+    AdjustDegradation(s);
+    ChartScratch scratch;
+    RECT client;
+    GetClientRect(chart_, &client);
+    const bool ready = PrepareChartPaint(chart_, &layout.BeginPaint(), s, scratch);
+    layout.EndPaint();
+    HDC dc = &image->BeginPaint();
+    dc->FillRect({0, 0, 10000, 10000}, gdi::Brush::From(gdi::GetStockObject(gdi::WHITE_BRUSH)));
+    if (ready) DrawChartData(chart_, dc, s, scratch, client);
+    dc->SetWindowOrg(0, 0);
+    image->EndPaint();
     return image;
 }
 

@@ -43,8 +43,8 @@ public:
     // One paint on a recording surface of the window's size: its listing.
     std::vector<std::string> PaintRecorded();
 
-    // What the data drawer of one paint (the chart type's drawer, called through the table in
-    // the paint's own place, with its selections, clip and window origin) wrote down.
+    // What the data step of one paint (the chart type's drawer after the paint's layout, with
+    // the paint's window origin) wrote down.
     std::vector<std::string> DataRecorded();
     // The data drawer of one paint drawn alone on a white image of the window's size, with the
     // paint's window origin and without its clip.
@@ -58,7 +58,6 @@ public:
     int width_ = 0;
     int height_ = 0;
     bool hold_paints_ = false;  // MakeChart turns the window's redraw off
-    ChartDrawers saved_drawers_ = ChartDrawerTable();
 };
 
 // "brush=solid/#RRGGBB" and "pen=solid/1/#RRGGBB" as the recording surface writes them.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "platform/gdi/objects.h"
 #include "tests/controls/chart_paint_fixture.h"
 
@@ -11,69 +14,84 @@ namespace {
 using namespace platform::ui;
 namespace gdi = platform::gdi;
 
-// Probes in the drawer table write a marker text where they are called, with the window origin
-// in force.
-void Mark(HDC dc, const char* name) {
-    const gdi::Point org = dc->GetWindowOrg();
-    dc->TextOut(0, 0, std::string(name) + " org=" + std::to_string(org.x) + "," + std::to_string(org.y));
-}
-void ProbePanel(HWND, HDC dc, ChartState&) { Mark(dc, "panel"); }
-void ProbeLegend(HWND, HDC dc, ChartState&) { Mark(dc, "legend"); }
-void ProbeTitle(HWND, HDC dc, ChartState&, const RECT&) { Mark(dc, "title"); }
-void ProbeData(HWND, HDC dc, ChartState&, ChartScratch&) { Mark(dc, "data"); }
-void ProbePie(HWND, HDC dc, ChartState&, const RECT&) { Mark(dc, "pie"); }
+// The steps of a listing, told apart by what each draws: the background fill, the plot panel's
+// frame (the legend's frame belongs to the legend), the axis lines and labels, the clip, the data
+// (shapes, and whatever is drawn inside the plot's clip) with the window origin in force ("data org=x,y"), the legend's swatches and series names, and
+// the title.
+constexpr const char* kTitle = "Chart title";
 
-void InstallProbes() {
-    ChartDrawers& t = ChartDrawerTable();
-    t.flat_plot_panel = ProbePanel;
-    t.legend = ProbeLegend;
-    t.title = ProbeTitle;
-    t.projected_areas = t.projected_stacked_areas = t.projected_bars = t.projected_stacked_bars = t.projected_ribbons =
-        t.flat_bars = t.flat_lines = t.flat_areas = ProbeData;
-    t.projected_pie = t.flat_pie = ProbePie;
+void SetTitle(HWND chart) {
+    char title[] = "Chart title";
+    SendMessage(chart, CHM_SETTITLE, 0, reinterpret_cast<LPARAM>(title));
 }
 
-// The steps of a listing: markers by name, axis lines and labels, clips, fills.
+std::string DataStep(const std::string& line) {
+    int lx = 0, ly = 0, dx = 0, dy = 0;
+    const std::size_t l = line.find(" L["), d = line.find(" D[");
+    if (l == std::string::npos || d == std::string::npos) return "data";
+    std::sscanf(line.c_str() + l, " L[%d,%d", &lx, &ly);
+    std::sscanf(line.c_str() + d, " D[%d,%d", &dx, &dy);
+    return "data org=" + std::to_string(lx - dx) + "," + std::to_string(ly - dy);
+}
+
 std::vector<std::string> Steps(const std::vector<std::string>& lines) {
     std::vector<std::string> steps;
     for (const std::string& line : lines) {
         std::string step;
+        const bool text = line.rfind("TextOut", 0) == 0;
         if (line.rfind("FillRect", 0) == 0) step = "background";
-        else if (line.find("\"panel org") != std::string::npos) step = "panel";
-        else if (line.find("\"legend org") != std::string::npos) step = "legend";
-        else if (line.find("\"title org") != std::string::npos) step = "title";
-        else if (line.find("\"data org") != std::string::npos) step = line.substr(line.find("\"data") + 1, line.rfind('"') - line.find("\"data") - 1);
-        else if (line.find("\"pie org") != std::string::npos) step = "pie";
+        else if (text && line.find(std::string("\"") + kTitle + "\"") != std::string::npos) step = "title";
+        else if (text && (line.find("\"North\"") != std::string::npos || line.find("\"South\"") != std::string::npos ||
+                          line.find("\"East\"") != std::string::npos)) step = "legend";
+        else if (line.rfind("Rectangle", 0) == 0) step = "legend";
+        else if (!text && line.find(" clip=(") != std::string::npos) step = DataStep(line);
+        else if (line.rfind("LineTo", 0) == 0 && line.find("bk=opaque") != std::string::npos) step = "frame";
+        else if (line.rfind("Polygon", 0) == 0 || line.rfind("Polyline", 0) == 0 || line.rfind("Pie", 0) == 0) step = DataStep(line);
         else if (line.rfind("Clip", 0) == 0) step = "clip";
-        else if (line.rfind("TextOut", 0) == 0 || line.rfind("LineTo", 0) == 0) step = "axes";
+        else if (text || line.rfind("LineTo", 0) == 0) step = "axes";
         if (!step.empty() && (steps.empty() || steps.back() != step)) steps.push_back(step);
     }
-    return steps;
+    // A frame just before the legend is the legend's own; a frame after the data belongs to the
+    // axes of the projected types; a frame before them is the flat plot panel.
+    std::vector<std::string> out;
+    bool data_seen = false;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (steps[i].rfind("data", 0) == 0) data_seen = true;
+        if (steps[i] == "frame") {
+            if (i + 1 < steps.size() && steps[i + 1] == "legend") continue;
+            steps[i] = data_seen ? "axes" : "panel";
+        }
+        if (out.empty() || out.back() != steps[i]) out.push_back(steps[i]);
+    }
+    return out;
 }
 
 TEST_F(ChartPaintTest, FlatPaintOrder) {
-    InstallProbes();
     ChartDefinition d = PaintDefinition(25);
     d.ValueAxis.Origin = ChartNumber::FromInt(20);
     MakeChart(d, 400, 300);
     UseRecordingMetrics();
+    SetTitle(chart_);
     const auto lines = PaintRecorded();
-    // The data are drawn with the window origin moved up by the value-axis origin: 20 x 5.1.
-    EXPECT_EQ(Steps(lines), (std::vector<std::string>{"background", "panel", "axes", "clip", "data org=0,-102",
+    // The data are drawn with the window origin moved up by the value-axis origin: 20 x 4.4
+    // (the title takes the top of the window).
+    EXPECT_EQ(Steps(lines), (std::vector<std::string>{"background", "panel", "axes", "clip", "data org=0,-88",
                                                       "legend", "title"}));
     // The clip keeps the plot: from OriginX + 1 to the tenth slot's end (47 + 10 x 28), from the
     // top of the value axis + 1 down to the base line.
     const auto clips = LinesStarting(lines, "Clip (");
     ASSERT_FALSE(clips.empty());
-    EXPECT_EQ(clips.back(), "Clip (48,18,328,273)/1");
+    EXPECT_EQ(clips.back(), "Clip (48,53,328,273)/1");
     // The clip is gone again when the legend and the title are drawn.
-    EXPECT_EQ(LinesStarting(lines, "TextOut L[0,0] D[0,0] \"legend org=0,0\"").front().find("clip="), std::string::npos);
+    const auto legend = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("\"North\"") != std::string::npos; });
+    ASSERT_NE(legend, lines.end());
+    EXPECT_EQ(legend->find("clip="), std::string::npos);
 }
 
 TEST_F(ChartPaintTest, ProjectedPaintOrderAndTheLegendsThatAreLeftOut) {
-    InstallProbes();
     MakeChart(5, 400, 300);
     UseRecordingMetrics();
+    SetTitle(chart_);
     EXPECT_EQ(Steps(PaintRecorded()), (std::vector<std::string>{"background", "data org=0,0", "axes", "legend", "title"}));
     State().Definition.Styles |= CHF_NOTITLE;
     EXPECT_EQ(Steps(PaintRecorded()), (std::vector<std::string>{"background", "data org=0,0", "axes", "legend"}));
@@ -82,19 +100,21 @@ TEST_F(ChartPaintTest, ProjectedPaintOrderAndTheLegendsThatAreLeftOut) {
     // Type 39 and a single series with VaryColors draw no legend.
     MakeChart(39, 400, 300);
     UseRecordingMetrics();
+    SetTitle(chart_);
     EXPECT_EQ(Steps(PaintRecorded()), (std::vector<std::string>{"background", "panel", "axes", "clip", "data org=0,0", "title"}));
     DestroyWindow(chart_);
     ChartDefinition one = PaintDefinition(26, 1);
     MakeChart(one, 400, 300);
     UseRecordingMetrics();
+    SetTitle(chart_);
     State().VaryColors = 1;
     EXPECT_EQ(Steps(PaintRecorded()), (std::vector<std::string>{"background", "panel", "axes", "clip", "data org=0,0", "title"}));
 }
 
 TEST_F(ChartPaintTest, BackgroundOnlyPaths) {
-    InstallProbes();
     MakeChart(25, 400, 300);
     UseRecordingMetrics();
+    SetTitle(chart_);
     // Redraw 0: the background only.
     State().Redraw = 0;
     EXPECT_EQ(Steps(PaintRecorded()), std::vector<std::string>{"background"});
@@ -120,6 +140,7 @@ TEST_F(ChartPaintTest, BackgroundOnlyPaths) {
     DestroyWindow(chart_);
     MakeChart(25, 15, 40);
     UseRecordingMetrics();
+    SetTitle(chart_);
     EXPECT_EQ(Steps(PaintRecorded()), std::vector<std::string>{"background"});
     EXPECT_EQ(State().Degradation, 3);
     DestroyWindow(chart_);
@@ -132,10 +153,10 @@ TEST_F(ChartPaintTest, BackgroundOnlyPaths) {
 }
 
 TEST_F(ChartPaintTest, ClusteredBarsWithoutSeriesEndThePaintAfterTheClip) {
-    InstallProbes();
     ChartDefinition d = PaintDefinition(26, 0);
     MakeChart(d, 400, 300);
     UseRecordingMetrics();
+    SetTitle(chart_);
     State().Degradation = 0;
     const auto steps = Steps(PaintRecorded());
     EXPECT_EQ(steps.back(), "clip");
