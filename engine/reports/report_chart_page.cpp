@@ -11,7 +11,7 @@
 #include "common/user_groups/engine_settings_file.h"
 #include "engine/core/engine_settings.h"
 #include "engine/core/setup_registry.h"
-#include "engine/reports/chart_image_seam.h"
+#include "engine/reports/chart_image.h"
 #include "engine/reports/report_query_context.h"
 #include "engine/reports/report_rows_seam.h"
 #include "engine/reports/report_text_files.h"
@@ -60,7 +60,7 @@ void DrawChart(ReportQueryContext& context, const std::string& directory, int32_
                                                              platform::fs::kReadableFileMode))) {
         return;
     }
-    const int written = ChartImageSeam().WriteChartImage(context, drawn, width, height);
+    const int written = WriteChartImage(context, drawn, width, height);
     if (written == 0 || !platform::fs::Succeeded(platform::fs::MoveFile(
                             drawn, platform::fs::JoinPath(directory, kImageName), true))) {
         platform::fs::DeleteFile(drawn);

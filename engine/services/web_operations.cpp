@@ -8,7 +8,6 @@
 #include "engine/services/login_guesses.h"
 #include "engine/services/web_login_list.h"
 #include "engine/services/web_pages.h"
-#include "engine/services/web_report_page.h"
 #include "engine/storage/engine_database.h"
 #include "include/password/group_password_file.h"
 #include "include/password/password_digest.h"
@@ -83,20 +82,6 @@ std::int32_t WebLookupSite(const std::string& site) {
 
 std::int32_t WebPing(const std::string&) {
     return 0;
-}
-
-WebReportPageCalls DefaultWebReportPageCalls() {
-    WebReportPageCalls calls;
-    calls.WebRunRequest = [](const std::string& request, web_rpc::Page& page,
-                             const std::string& client_id) {
-        return WebRunRequest(request, page, client_id);
-    };
-    return calls;
-}
-
-WebReportPageCalls& WebReportPageSeam() {
-    static WebReportPageCalls calls = DefaultWebReportPageCalls();
-    return calls;
 }
 
 }  // namespace engine

@@ -3,7 +3,6 @@
 // logouts of browsers, the site look-up and the ping. The report forms are in web_pages.h.
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "include/web_rpc/web_report_rpc.h"
@@ -21,14 +20,5 @@ std::int32_t WebLogout(const std::string& client_id, web_rpc::Page& page);
 // identity tables know it, never making one; 0 when there is none.
 std::int32_t WebLookupSite(const std::string& site);
 std::int32_t WebPing(const std::string& text);
-
-// Operation 3, the report pages (web_report_page.h), as the engine runs it. Tests may replace it.
-struct WebReportPageCalls {
-    std::function<std::int32_t(const std::string& request, web_rpc::Page& page,
-                               const std::string& client_id)>
-        WebRunRequest;
-};
-WebReportPageCalls& WebReportPageSeam();
-WebReportPageCalls DefaultWebReportPageCalls();
 
 }  // namespace engine

@@ -15,6 +15,7 @@
 #include "engine/services/web_page_handover.h"
 #include "engine/services/web_operations.h"
 #include "engine/services/web_pages.h"
+#include "engine/services/web_report_page.h"
 #include "engine/services/web_server_start.h"
 #include "include/web_rpc/web_report_dispatch.h"
 #include "platform/profile/profile.h"
@@ -55,7 +56,7 @@ web_rpc::WebReportOperations EngineOperations() {
     };
     ops.WebRunRequest = [](const std::string& request, web_rpc::Page& page,
                            const std::string& client_id) {
-        return HandPageOver(WebReportPageSeam().WebRunRequest(request, page, client_id), page);
+        return HandPageOver(WebRunRequest(request, page, client_id), page);
     };
     ops.WebReportForm = [](std::int32_t form, web_rpc::Page& page, const std::string& client_id) {
         return HandPageOver(WebReportForm(form, page, client_id), page);

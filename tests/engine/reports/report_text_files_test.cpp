@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/engine_log.h"
@@ -337,16 +339,7 @@ class ChartPageTest : public TextFilesTest {
     ChartPageTest() {
         OpenStats({Record(kSales, kShop, 100, 2000, kTcp, 80, At(0, 60))});
         params_.BreakBy = 13;
-        engine::ChartImageSeam().WriteChartImage = [this](ReportQueryContext& context,
-                                                          const std::string& path, int32_t width,
-                                                          int32_t height) {
-            drawn_.push_back({path, width, height, context.timeline.slices()});
-            std::FILE* f = std::fopen(path.c_str(), "wb");
-            if (f == nullptr) return 0;
-            std::fputs("image", f);
-            std::fclose(f);
-            return 1;
-        };
+        EXPECT_TRUE(engine::MakeEngineTempDirectory());
     }
 
     void SetRoot(const std::string& root) {
@@ -377,20 +370,33 @@ class ChartPageTest : public TextFilesTest {
         return at == std::string::npos ? -1 : std::stoi(html.substr(at + 20));
     }
 
-    struct Drawn {
-        std::string path;
-        int32_t width;
-        int32_t height;
-        uint32_t slices;
-    };
-    std::vector<Drawn> drawn_;
+    // The size of the JPEG at `path`; 0x0 when it does not decode.
+    static std::pair<int, int> ImageSize(const std::string& path) {
+        test_support::RgbImage image;
+        if (!test_support::DecodeJpegFile(path, &image)) return {0, 0};
+        return {static_cast<int>(image.width), static_cast<int>(image.height)};
+    }
+    // The names in `directory`, sorted.
+    static std::vector<std::string> Names(const std::string& directory) {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 };
 
 TEST_F(ChartPageTest, WithoutARootThePageSaysWhereToSetIt) {
     const std::string text = Written();
     EXPECT_EQ(text, "\r\nUnable to locate web server root directory. Please modify WebServerRoot statement "
                     "under section VTLDATA in .\\vtldata.ini.<BR>");
-    EXPECT_TRUE(drawn_.empty());
+    // Nothing drawn: no picture anywhere in the site, nor its bitmap in the temporary directory.
+    const std::string site = site_.root().ProgramDir();
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(site)) {
+        EXPECT_NE(entry.path().extension(), ".jpg") << entry.path();
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(engine::EngineTempDirectory()));
 }
 
 TEST_F(ChartPageTest, TheImageCellAddressesANewNumberEachRun) {
@@ -399,15 +405,29 @@ TEST_F(ChartPageTest, TheImageCellAddressesANewNumberEachRun) {
     SetRoot(root + "/");
     const std::string cell = "<TD><IMG SRC=\"#chart#\" WIDTH=640 HEIGHT=200></TD>";
     const int first = Page(cell);
+    EXPECT_EQ(ImageSize(root + "/main.jpg"), std::make_pair(640, 200));
+    ASSERT_EQ(fs::DeleteFile(root + "/main.jpg"), fs::Error::kSuccess);
     const int second = Page(cell);
     EXPECT_EQ(second, first + 1);
-    ASSERT_EQ(drawn_.size(), 2u);
-    EXPECT_EQ(drawn_[0].width, 640);
-    EXPECT_EQ(drawn_[0].height, 200);
-    EXPECT_GT(drawn_[0].slices, 0u) << "the timeline is there to draw";
-    EXPECT_EQ(fs::DirName(drawn_[0].path), root) << "drawn beside main.jpg";
-    EXPECT_EQ(test_support::ReadFile(root + "/main.jpg"), "image");
-    EXPECT_FALSE(fs::FileExists(drawn_[0].path)) << "renamed over main.jpg";
+    EXPECT_EQ(ImageSize(root + "/main.jpg"), std::make_pair(640, 200)) << "drawn again";
+    // Drawn beside main.jpg and renamed over it: no other file is left in the root.
+    EXPECT_EQ(Names(root), std::vector<std::string>{"main.jpg"});
+}
+
+// The run's timeline is filled before the chart is drawn: other traffic, another picture.
+TEST_F(ChartPageTest, ThePictureShowsTheRunsTraffic) {
+    const std::string root = site_.root().ProgramDir() + "/htdocs";
+    ASSERT_EQ(fs::CreateDirectory(root), fs::Error::kSuccess);
+    SetRoot(root);
+    const std::string cell = "<TD><IMG SRC=\"#chart#\"></TD>";
+    test_support::RgbImage small, large;
+    EXPECT_GE(Page(cell), 0);
+    ASSERT_TRUE(test_support::DecodeJpegFile(root + "/main.jpg", &small));
+    OpenStats({Record(kSales, kShop, 100, 2000, kTcp, 80, At(0, 60)),
+               Record(kSales, kShop, 9000, 900000, kTcp, 80, At(5, 60))});
+    EXPECT_GE(Page(cell), 0);
+    ASSERT_TRUE(test_support::DecodeJpegFile(root + "/main.jpg", &large));
+    EXPECT_NE(small.rgb, large.rgb);
 }
 
 TEST_F(ChartPageTest, TheApachePathGivesTheRootAndTheDefaultSize) {
@@ -419,17 +439,12 @@ TEST_F(ChartPageTest, TheApachePathGivesTheRootAndTheDefaultSize) {
     ASSERT_EQ(key.SetString("ApachePath", apache), fs::Error::kSuccess);
     EXPECT_EQ(engine::GetWebServerRoot(), apache + "/htdocs");
     EXPECT_GE(Page("<TD><IMG SRC=\"#chart#\"></TD>"), 0);
-    ASSERT_EQ(drawn_.size(), 1u);
-    EXPECT_EQ(drawn_[0].width, 500);
-    EXPECT_EQ(drawn_[0].height, 300);
-    EXPECT_EQ(test_support::ReadFile(apache + "/htdocs/main.jpg"), "image");
+    EXPECT_EQ(ImageSize(apache + "/htdocs/main.jpg"), std::make_pair(500, 300));
 }
 
 // The page's own call, end to end: the run's chart drawn, converted by the JPEG library and put
 // in main.jpg's place, with neither the page's file nor the bitmap left behind.
-TEST_F(ChartPageTest, TheDefaultSeamDrawsTheRunsChartIntoMainJpg) {
-    engine::ChartImageSeam() = engine::DefaultChartImageCalls();
-    ASSERT_TRUE(engine::MakeEngineTempDirectory());
+TEST_F(ChartPageTest, TheRunsChartIsDrawnIntoMainJpg) {
     const std::string root = site_.root().ProgramDir() + "/htdocs";
     ASSERT_EQ(fs::CreateDirectory(root), fs::Error::kSuccess);
     SetRoot(root);

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "engine/identity/identity_tables.h"
-#include "engine/reports/chart_image_seam.h"
 #include "engine/reports/report_query_context.h"
 #include "engine/reports/report_rows_seam.h"
 #include "engine/reports/report_run.h"
@@ -63,7 +62,6 @@ class TextFilesTest : public ReportRunTest {
         params_.Options = 0x10000;  // no events
         output_ = site_.root().ProgramDir() + "/report.txt";
     }
-    ~TextFilesTest() override { engine::ChartImageSeam() = engine::DefaultChartImageCalls(); }
 
     // Runs params_ as a scheduled report does: a text-mode writer on a new file. The file's
     // bytes.

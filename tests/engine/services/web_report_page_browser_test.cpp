@@ -3,8 +3,6 @@
 // page, served with its document root over loopback, shows a main.jpg that decodes. Skipped
 // where chromium is not installed.
 
-#include <jpeglib.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,7 +12,7 @@
 #include <string>
 
 #include "engine/identity/identity_tables.h"
-#include "engine/reports/chart_image_seam.h"
+#include "engine/core/temp_directory.h"
 #include "platform/process/captured_run.h"
 #include "tests/engine/services/web_report_page_fixture.h"
 #include "tests/rating/python_http_server.h"
@@ -28,31 +26,6 @@ constexpr char kUrlPayload[] = "http://shop.example/<script>document.body.id='pw
 constexpr char kLinkPayload[] = "javascript:document.body.id='pwn4'";
 constexpr char kSubjectPayload[] = "Hi <img src=x onerror=\"document.body.className='pwn3'\">";
 
-// An 8x6 JPEG of one colour, as the chart's picture stands in here.
-int WriteJpeg(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return 0;
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    jpeg_stdio_dest(&info, file);
-    info.image_width = 8;
-    info.image_height = 6;
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_start_compress(&info, TRUE);
-    unsigned char line[8 * 3];
-    for (unsigned char& b : line) b = 0x80;
-    JSAMPROW row = line;
-    while (info.next_scanline < info.image_height) jpeg_write_scanlines(&info, &row, 1);
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::fclose(file);
-    return 1;
-}
-
 class ReportPageInBrowser : public WebReportPageTest {
   protected:
     void SetUp() override {
@@ -60,7 +33,6 @@ class ReportPageInBrowser : public WebReportPageTest {
         InstallTemplates();
         profile_ = site_.root().ProgramDir() + "/chromium-profile";
     }
-    ~ReportPageInBrowser() override { engine::ChartImageSeam() = engine::DefaultChartImageCalls(); }
 
     std::string profile_;
 };
@@ -120,8 +92,7 @@ TEST_F(ReportPageInBrowser, the_chart_page_shows_a_main_jpg_that_decodes) {
     }
     ASSERT_EQ(platform::profile::Profile(site_.root().SettingsFile()).WriteString("VTLDATA", "WebServerRoot", root),
               platform::fs::Error::kSuccess);
-    engine::ChartImageSeam().WriteChartImage = [](engine::ReportQueryContext&, const std::string& path,
-                                                  int32_t, int32_t) { return WriteJpeg(path); };
+    ASSERT_TRUE(engine::MakeEngineTempDirectory());
     OpenStats({Record(kSales, kShop, 100, 2000, kTcp, 80, At(0, 60))});
     params_.CmdID = 20;
     params_.BreakBy = 13;
@@ -143,7 +114,7 @@ TEST_F(ReportPageInBrowser, the_chart_page_shows_a_main_jpg_that_decodes) {
     rating::test_http::PythonHttpServer server(root);
     ASSERT_TRUE(server.serving());
     const std::string dom = test_support::DumpDom(server.Url("/page.htm"), profile_, 3000);
-    EXPECT_NE(dom.find("data-chart=\"8x6\""), std::string::npos) << dom;
+    EXPECT_NE(dom.find("data-chart=\"600x300\""), std::string::npos) << dom;
     EXPECT_TRUE(std::regex_search(dom, std::regex("<img src=\"/main\\.jpg\\?[0-9]+\" width=\"600\" height=\"300\">")))
         << dom;
 }
