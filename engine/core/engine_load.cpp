@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/actions/block_actions_state.h"
-#include "engine/categories/category_table_seam.h"
+#include "engine/categories/category_table.h"
 #include "engine/core/engine_log.h"
 #include "engine/core/engine_settings.h"
 #include "engine/core/engine_strings.h"
@@ -125,7 +125,7 @@ bool LoadEngine() {
     ReadSettingsFile(ini, s);
     NetworkMapSeam().LoadNetworkMapSettings();
     NetworkMapSeam().LoadTrafficTypes(s.SettingsFile);
-    CategoryTableSeam().Load(s.SettingsFile, "");
+    EngineCategoryTable().Load(s.SettingsFile, "");
     LoadBlockActions();
 
     g_loaded = true;

@@ -3,14 +3,14 @@
 
 #include "engine/capture/capture_recording.h"
 #include "engine/capture/capture_source_seam.h"
-#include "engine/categories/category_table_seam.h"
+#include "engine/categories/category_table.h"
 #include "engine/core/engine_lifecycle.h"
 #include "engine/core/engine_run.h"
 #include "engine/core/engine_threads.h"
 #include "engine/decode/analyze_packets.h"
 #include "engine/net/local_addresses.h"
 #include "engine/services/console_server.h"
-#include "engine/services/rating_update_seam.h"
+#include "engine/services/rating_update.h"
 #include "engine/services/services_seam.h"
 #include "engine/storage/engine_database_seam.h"
 #include "platform/runtime/clock.h"
@@ -56,7 +56,7 @@ void ShutdownEngine() {
         if (!thread.Join(Remaining(start, kSlotThreadsWaitMs))) AbandonEngineThread(thread);
     }
     // A ratings update ends on the stop event, which also cuts its download or receive short.
-    RatingUpdateSeam().StopRatingUpdate();
+    StopRatingUpdate();
     if (lpc.Valid()) {
         ServicesSeam().StopLPC();
         if (!lpc.Join(kLpcThreadWaitMs)) AbandonEngineThread(lpc);
@@ -68,7 +68,7 @@ void ShutdownEngine() {
     ReleaseEndedAnalysisCaches();
     FreeLocalAddressList();
     // The categories were the library load's; an engine started again reads them anew.
-    if (const auto& unload = CategoryTableSeam().Unload) unload();
+    EngineCategoryTable().Unload();
 
     run.shutdown_completed = true;
     run.shutdown_done.Set();

@@ -12,7 +12,7 @@
 #include "engine/identity/identity_tables.h"
 #include "engine/netmap/network_map_table_seam.h"
 #include "engine/ratings/ratings_files_seam.h"
-#include "engine/services/rating_update_seam.h"
+#include "engine/services/rating_update.h"
 #include "engine/storage/database_id_table_file.h"
 #include "engine/storage/database_reset.h"
 #include "engine/storage/stats_log.h"
@@ -132,7 +132,7 @@ void EngineDatabase::Close() {
 }
 
 void EngineDatabase::RunExpiry() {
-    RatingUpdateSeam().StartRatingUpdate();
+    StartRatingUpdate();
 
     DBTime oldest = 0;
     if (expire_days_ > 0) {

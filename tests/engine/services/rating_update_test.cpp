@@ -24,7 +24,6 @@
 #include "engine/ratings/site_ratings.h"
 #include "engine/rules/rule_table.h"
 #include "engine/services/profile_numbers.h"
-#include "engine/services/rating_update_seam.h"
 #include "platform/net/tcp_socket.h"
 #include "platform/runtime/fake_clock.h"
 #include "tests/engine/ratings/ratings_test_support.h"

@@ -14,10 +14,12 @@
 #include "engine/accesslog/access_log_seam.h"
 #include "engine/core/connection_tables_seam.h"
 #include "engine/core/engine_settings.h"
+#include "engine/core/engine_state.h"
 #include "engine/identity/identity_tables.h"
 #include "engine/netmap/network_map_table_seam.h"
 #include "engine/ratings/ratings_files_seam.h"
-#include "engine/services/rating_update_seam.h"
+#include "engine/services/profile_numbers.h"
+#include "engine/services/rating_update.h"
 #include "engine/storage/engine_database_seam.h"
 #include "engine/storage/id_table_file.h"
 #include "engine/storage/memory_id_table_file.h"
@@ -59,8 +61,11 @@ protected:
         engine::AccessLogSeam() = access_log_;
         engine::RatingsFilesSeam() = ratings_;
         engine::NetworkMapTableSeam() = network_map_;
-        engine::RatingUpdateSeam() = rating_update_;
         engine::IDTableFileSeam() = id_table_files_;
+        // A ratings update an expiry started ends before the machine root goes.
+        engine::StopEvent().Set();
+        engine::StopRatingUpdate();
+        engine::StopEvent().Reset();
         engine::ResetIdentities();
         EngineTest::TearDown();
     }
@@ -124,7 +129,6 @@ protected:
     const engine::AccessLogCalls access_log_ = engine::AccessLogSeam();
     const engine::RatingsFilesCalls ratings_ = engine::RatingsFilesSeam();
     const engine::NetworkMapTableCalls network_map_ = engine::NetworkMapTableSeam();
-    const engine::RatingUpdateCalls rating_update_ = engine::RatingUpdateSeam();
     const engine::IDTableFileCalls id_table_files_ = engine::IDTableFileSeam();
 };
 
@@ -292,18 +296,27 @@ TEST_F(EngineDatabaseTest, ExpiryRunsItsStepsInOrder) {
     db_.SetLimits(1, -2);
     db_.Trim(0, -2);  // the first pass, as at the start
 
+    // A ratings update is due and enabled, with no server named: the update the expiry starts
+    // fails its first attempt without sending anything and then waits on the stop event, so it
+    // is still running when the purge comes.
+    ASSERT_TRUE(engine::WriteProfileLong("Ratings", "Enable Updates", 1));
+    engine::Settings().RatingsNextUpdate = 1;
+    engine::StopEvent().Reset();
+    ASSERT_FALSE(engine::RatingUpdateRunning());
+
     std::vector<std::string> notes;
-    engine::RatingUpdateSeam().StartRatingUpdate = [&] {
-        notes.push_back("rating update with " + std::to_string(Stats().size()) + " bytes");
-    };
     engine::NetworkMapTableSeam().Purge = [&](int days) {
-        notes.push_back("purge " + std::to_string(days) + " days with " +
+        notes.push_back(std::string(engine::RatingUpdateRunning() ? "update running, " : "") +
+                        "purge " + std::to_string(days) + " days with " +
                         std::to_string(Stats().size()) + " bytes");
         return true;
     };
     db_.RunExpiry();
-    EXPECT_EQ(notes, (std::vector<std::string>{"rating update with 208 bytes",
-                                               "purge 12 days with 104 bytes"}));
+    EXPECT_EQ(notes, (std::vector<std::string>{"update running, purge 12 days with 104 bytes"}));
+    engine::StopEvent().Set();
+    engine::StopRatingUpdate();
+    engine::StopEvent().Reset();
+    EXPECT_FALSE(engine::RatingUpdateRunning());
     EXPECT_EQ(test_support::ReadFile(ProgramFile("vtldata.dbg")), "");
 
     // An expiry of 0 days or less keeps everything.

@@ -3,7 +3,6 @@
 // found them when it ends, whatever it replaced.
 
 #include "engine/capture/capture_source_seam.h"
-#include "engine/categories/category_table_seam.h"
 #include "engine/core/connection_tables_seam.h"
 #include "engine/decode/analysis_seam.h"
 #include "engine/names/name_discovery_seam.h"
@@ -18,7 +17,6 @@ class ScopedSeams {
 public:
     ScopedSeams()
         : capture_(engine::CaptureSourceSeam()),
-          categories_(engine::CategoryTableSeam()),
           tables_(engine::ConnectionTablesSeam()),
           analysis_(engine::AnalysisSeam()),
           names_(engine::NameDiscoverySeam()),
@@ -28,7 +26,6 @@ public:
           database_(engine::EngineDatabaseSeam()) {}
     ~ScopedSeams() {
         engine::CaptureSourceSeam() = capture_;
-        engine::CategoryTableSeam() = categories_;
         engine::ConnectionTablesSeam() = tables_;
         engine::AnalysisSeam() = analysis_;
         engine::NameDiscoverySeam() = names_;
@@ -42,7 +39,6 @@ public:
 
 private:
     engine::CaptureSourceCalls capture_;
-    engine::CategoryTableCalls categories_;
     engine::ConnectionTablesCalls tables_;
     engine::AnalysisCalls analysis_;
     engine::NameDiscoveryCalls names_;
