@@ -41,14 +41,6 @@ using test_support::WhenReady;
 // 2026-12-18 09:08:07 UTC.
 constexpr int64_t kAutoRateNow = 1797584887;
 
-wxTopLevelWindow* ShownTopWindow(const std::string& title) {
-    for (wxWindow* w : wxTopLevelWindows) {
-        auto* top = dynamic_cast<wxTopLevelWindow*>(w);
-        if (top != nullptr && top->IsShown() && std::string(top->GetTitle().utf8_str()) == title) return top;
-    }
-    return nullptr;
-}
-
 // A loopback port nobody listens on: the Rating Sites window keeps waiting for the engine.
 uint16_t UnusedLoopbackPort() {
     platform::net::TcpSocket probe;
@@ -98,8 +90,8 @@ protected:
 TEST_F(AutoRateWindowsTest, the_select_dialog_enables_dates_and_categories_only_for_their_choices) {
     ASSERT_TRUE(app_->IsCommandEnabled(ID_AUTORATE));
     console::ScopedConsoleClientPort port(UnusedLoopbackPort());
-    WhenReady opened([] { return ShownTopWindow("Select Sites to Rate") != nullptr; }, [&] {
-        wxTopLevelWindow* top = ShownTopWindow("Select Sites to Rate");
+    WhenReady opened([] { return test_support::ShownTopWindow("Select Sites to Rate") != nullptr; }, [&] {
+        wxTopLevelWindow* top = test_support::ShownTopWindow("Select Sites to Rate");
         EXPECT_FALSE(test_support::SaveScreenshot(top, "vradmin_autorate_select_default").empty());
         // The dialog's controls, by their ids among its window's children.
         wxWindow* specific = top->FindWindow(IDC_SPECIFIC_RANGE);
@@ -115,16 +107,16 @@ TEST_F(AutoRateWindowsTest, the_select_dialog_enables_dates_and_categories_only_
         Click(category);
     });
     auto list_enabled = [] {
-        wxTopLevelWindow* top = ShownTopWindow("Select Sites to Rate");
+        wxTopLevelWindow* top = test_support::ShownTopWindow("Select Sites to Rate");
         return top != nullptr && top->FindWindow(IDC_CATEGORY_LIST)->IsEnabled();
     };
     WhenReady chosen([&] { return opened.Done() && list_enabled(); }, [&] {
-        wxTopLevelWindow* top = ShownTopWindow("Select Sites to Rate");
+        wxTopLevelWindow* top = test_support::ShownTopWindow("Select Sites to Rate");
         EXPECT_FALSE(test_support::SaveScreenshot(top, "vradmin_autorate_select_specific").empty());
         Click(top->FindWindow(ui::IDOK));
     });
-    WhenReady rating([&] { return chosen.Done() && ShownTopWindow("Rating Sites") != nullptr; }, [&] {
-        wxTopLevelWindow* top = ShownTopWindow("Rating Sites");
+    WhenReady rating([&] { return chosen.Done() && test_support::ShownTopWindow("Rating Sites") != nullptr; }, [&] {
+        wxTopLevelWindow* top = test_support::ShownTopWindow("Rating Sites");
         test_support::Settle();
         EXPECT_FALSE(test_support::SaveScreenshot(top, "vradmin_autorate_waiting").empty());
     });
@@ -133,7 +125,7 @@ TEST_F(AutoRateWindowsTest, the_select_dialog_enables_dates_and_categories_only_
     EXPECT_TRUE(app_->HasAutoRateWindow());
     EXPECT_FALSE(app_->IsCommandEnabled(ID_AUTORATE)) << "one AutoRate window at a time";
     // Cancel closes the window; the application's idle turn then lets the object go.
-    Click(ShownTopWindow("Rating Sites")->FindWindow(ui::IDCANCEL));
+    Click(test_support::ShownTopWindow("Rating Sites")->FindWindow(ui::IDCANCEL));
     EXPECT_TRUE(LoopUntil([&] { return !app_->HasAutoRateWindow(); }));
     EXPECT_TRUE(app_->IsCommandEnabled(ID_AUTORATE));
     EXPECT_TRUE(boxes_.empty());

@@ -44,14 +44,6 @@ using test_support::WhenReady;
 
 constexpr int64_t kDialogNow = 1797584887;
 
-wxTopLevelWindow* ShownDatabaseDialog(const std::string& title) {
-    for (wxWindow* w : wxTopLevelWindows) {
-        auto* top = dynamic_cast<wxTopLevelWindow*>(w);
-        if (top != nullptr && top->IsShown() && std::string(top->GetTitle().utf8_str()) == title) return top;
-    }
-    return nullptr;
-}
-
 class DatabaseWindowsTest : public test_support::WxUiTest {
 protected:
     void SetUp() override {
@@ -80,10 +72,10 @@ protected:
     // Runs a command whose modal dialog `title` gets `act` once it shows; false when it never did.
     bool RunCommand(int id, const std::string& title, const std::function<void(wxTopLevelWindow&)>& act) {
         bool acted = false;
-        WhenReady ready([&] { return ShownDatabaseDialog(title) != nullptr; }, [&] {
+        WhenReady ready([&] { return test_support::ShownTopWindow(title) != nullptr; }, [&] {
             acted = true;
             test_support::Settle();
-            act(*ShownDatabaseDialog(title));
+            act(*test_support::ShownTopWindow(title));
         });
         if (!app_->Application().HandleCommand(id)) return false;
         return acted;
@@ -232,9 +224,9 @@ TEST_F(DatabaseWindowsTest, oracle_login_masks_the_password_and_stays_open_until
 TEST_F(DatabaseWindowsTest, backup_options_show_bitmap_buttons_and_the_locations_through_the_posted_command) {
     StartProgram();
     bool looked = false;
-    WhenReady ready([] { return ShownDatabaseDialog("Backup Options") != nullptr; }, [&] {
+    WhenReady ready([] { return test_support::ShownTopWindow("Backup Options") != nullptr; }, [&] {
         test_support::Settle();
-        wxTopLevelWindow& w = *ShownDatabaseDialog("Backup Options");
+        wxTopLevelWindow& w = *test_support::ShownTopWindow("Backup Options");
         int bitmap_buttons = 0;
         for (wxWindow* child : w.GetChildren()) bitmap_buttons += dynamic_cast<wxBitmapButton*>(child) != nullptr;
         EXPECT_EQ(bitmap_buttons, 5);
@@ -250,7 +242,7 @@ TEST_F(DatabaseWindowsTest, backup_options_show_bitmap_buttons_and_the_locations
     });
     EXPECT_TRUE(app_->IsCommandEnabled(ID_BACKUP_OPTIONS));
     app_->MainFrame()->Frame().PostCommand(ID_BACKUP_OPTIONS);
-    ASSERT_TRUE(LoopUntil([&] { return looked && ShownDatabaseDialog("Backup Options") == nullptr; }));
+    ASSERT_TRUE(LoopUntil([&] { return looked && test_support::ShownTopWindow("Backup Options") == nullptr; }));
 }
 
 TEST_F(DatabaseWindowsTest, backup_configuration_browses_for_the_file_and_stores_both_locations) {

@@ -41,14 +41,6 @@ using test_support::Click;
 using test_support::LoopUntil;
 using test_support::WhenReady;
 
-wxTopLevelWindow* ShownSettingsWindow(const std::string& title) {
-    for (wxWindow* w : wxTopLevelWindows) {
-        auto* top = dynamic_cast<wxTopLevelWindow*>(w);
-        if (top != nullptr && top->IsShown() && std::string(top->GetTitle().utf8_str()) == title) return top;
-    }
-    return nullptr;
-}
-
 // A control of a shown dialog by its id.
 wxWindow* ControlOf(wxWindow* dialog, int id) { return dialog == nullptr ? nullptr : dialog->FindWindow(id); }
 
@@ -101,10 +93,10 @@ protected:
     // showed.
     bool RunCommand(int command, const std::string& caption, const std::function<void(wxWindow&)>& act) {
         bool acted = false;
-        WhenReady ready([&] { return ShownSettingsWindow(caption) != nullptr; }, [&] {
+        WhenReady ready([&] { return test_support::ShownTopWindow(caption) != nullptr; }, [&] {
             acted = true;
             test_support::Settle();
-            act(*ShownSettingsWindow(caption));
+            act(*test_support::ShownTopWindow(caption));
         });
         EXPECT_TRUE(app_->Application().HandleCommand(command));
         return acted;
@@ -143,8 +135,8 @@ TEST_F(SettingsWindowsTest, network_configuration_in_auto_mode_shows_the_detecte
         EXPECT_FALSE(test_support::SaveScreenshot(&d, "vradmin_network_config_auto").empty());
 
         // Advanced: one line; Cancel leaves the caller's entries.
-        WhenReady networks([] { return ShownSettingsWindow("Vantrel IP Configuration") != nullptr; }, [&] {
-            wxWindow* n = ShownSettingsWindow("Vantrel IP Configuration");
+        WhenReady networks([] { return test_support::ShownTopWindow("Vantrel IP Configuration") != nullptr; }, [&] {
+            wxWindow* n = test_support::ShownTopWindow("Vantrel IP Configuration");
             test_support::Settle();
             advanced_seen = true;
             EXPECT_FALSE(ControlOf(n, IDC_REMOVE_NETWORK) == nullptr);
@@ -153,7 +145,7 @@ TEST_F(SettingsWindowsTest, network_configuration_in_auto_mode_shows_the_detecte
             Click(ControlOf(n, ui::IDCANCEL));
         });
         Click(ControlOf(&d, IDC_ADVANCED));
-        LoopUntil([&] { return advanced_seen && ShownSettingsWindow("Vantrel IP Configuration") == nullptr; });
+        LoopUntil([&] { return advanced_seen && test_support::ShownTopWindow("Vantrel IP Configuration") == nullptr; });
         Click(ControlOf(&d, ui::IDOK));
     }));
     EXPECT_TRUE(advanced_seen);
@@ -325,9 +317,9 @@ TEST_F(SettingsWindowsTest, options_store_only_a_change_and_tell_when_it_takes_e
 TEST_F(SettingsWindowsTest, what_is_my_ip_lists_the_interfaces_or_tells_2014) {
     net::ScopedInterfaceList interfaces({SettingsAdapter("eth0", "10.1.2.3", "255.0.0.0")});
     ShowMachineIpConfiguration();
-    ASSERT_TRUE(LoopUntil([] { return ShownSettingsWindow("IP Configuration") != nullptr; }));
+    ASSERT_TRUE(LoopUntil([] { return test_support::ShownTopWindow("IP Configuration") != nullptr; }));
     test_support::Settle();
-    wxTopLevelWindow* listing = ShownSettingsWindow("IP Configuration");
+    wxTopLevelWindow* listing = test_support::ShownTopWindow("IP Configuration");
     EXPECT_FALSE(test_support::SaveScreenshot(listing, "vradmin_ip_configuration").empty());
     listing->Destroy();
     test_support::Settle();

@@ -54,15 +54,6 @@ using test_support::LoopUntil;
 using test_support::WhenReady;
 using test_support::Click;
 
-// The shown top-level window with this title, other than `except`.
-wxTopLevelWindow* ShownWindow(const std::string& title) {
-    for (wxWindow* w : wxTopLevelWindows) {
-        auto* top = dynamic_cast<wxTopLevelWindow*>(w);
-        if (top != nullptr && top->IsShown() && std::string(top->GetTitle().utf8_str()) == title) return top;
-    }
-    return nullptr;
-}
-
 std::vector<std::string> StaticTexts(wxWindow* parent) {
     std::vector<std::string> texts;
     for (wxWindow* child : parent->GetChildren()) {
@@ -310,8 +301,8 @@ TEST_F(VrAdminWindowsTest, the_help_key_opens_the_main_windows_help_page) {
 TEST_F(VrAdminWindowsTest, the_about_box_names_the_version_and_the_web_server_library) {
     StartProgram();
     std::vector<std::string> texts;
-    WhenReady look([] { return ShownWindow("About Vantrel Admin") != nullptr; }, [&] {
-        wxTopLevelWindow* about = ShownWindow("About Vantrel Admin");
+    WhenReady look([] { return test_support::ShownTopWindow("About Vantrel Admin") != nullptr; }, [&] {
+        wxTopLevelWindow* about = test_support::ShownTopWindow("About Vantrel Admin");
         texts = StaticTexts(about);
         EXPECT_FALSE(test_support::SaveScreenshot(about, "vradmin_about").empty());
         Click(ButtonLabelled(about, "OK"));
@@ -362,9 +353,9 @@ TEST_F(VrAdminWindowsTest, the_rating_update_command_stores_what_ok_returns_and_
     StartProgram();
     const auto run = [&](const std::function<void(wxWindow&)>& act) {
         bool acted = false;
-        WhenReady ready([] { return ShownWindow("Rating Update") != nullptr; }, [&] {
+        WhenReady ready([] { return test_support::ShownTopWindow("Rating Update") != nullptr; }, [&] {
             acted = true;
-            act(*ShownWindow("Rating Update"));
+            act(*test_support::ShownTopWindow("Rating Update"));
         });
         ASSERT_TRUE(app_->Application().HandleCommand(ID_RATING_UPDATE));
         EXPECT_TRUE(acted);
@@ -453,7 +444,7 @@ TEST_F(VrAdminWindowsTest, view_log_file_lists_the_programs_log) {
     dblib::WriteLog("Monitor service stopped.");
     ASSERT_TRUE(app_->Application().HandleCommand(ID_VIEW_LOG));
     wxTopLevelWindow* listing = nullptr;
-    ASSERT_TRUE(LoopUntil([&] { return (listing = ShownWindow("vtl.log")) != nullptr; }));
+    ASSERT_TRUE(LoopUntil([&] { return (listing = test_support::ShownTopWindow("vtl.log")) != nullptr; }));
     EXPECT_FALSE(test_support::SaveScreenshot(listing, "vradmin_log_window").empty());
     listing->Destroy();
     test_support::Settle();

@@ -68,6 +68,14 @@ void Click(wxWindow* window) {
     sim.MouseClick();
 }
 
+wxTopLevelWindow* ShownTopWindow(const std::string& title) {
+    for (wxWindow* w : wxTopLevelWindows) {
+        auto* top = dynamic_cast<wxTopLevelWindow*>(w);
+        if (top != nullptr && top->IsShown() && std::string(top->GetTitle().utf8_str()) == title) return top;
+    }
+    return nullptr;
+}
+
 platform::ui::ControlTemplate Control(platform::ui::ControlKind kind, std::string text, int id, int x, int y, int cx,
                                       int cy, unsigned style) {
     return platform::ui::MakeControl(kind, std::move(text), id, x, y, cx, cy, style);

@@ -16,6 +16,7 @@
 #include "tests/support/machine_root.h"
 
 class wxTimer;
+class wxTopLevelWindow;
 class wxWindow;
 
 namespace test_support {
@@ -50,6 +51,9 @@ private:
 
 // Clicks the left mouse button at the centre of `window` on the screen.
 void Click(wxWindow* window);
+
+// The shown top-level window with this title; null when none is shown.
+wxTopLevelWindow* ShownTopWindow(const std::string& title);
 
 // One control of a dialog table, as the resource tables list it.
 platform::ui::ControlTemplate Control(platform::ui::ControlKind kind, std::string text, int id, int x, int y, int cx,
